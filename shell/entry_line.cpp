@@ -1,0 +1,137 @@
+#include "shell/entry_line.h"
+
+#include <cstdio>
+
+#include "shell/shell_state.h"
+
+namespace shell {
+namespace {
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string_view Field(std::string_view line, std::size_t column, std::size_t width) {
+    if (column > line.size()) return {};
+    return line.substr(column - 1, width);
+}
+
+std::string NonBlank(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ') out += c;
+    }
+    return out;
+}
+
+std::string TwoDigits(unsigned value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02u", value % 100);
+    return text;
+}
+
+std::string WithLeadingZero(std::string_view part) {
+    return part.size() == 1 ? "0" + std::string(part) : std::string(part);
+}
+
+}  // namespace
+
+std::string FormatDosDate(std::uint16_t date) {
+    const unsigned day = date & 0x1F;
+    const unsigned month = (date >> 5) & 0x0F;
+    const unsigned year = 1980 + (date >> 9);
+    return TwoDigits(day) + "/" + TwoDigits(month) + "/" + TwoDigits(year);
+}
+
+std::string FormatDosTime(std::uint16_t time) {
+    const unsigned hour = time >> 11;
+    const unsigned minute = (time >> 5) & 0x3F;
+    const unsigned second = (time & 0x1F) * 2;
+    return TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+}
+
+std::string FormatDirEntryLine(const FoundEntry& entry) {
+    std::string_view name = entry.name;
+    std::string_view extension;
+    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+        extension = name.substr(dot + 1);
+        name = name.substr(0, dot);
+    }
+    std::string line = "  " + Padded(name, 8) + " " + Padded(extension, 3);
+    if (entry.attributes & kAttrDirectory) return line + " <DIR> ";
+    const std::uint8_t attr = entry.attributes;
+    line += RightAligned(entry.size, 9) + " ";
+    line += (attr & kAttrHidden) ? 'H' : '.';
+    line += (attr & kAttrSystem) ? 'S' : '.';
+    line += (attr & kAttrReadOnly) ? 'R' : '.';
+    line += (attr & kAttrArchive) ? 'A' : '.';
+    return line + " " + FormatDosDate(entry.date) + " " + FormatDosTime(entry.time);
+}
+
+bool IsDirectoryLine(std::string_view line) { return Field(line, 16, 5) == "<DIR>"; }
+
+bool IsMarked(std::string_view line, char markChar) {
+    return !line.empty() && line[0] == markChar;
+}
+
+void ToggleMark(std::string& line, char markChar) {
+    SetMark(line, markChar, !IsMarked(line, markChar));
+}
+
+void SetMark(std::string& line, char markChar, bool marked) {
+    if (!line.empty()) line[0] = marked ? markChar : ' ';
+}
+
+std::string EntryName(std::string_view line) {
+    std::string name = NonBlank(Field(line, 3, 8));
+    if (line.size() >= 12 && line[11] != ' ') name += "." + NonBlank(Field(line, 12, 3));
+    return name;
+}
+
+std::uint32_t LineSize(std::string_view line) {
+    std::uint32_t size = 0;
+    for (char c : Field(line, 15, 9)) {
+        if (c >= '0' && c <= '9') size = size * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return size;
+}
+
+std::string ToSortableDate(std::string_view date) {
+    const std::size_t first = date.find('/');
+    if (first == std::string_view::npos) return WithLeadingZero(date);
+    const std::size_t last = date.rfind('/');
+    const std::string_view day = date.substr(0, first);
+    const std::string_view month =
+        last > first ? date.substr(first + 1, last - first - 1) : std::string_view{};
+    const std::string_view year = date.substr(last + 1);
+    return WithLeadingZero(year) + WithLeadingZero(month) + WithLeadingZero(day);
+}
+
+int CompareDirLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
+                    bool descending) {
+    std::string left;
+    std::string right;
+    switch (sortKey) {
+        case 1:
+            left = Field(existing, 3, 8), right = Field(added, 3, 8);
+            break;
+        case 2:
+            left = Field(existing, 12, 3), right = Field(added, 12, 3);
+            break;
+        case 3:
+            left = Field(existing, 15, 9), right = Field(added, 15, 9);
+            break;
+        case 5:
+            left = ToSortableDate(Field(existing, 30, 8));
+            right = ToSortableDate(Field(added, 30, 8));
+            break;
+        default:
+            return descending ? 1 : -1;
+    }
+    const int order = left < right ? -1 : (left == right ? 0 : 1);
+    return descending ? -order : order;
+}
+
+}  // namespace shell

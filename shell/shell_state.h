@@ -1,0 +1,83 @@
+// The shell's settings and window state, and their text form in the request file and HBX.CFG.
+//
+// ShellState is everything that survives a restart of the shell: the request file carries it
+// from one shell run to the next (records 1 to 7), HBX.CFG keeps part of it between uses of the
+// package. The functions here turn the state into record texts and back; they touch no file.
+// Values read back that lie outside their ranges fall back to the defaults, so no later table or
+// dialog is indexed with them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace shell {
+
+// Method numbers: 0 SuperFast, 1 Fast, 2 LessMem, 3 Normal, 4 Max.
+inline constexpr std::uint8_t kDefaultMethod = 3;
+inline constexpr std::uint8_t kMethodCount = 5;
+inline constexpr std::uint16_t kSortKeyCount = 7;  // sort keys 0 to 6
+inline constexpr std::uint8_t kNormalSearchAttribute = 0x21;    // read-only + archive
+inline constexpr std::uint8_t kHiddenSearchAttribute = 0x27;    // also hidden and system
+inline constexpr std::size_t kPathLimit = 79;
+inline constexpr std::size_t kPasswordLimit = 12;
+
+// twoColumnFlags bits and fileTypeFlags bits.
+inline constexpr std::uint16_t kDirTwoColumns = 1;
+inline constexpr std::uint16_t kArchiveTwoColumns = 2;
+inline constexpr std::uint16_t kIncludeHiddenSystem = 1;
+
+struct ShellState {
+    std::uint8_t method = kDefaultMethod;
+    bool deleteAfterArchiving = false;
+    bool askBeforeOverwrite = true;
+    std::uint16_t fileTypeFlags = 0;
+    std::uint8_t searchAttribute = kNormalSearchAttribute;
+    std::uint16_t sortKey = 0;
+    std::uint16_t sortDescending = 0;
+    std::uint16_t twoColumnFlags = 0;
+    std::uint16_t dirFocus = 0;
+    std::uint16_t archiveFocus = 0;
+    std::string archivePath;
+    std::string targetDir;
+    std::string password;
+    std::string commentFile;
+    std::string fileMask = "*.*";
+    bool archiveOpen = false;
+    std::uint16_t selectedCount = 0;
+    std::uint32_t selectedBytes = 0;
+};
+
+// The defaults of a first start; targetDir is the start directory (argument 1).
+ShellState DefaultShellState(const std::string& startDir);
+
+// "s", "f", "l", "n", "m" for methods 0 to 4.
+char MethodLetter(std::uint8_t method);
+// The method of a letter, or `keep` for any other character.
+std::uint8_t MethodFromLetter(char letter, std::uint8_t keep);
+
+// Sets fileTypeFlags and the search attribute that follows from it.
+void SetFileTypeFlags(ShellState& state, std::uint16_t flags);
+
+// A decimal number right-aligned in `width` characters (wider numbers are not cut).
+std::string RightAligned(std::uint32_t value, std::size_t width);
+// The field of `width` characters at 1-based column `column` of `record`, read as a decimal
+// number after leading blanks; a missing field or text that is not a number gives 0.
+std::int64_t NumberField(const std::string& record, std::size_t column, std::size_t width);
+
+// Records 1 to 7 of the request file as the shell writes them (index 0 = record 1).
+using StateRecords = std::array<std::string, 7>;
+StateRecords FormatStateRecords(const ShellState& state);
+
+// Restores the state from records 0 to 7 of a request file (record 0, the last request word,
+// is not used). Records may be fewer than 8: missing ones leave their fields unchanged.
+void RestoreStateRecords(std::span<const std::string> records, ShellState& state);
+
+// HBX.CFG: four records, index 0 to 3.
+using ConfigRecords = std::array<std::string, 4>;
+ConfigRecords FormatConfigRecords(const ShellState& state);
+// Applies the records present (a shorter file leaves the later settings at their values).
+void ApplyConfigRecords(std::span<const std::string> records, ShellState& state);
+
+}  // namespace shell

@@ -1,0 +1,103 @@
+#include "shell/entry_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace shell {
+namespace {
+
+constexpr std::uint16_t Date(unsigned year, unsigned month, unsigned day) {
+    return static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+}
+constexpr std::uint16_t Time(unsigned hour, unsigned minute, unsigned second) {
+    return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+}
+
+TEST(EntryLine, FileAndDirectoryLines) {
+    const FoundEntry file{"README.TXT", kAttrArchive | kAttrReadOnly, 1234, Time(9, 5, 7),
+                          Date(1994, 3, 5)};
+    EXPECT_EQ(FormatDirEntryLine(file), "  README   TXT     1234 ..RA 05/03/94 09:05:06");
+    const FoundEntry noExt{"MAKEFILE", kAttrHidden | kAttrSystem, 0, Time(23, 59, 58),
+                           Date(2000, 12, 31)};
+    EXPECT_EQ(FormatDirEntryLine(noExt), "  MAKEFILE            0 HS.. 31/12/00 23:59:58");
+    const FoundEntry dir{"SRC", kAttrDirectory, 0, 0, 0};
+    const std::string dirLine = FormatDirEntryLine(dir);
+    EXPECT_EQ(dirLine, "  SRC          <DIR> ");
+    EXPECT_TRUE(IsDirectoryLine(dirLine));
+    EXPECT_FALSE(IsDirectoryLine(FormatDirEntryLine(file)));
+}
+
+TEST(EntryLine, NameSizeAndMarks) {
+    std::string line = FormatDirEntryLine({"A.B", kAttrArchive, 987654321, 0, Date(1980, 1, 1)});
+    EXPECT_EQ(EntryName(line), "A.B");
+    EXPECT_EQ(EntryName(FormatDirEntryLine({"NOEXT", kAttrArchive, 1, 0, 0})), "NOEXT");
+    EXPECT_EQ(LineSize(line), 987654321u);
+    EXPECT_FALSE(IsMarked(line, kDirMarkChar));
+    ToggleMark(line, kDirMarkChar);
+    EXPECT_EQ(line[0], kDirMarkChar);
+    ToggleMark(line, kDirMarkChar);
+    EXPECT_EQ(line[0], ' ');
+}
+
+TEST(EntryLine, SortableDates) {
+    EXPECT_EQ(ToSortableDate("05/03/94"), "940305");
+    EXPECT_EQ(ToSortableDate("5/3/94"), "940305");
+    EXPECT_EQ(ToSortableDate("  /  /  "), "      ");
+    EXPECT_EQ(ToSortableDate(""), "");
+    EXPECT_LT(ToSortableDate("01/01/00"), ToSortableDate("31/12/99"));
+}
+
+std::vector<std::string> Sorted(const std::vector<FoundEntry>& found, std::uint16_t key,
+                                bool descending) {
+    std::vector<std::string> lines;
+    for (const FoundEntry& entry : found) {
+        InsertSorted(lines, FormatDirEntryLine(entry), [&](const auto& a, const auto& b) {
+            return CompareDirLines(a, b, key, descending);
+        });
+    }
+    std::vector<std::string> names;
+    for (const std::string& line : lines) names.push_back(EntryName(line));
+    return names;
+}
+
+TEST(EntryLine, SortingTable) {
+    const std::vector<FoundEntry> found = {
+        {"SUB", kAttrDirectory, 0, 0, 0},
+        {"B.TXT", kAttrArchive, 300, 0, Date(1999, 12, 31)},
+        {"A.DOC", kAttrArchive, 20, 0, Date(2000, 1, 1)},
+        {"C.BAT", kAttrArchive, 1000, 0, Date(1994, 6, 1)},
+    };
+    struct Case {
+        std::uint16_t key;
+        bool descending;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {0, false, {"SUB", "B.TXT", "A.DOC", "C.BAT"}},
+        {0, true, {"C.BAT", "A.DOC", "B.TXT", "SUB"}},
+        {6, false, {"SUB", "B.TXT", "A.DOC", "C.BAT"}},
+        {1, false, {"A.DOC", "B.TXT", "C.BAT", "SUB"}},
+        {1, true, {"SUB", "C.BAT", "B.TXT", "A.DOC"}},
+        {2, false, {"SUB", "C.BAT", "A.DOC", "B.TXT"}},
+        // " <DIR> " compares above a size that is blank at the same place.
+        {3, false, {"A.DOC", "B.TXT", "C.BAT", "SUB"}},
+        // 01/01/00 sorts before 31/12/99; the directory's empty date first.
+        {5, false, {"SUB", "A.DOC", "C.BAT", "B.TXT"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Sorted(found, c.key, c.descending), c.order)
+            << "key " << c.key << (c.descending ? " descending" : "");
+    }
+}
+
+TEST(EntryLine, EqualKeysGoBeforeTheirEquals) {
+    const std::vector<FoundEntry> found = {
+        {"X.TXT", kAttrArchive, 1, 0, 0},
+        {"Y.TXT", kAttrArchive, 1, 0, 0},
+    };
+    EXPECT_EQ(Sorted(found, 2, false), (std::vector<std::string>{"Y.TXT", "X.TXT"}));
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,185 @@
+#include "shell/shell_state.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace shell {
+namespace {
+
+TEST(ShellState, FirstStartDefaults) {
+    const ShellState state = DefaultShellState("C:\\DATEN");
+    EXPECT_EQ(state.method, 3);
+    EXPECT_TRUE(state.askBeforeOverwrite);
+    EXPECT_FALSE(state.deleteAfterArchiving);
+    EXPECT_EQ(state.twoColumnFlags, 0);
+    EXPECT_EQ(state.fileMask, "*.*");
+    EXPECT_FALSE(state.archiveOpen);
+    EXPECT_EQ(state.searchAttribute, 0x21);
+    EXPECT_EQ(state.targetDir, "C:\\DATEN");
+}
+
+TEST(ShellState, StateRecordsHaveTheirColumns) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.archivePath = "C:\\DATEN\\ALT.HBX";
+    state.selectedCount = 12;
+    state.selectedBytes = 34567;
+    SetFileTypeFlags(state, 1);
+    state.sortKey = 5;
+    state.sortDescending = 1;
+    state.dirFocus = 7;
+    state.archiveFocus = 0;
+    state.twoColumnFlags = 2;
+    state.method = 4;
+    state.deleteAfterArchiving = true;
+    state.askBeforeOverwrite = false;
+    state.archiveOpen = true;
+    state.password = "geheimespasswort";
+    state.fileMask = "*.TXT";
+    const StateRecords records = FormatStateRecords(state);
+    EXPECT_EQ(records[0], "C:\\DATEN\\ALT.HBX");
+    EXPECT_EQ(records[1], "C:\\START");
+    EXPECT_EQ(records[2], "   12    34567    1    5    1    7    0    2");
+    EXPECT_EQ(records[2].size(), 44u);
+    EXPECT_EQ(records[3], "m d   o");
+    EXPECT_EQ(records[4], "geheimespass");
+    EXPECT_EQ(records[5], "");
+    EXPECT_EQ(records[6], "*.TXT");
+}
+
+TEST(ShellState, OversizedTotalKeepsTheFollowingColumns) {
+    ShellState state = DefaultShellState("C:\\");
+    state.selectedBytes = 4'000'000'000u;
+    state.twoColumnFlags = 1;
+    const std::string numbers = FormatStateRecords(state)[2];
+    ASSERT_EQ(numbers.size(), 44u);
+    EXPECT_EQ(numbers.substr(5, 9), "999999999");
+    EXPECT_EQ(NumberField(numbers, 40, 5), 1);
+}
+
+TEST(ShellState, RequestRecordsRoundTrip) {
+    ShellState written = DefaultShellState("C:\\START");
+    written.archivePath = "C:\\A.HBX";
+    written.targetDir = "C:\\ZIEL";
+    SetFileTypeFlags(written, 1);
+    written.sortKey = 3;
+    written.sortDescending = 1;
+    written.dirFocus = 41;
+    written.archiveFocus = 9;
+    written.twoColumnFlags = 3;
+    written.method = 0;
+    written.archiveOpen = true;
+    written.password = "abc";
+    written.commentFile = "C:\\KOMM.TXT";
+    written.fileMask = "*.C";
+    const StateRecords state = FormatStateRecords(written);
+    std::vector<std::string> records = {"quit"};
+    records.insert(records.end(), state.begin(), state.end());
+
+    ShellState read = DefaultShellState("C:\\OTHER");
+    RestoreStateRecords(records, read);
+    EXPECT_EQ(read.archivePath, "C:\\A.HBX");
+    EXPECT_EQ(read.targetDir, "C:\\ZIEL");
+    EXPECT_EQ(read.fileTypeFlags, 1);
+    EXPECT_EQ(read.searchAttribute, 0x27);
+    EXPECT_EQ(read.sortKey, 3);
+    EXPECT_EQ(read.sortDescending, 1);
+    EXPECT_EQ(read.dirFocus, 41);
+    EXPECT_EQ(read.archiveFocus, 9);
+    EXPECT_EQ(read.twoColumnFlags, 3);
+    EXPECT_EQ(read.method, 0);
+    EXPECT_FALSE(read.deleteAfterArchiving);
+    EXPECT_TRUE(read.askBeforeOverwrite);
+    EXPECT_TRUE(read.archiveOpen);
+    EXPECT_EQ(read.password, "abc");
+    EXPECT_EQ(read.commentFile, "C:\\KOMM.TXT");
+    EXPECT_EQ(read.fileMask, "*.C");
+}
+
+TEST(ShellState, DamagedRequestValuesFallBackToDefaults) {
+    // Sort key 9, descending 2, two-column flags 7, file type flags 4, a negative focus.
+    const std::vector<std::string> records = {
+        "quit", "", "", "    0        0    4    9    2   -1    x    7", "x      ", "", "", ""};
+    ShellState state = DefaultShellState("C:\\START");
+    state.method = 1;
+    RestoreStateRecords(records, state);
+    EXPECT_EQ(state.fileTypeFlags, 0);
+    EXPECT_EQ(state.sortKey, 0);
+    EXPECT_EQ(state.sortDescending, 0);
+    EXPECT_EQ(state.twoColumnFlags, 0);
+    EXPECT_EQ(state.dirFocus, 0);
+    EXPECT_EQ(state.archiveFocus, 0);
+    EXPECT_EQ(state.method, 1);  // another letter leaves the method as it was
+    EXPECT_FALSE(state.askBeforeOverwrite);
+    EXPECT_EQ(state.targetDir, "C:\\START");
+    EXPECT_EQ(state.fileMask, "*.*");
+}
+
+TEST(ShellState, NumberFieldReadsLikeTheEngine) {
+    struct Case {
+        const char* record;
+        std::size_t column, width;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"   12", 1, 5, 12}, {"12   ", 1, 5, 0},  {"  1x3", 1, 5, 0}, {"     ", 1, 5, 0},
+        {"    7", 3, 5, 7},  {"   42", 9, 5, 0},  {" 1234", 2, 3, 123}, {"  -3", 1, 5, -3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NumberField(c.record, c.column, c.width), c.value) << '"' << c.record << '"';
+    }
+}
+
+TEST(ShellConfig, SavedRecordsOfTheDocumentedExample) {
+    ShellState state = DefaultShellState("C:\\");
+    state.method = 4;
+    state.deleteAfterArchiving = true;
+    state.askBeforeOverwrite = false;
+    SetFileTypeFlags(state, 1);
+    state.sortKey = 5;
+    state.sortDescending = 1;
+    state.twoColumnFlags = 2;
+    state.password = "secret";
+    const ConfigRecords records = FormatConfigRecords(state);
+    EXPECT_EQ(records[0], "    1    5    1    2");
+    EXPECT_EQ(records[1], "m d  ");
+    EXPECT_EQ(records[2], "");
+    EXPECT_EQ(records[3], "*.*");
+}
+
+TEST(ShellConfig, RoundTripAndShortOrDamagedFiles) {
+    ShellState saved = DefaultShellState("C:\\");
+    saved.method = 2;
+    saved.sortKey = 1;
+    saved.twoColumnFlags = 1;
+    saved.fileMask = "*.DOC";
+    const ConfigRecords written = FormatConfigRecords(saved);
+
+    ShellState loaded = DefaultShellState("C:\\");
+    ApplyConfigRecords(written, loaded);
+    EXPECT_EQ(loaded.method, 2);
+    EXPECT_EQ(loaded.sortKey, 1);
+    EXPECT_EQ(loaded.twoColumnFlags, 1);
+    EXPECT_TRUE(loaded.askBeforeOverwrite);
+    EXPECT_EQ(loaded.fileMask, "*.DOC");
+
+    ShellState twoRecords = DefaultShellState("C:\\");
+    const std::vector<std::string> shortFile = {"    0    0    0    0", "x    "};
+    ApplyConfigRecords(shortFile, twoRecords);
+    EXPECT_EQ(twoRecords.method, 3);
+    EXPECT_FALSE(twoRecords.askBeforeOverwrite);
+    EXPECT_EQ(twoRecords.password, "");
+    EXPECT_EQ(twoRecords.fileMask, "*.*");
+
+    ShellState damaged = DefaultShellState("C:\\");
+    const std::vector<std::string> garbage = {"\x01\xff zz 99999 8", "", "0123456789abcdef", ""};
+    ApplyConfigRecords(garbage, damaged);
+    EXPECT_EQ(damaged.sortKey, 0);
+    EXPECT_EQ(damaged.twoColumnFlags, 0);
+    EXPECT_EQ(damaged.method, 3);
+    EXPECT_EQ(damaged.password, "0123456789ab");
+    EXPECT_EQ(damaged.fileMask, "*.*");
+}
+
+}  // namespace
+}  // namespace shell
