@@ -1,0 +1,58 @@
+#include <cstdio>
+
+#include "launcher/launcher.h"
+#include "launcher/request_word.h"
+
+namespace launcher {
+namespace {
+
+void Report(const std::string& text) { std::fprintf(stderr, "hbxrun: %s\n", text.c_str()); }
+
+std::string Describe(const std::string& program, const ProgramEnd& end) {
+    if (!end.started) return program + " konnte nicht gestartet werden";
+    if (end.exited) return program + " endete mit Exit-Code " + std::to_string(end.code);
+    return program + " wurde durch Signal " + std::to_string(end.code) + " abgebrochen";
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int EndCycle(const CycleSetup& setup, int code) {
+    if (!ClearPasswordRecord(setup.requestFile)) {
+        Report("das Passwort in " + setup.requestFile + " konnte nicht gelöscht werden");
+    }
+    return code;
+}
+
+}  // namespace
+
+int RunCycle(const CycleSetup& setup, const ProgramRunner& run) {
+    const std::string shellName = BaseName(setup.shellProgram);
+    const std::string engineName = BaseName(setup.engineProgram);
+    for (;;) {
+        const ProgramEnd shell = run(setup.shellProgram, setup.arguments);
+        if (!shell.exited || shell.code != 0) {
+            // The request file still holds the request before this run: never carry it out again.
+            Report(Describe(shellName, shell) + "; der Ablauf wurde angehalten.");
+            return EndCycle(setup, 1);
+        }
+        const std::optional<std::string> word = ReadRequestWord(setup.requestFile);
+        if (!word) {
+            Report("die Anfragedatei " + setup.requestFile + " ist nicht lesbar; der Ablauf wurde angehalten.");
+            return EndCycle(setup, 1);
+        }
+        if (*word == "quit") return EndCycle(setup, 0);
+        if (*word == "reset") continue;
+
+        const ProgramEnd engine = run(setup.engineProgram, setup.arguments);
+        // Exit code 1 is the engine's own end after a reported error; the shell goes on.
+        if (!engine.exited || (engine.code != 0 && engine.code != 1)) {
+            Report(Describe(engineName, engine) + "; der Ablauf wurde angehalten.");
+            return EndCycle(setup, 1);
+        }
+    }
+}
+
+}  // namespace launcher

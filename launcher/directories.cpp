@@ -1,0 +1,147 @@
+#include "launcher/directories.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher/posix_file.h"
+
+namespace launcher {
+namespace {
+
+std::string ErrorText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// An absolute directory from the environment variable, else $HOME + fallback.
+std::string XdgDir(const char* variable, const char* fallback) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr && home[0] != '\0' ? home : "/") + fallback;
+}
+
+// Copies keep the installed file's modification time, so a different time or size means that
+// another version was installed since.
+bool SameVersion(const struct stat& source, const struct stat& target) {
+    return source.st_size == target.st_size && source.st_mtim.tv_sec == target.st_mtim.tv_sec &&
+           source.st_mtim.tv_nsec == target.st_mtim.tv_nsec;
+}
+
+// Copies `source` onto `target` through a temporary name, so an interrupted copy never leaves
+// a truncated file under the real name.
+std::optional<std::string> CopyFile(const std::string& source, const std::string& target,
+                                    const struct stat& sourceInfo) {
+    const mode_t mode = (sourceInfo.st_mode & S_IXUSR) ? 0755 : 0644;
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return ErrorText("kann nicht lesen:", source);
+    const std::string temporary = target + ".neu";
+    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    if (!out.valid()) return ErrorText("kann nicht anlegen:", temporary);
+    std::array<unsigned char, 32768> buffer;
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return ErrorText("kann nicht lesen:", source);
+        if (got == 0) break;
+        if (!WriteAt(out.get(), buffer.data(), static_cast<std::size_t>(got), offset)) {
+            const std::string error = ErrorText("kann nicht schreiben:", temporary);
+            ::unlink(temporary.c_str());
+            return error;
+        }
+        offset += got;
+    }
+    const struct timespec times[2] = {sourceInfo.st_atim, sourceInfo.st_mtim};
+    if (::fchmod(out.get(), mode) != 0 || ::futimens(out.get(), times) != 0 ||
+        ::fsync(out.get()) != 0 || !out.Close() ||
+        ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const std::string error = ErrorText("kann nicht schreiben:", target);
+        ::unlink(temporary.c_str());
+        return error;
+    }
+    return std::nullopt;
+}
+
+enum class Refresh { WhenMissing, WhenChanged };
+
+std::optional<std::string> Install(const std::string& name, const std::string& programDir,
+                                   const std::array<std::string, 2>& sources, Refresh refresh) {
+    for (const std::string& dir : sources) {
+        const std::string source = dir + "/" + name;
+        struct stat sourceInfo {};
+        if (::stat(source.c_str(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) continue;
+        const std::string target = programDir + "/" + name;
+        struct stat targetInfo {};
+        const bool present = ::stat(target.c_str(), &targetInfo) == 0;
+        if (present && (refresh == Refresh::WhenMissing || SameVersion(sourceInfo, targetInfo))) {
+            return std::nullopt;
+        }
+        return CopyFile(source, target, sourceInfo);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", "/.config") + "/hyperbale"; }
+
+std::string UserWorkDir() { return XdgDir("XDG_STATE_HOME", "/.local/state") + "/hyperbale/work"; }
+
+std::string OwnProgramDir() {
+    std::array<char, 4096> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return ".";
+    std::string self(path.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = self.rfind('/');
+    return slash == 0 ? "/" : self.substr(0, slash);
+}
+
+std::optional<std::string> MakeDirectories(const std::string& path, unsigned mode) {
+    std::size_t slash = 0;
+    do {
+        slash = path.find('/', slash + 1);
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
+            return ErrorText("kann Verzeichnis nicht anlegen:", part);
+        }
+    } while (slash != std::string::npos);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return ErrorText("kein Verzeichnis:", path);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PrepareProgramDir(const std::string& programDir,
+                                             const std::string& installedData,
+                                             const std::string& installedPrograms) {
+    if (auto error = MakeDirectories(programDir, 0755)) return error;
+    const std::array<std::string, 2> sources = {installedData, installedPrograms};
+    if (auto error = Install("HBX.CFG", programDir, sources, Refresh::WhenMissing)) return error;
+    if (auto error = Install("HBX.HLP", programDir, sources, Refresh::WhenChanged)) return error;
+    const std::array<std::string, 2> stubSources = {installedPrograms, installedData};
+    return Install("XSTUB.OVL", programDir, stubSources, Refresh::WhenChanged);
+}
+
+std::optional<std::string> PrepareWorkDir(const std::string& workDir) {
+    if (auto error = MakeDirectories(workDir, 0700)) return error;
+    struct stat info {};
+    if (::lstat(workDir.c_str(), &info) != 0) return ErrorText("kann nicht prüfen:", workDir);
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return ErrorText("Arbeitsverzeichnis gehört nicht diesem Benutzer:", workDir);
+    }
+    if ((info.st_mode & 0777) != 0700 && ::chmod(workDir.c_str(), 0700) != 0) {
+        return ErrorText("kann Rechte nicht setzen:", workDir);
+    }
+    return std::nullopt;
+}
+
+}  // namespace launcher

@@ -1,0 +1,36 @@
+// The host directories of the launcher: where the programs and their data are installed, the
+// program directory in the user's config directory, and the private work directory.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace launcher {
+
+// $XDG_CONFIG_HOME/hyperbale, or ~/.config/hyperbale: the program directory (HBX.CFG stays
+// writable there).
+std::string UserConfigDir();
+// $XDG_STATE_HOME/hyperbale/work, or ~/.local/state/hyperbale/work: the work directory. It
+// outlives a run, since the next start of the shell restores its state from the request file.
+std::string UserWorkDir();
+
+// The directory of the running program (where hbx and hbxengine are built beside hbxrun).
+std::string OwnProgramDir();
+
+// Creates `path` and its missing parents with `mode`; an existing directory is kept.
+// Returns an error text, or nothing on success.
+std::optional<std::string> MakeDirectories(const std::string& path, unsigned mode);
+
+// Copies HBX.HLP and XSTUB.OVL from the installed files (the first of `sources` that holds each)
+// into `programDir` when they are missing there or another version was installed, and HBX.CFG
+// only when missing, so the user's saved settings are never replaced. XSTUB.OVL keeps its
+// execute permission. A file that is not installed is skipped.
+std::optional<std::string> PrepareProgramDir(const std::string& programDir,
+                                             const std::string& installedData,
+                                             const std::string& installedPrograms);
+
+// Creates the work directory with mode 0700, or makes an existing one private again; refuses a
+// directory that belongs to another user.
+std::optional<std::string> PrepareWorkDir(const std::string& workDir);
+
+}  // namespace launcher

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "launcher/launcher.h"
+#include "launcher/request_word.h"
+#include "launcher_test_files.h"
+
+namespace launcher {
+namespace {
+
+// One step of a scripted cycle: the program expected, how it ends, and the request word the
+// shell leaves behind (empty: the file is not touched).
+struct Step {
+    std::string program;
+    ProgramEnd end;
+    std::string writesWord;
+};
+
+class CycleTest : public ::testing::Test {
+protected:
+    int Run(const std::vector<Step>& steps) {
+        setup.shellProgram = "/bin/hbx";
+        setup.engineProgram = "/bin/hbxengine";
+        setup.requestFile = dir / "rqstfHBX.&&&";
+        setup.arguments = {"C:\\START", "C:\\WORK\\", "C:\\PROG\\", "TOKN"};
+        std::size_t next = 0;
+        return RunCycle(setup, [&](const std::string& program, const std::vector<std::string>& args) {
+            EXPECT_EQ(args, setup.arguments);
+            if (next >= steps.size()) {
+                ADD_FAILURE() << "unexpected start of " << program;
+                return ProgramEnd{false, 9, true};
+            }
+            const Step& step = steps[next++];
+            EXPECT_EQ(program, step.program) << "step " << next;
+            if (!step.writesWord.empty()) {
+                WriteBytes(setup.requestFile,
+                           Records({step.writesWord, "C:\\A.HBX", "C:\\", "", "n   q  ", "geheim",
+                                    "", "*.*"}));
+            }
+            ran = next;
+            return step.end;
+        });
+    }
+
+    TempDir dir;
+    CycleSetup setup;
+    std::size_t ran = 0;
+};
+
+const ProgramEnd kOk{true, 0, true};
+
+TEST_F(CycleTest, RequestsRunTheEngineUntilQuit) {
+    EXPECT_EQ(Run({{"/bin/hbx", kOk, "add"},
+                   {"/bin/hbxengine", kOk, ""},
+                   {"/bin/hbx", kOk, "reset"},
+                   {"/bin/hbx", kOk, "test"},
+                   {"/bin/hbxengine", {true, 1, true}, ""},
+                   {"/bin/hbx", kOk, "quit"}}),
+              0);
+    EXPECT_EQ(ran, 6u);
+    EXPECT_EQ(*ReadRequestWord(setup.requestFile), "quit");
+    // The password record is emptied, filler included; the other records stay.
+    const std::string bytes = ReadBytes(setup.requestFile);
+    ASSERT_EQ(bytes.size(), 8u * 80);
+    EXPECT_EQ(bytes.substr(5 * 80, 80), std::string(80, '\0'));
+    EXPECT_EQ(bytes.substr(7 * 80, 4), std::string("\x03*.*"));
+}
+
+TEST_F(CycleTest, AFailedShellNeverStartsTheEngine) {
+    struct Case {
+        const char* what;
+        ProgramEnd end;
+    };
+    const Case cases[] = {
+        {"exit code 1", {true, 1, true}},
+        {"exit code 3", {true, 3, true}},
+        {"crash", {false, 11, true}},
+        {"not started", {false, 0, false}},
+    };
+    for (const Case& c : cases) {
+        // The request file holds an earlier request with a password.
+        WriteBytes(dir / "rqstfHBX.&&&", Records({"add", "", "", "", "", "geheim", "", ""}));
+        EXPECT_EQ(Run({{"/bin/hbx", c.end, ""}}), 1) << c.what;
+        EXPECT_EQ(ran, 1u) << c.what;
+        EXPECT_EQ(ReadBytes(setup.requestFile).substr(5 * 80, 80), std::string(80, '\0'));
+    }
+}
+
+TEST_F(CycleTest, ACrashedEngineStopsTheCycle) {
+    EXPECT_EQ(Run({{"/bin/hbx", kOk, "extract"}, {"/bin/hbxengine", {false, 6, true}, ""}}), 1);
+    EXPECT_EQ(ran, 2u);
+}
+
+TEST_F(CycleTest, AMissingRequestFileStopsTheCycle) {
+    EXPECT_EQ(Run({{"/bin/hbx", kOk, ""}}), 1);
+    EXPECT_EQ(ran, 1u);
+}
+
+TEST(RequestWord, ReadsRecordZeroOnly) {
+    TempDir dir;
+    const std::string path = dir / "rqstfHBX.&&&";
+    EXPECT_FALSE(ReadRequestWord(path));
+    WriteBytes(path, "\x04quit");  // shorter than one record
+    EXPECT_FALSE(ReadRequestWord(path));
+    WriteBytes(path, Records({"extractpath", "C:\\X.HBX"}));
+    EXPECT_EQ(*ReadRequestWord(path), "extractpath");
+    std::string bad = Records({""});
+    bad[0] = static_cast<char>(200);  // a length beyond the record is cut to the record
+    WriteBytes(path, bad);
+    EXPECT_EQ(ReadRequestWord(path)->size(), 79u);
+}
+
+TEST(RequestWord, ClearingAShortFileChangesNothing) {
+    TempDir dir;
+    const std::string path = dir / "rqstfHBX.&&&";
+    EXPECT_TRUE(ClearPasswordRecord(path));  // no file
+    const std::string shortFile = Records({"quit", "", "", ""});
+    WriteBytes(path, shortFile);
+    EXPECT_TRUE(ClearPasswordRecord(path));
+    EXPECT_EQ(ReadBytes(path), shortFile);
+}
+
+}  // namespace
+}  // namespace launcher

@@ -1,0 +1,81 @@
+#include "launcher/directories.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "launcher_test_files.h"
+
+namespace launcher {
+namespace {
+
+mode_t Mode(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+}
+
+void Touch(const std::string& path, const std::string& text, mode_t mode, time_t mtime) {
+    WriteBytes(path, text);
+    ::chmod(path.c_str(), mode);
+    const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+TEST(Directories, ProgramDirGetsTheInstalledFiles) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    const std::string bin = dir / "bin";
+    const std::string program = dir / "config/hyperbale";
+    ASSERT_FALSE(MakeDirectories(data, 0755));
+    ASSERT_FALSE(MakeDirectories(bin, 0755));
+    Touch(data + "/HBX.HLP", "Hilfe 1", 0644, 1000);
+    Touch(data + "/HBX.CFG", "default", 0644, 1000);
+
+    // First start: no stub built yet.
+    ASSERT_FALSE(PrepareProgramDir(program, data, bin));
+    EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe 1");
+    EXPECT_EQ(ReadBytes(program + "/HBX.CFG"), "default");
+    EXPECT_NE(::access((program + "/XSTUB.OVL").c_str(), F_OK), 0);
+
+    // Later: the user saved settings, a newer help and the stub were installed.
+    Touch(program + "/HBX.CFG", "saved", 0644, 500);
+    Touch(data + "/HBX.HLP", "Hilfe 2", 0644, 2000);
+    Touch(bin + "/XSTUB.OVL", "MZstub", 0755, 2000);
+    ASSERT_FALSE(PrepareProgramDir(program, data, bin));
+    EXPECT_EQ(ReadBytes(program + "/HBX.CFG"), "saved");
+    EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe 2");
+    EXPECT_EQ(ReadBytes(program + "/XSTUB.OVL"), "MZstub");
+    EXPECT_EQ(Mode(program + "/XSTUB.OVL") & 0100, 0100u);
+    EXPECT_EQ(Mode(program + "/HBX.HLP") & 0111, 0u);
+}
+
+TEST(Directories, WorkDirIsPrivate) {
+    TempDir dir;
+    const std::string work = dir / "state/hyperbale/work";
+    ASSERT_FALSE(PrepareWorkDir(work));
+    EXPECT_EQ(Mode(work), 0700u);
+    ::chmod(work.c_str(), 0755);
+    ASSERT_FALSE(PrepareWorkDir(work));
+    EXPECT_EQ(Mode(work), 0700u);
+
+    WriteBytes(dir / "plainfile", "x");
+    EXPECT_TRUE(PrepareWorkDir(dir / "plainfile"));
+}
+
+TEST(Directories, XdgVariablesChooseTheDirectories) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+    ::setenv("XDG_STATE_HOME", "relative/ignored", 1);
+    ::setenv("HOME", "/home/user", 1);
+    EXPECT_EQ(UserConfigDir(), "/tmp/cfg/hyperbale");
+    EXPECT_EQ(UserWorkDir(), "/home/user/.local/state/hyperbale/work");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserConfigDir(), "/home/user/.config/hyperbale");
+    ::unsetenv("XDG_STATE_HOME");
+    ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace launcher
