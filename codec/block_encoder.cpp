@@ -1,0 +1,173 @@
+#include "codec/block_encoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace codec {
+
+void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> lengths,
+                      SymbolOrder order) {
+  const uint32_t symbols = static_cast<uint32_t>(frequencies.size());
+  std::fill(lengths.begin(), lengths.end(), uint8_t{0});
+
+  // Nodes 0 .. symbols-1 are the leaves, internal nodes follow in creation order.
+  constexpr uint32_t kMaxNodes = 2 * kEncoderLiteralLengthSymbols;
+  std::array<uint32_t, kMaxNodes> weight;
+  std::array<uint16_t, kMaxNodes> parent;
+  std::array<uint16_t, kMaxNodes> list;  // node numbers, ascending weight from listHead
+  uint32_t listHead = 0, listEnd = 0;
+
+  // Inserts a node in front of the first listed node of equal or greater weight.
+  auto insert = [&](uint16_t node) {
+    uint32_t at = listHead;
+    while (at < listEnd && weight[list[at]] < weight[node]) ++at;
+    std::memmove(&list[at + 1], &list[at], (listEnd - at) * sizeof(list[0]));
+    list[at] = node;
+    ++listEnd;
+  };
+
+  for (uint32_t i = 0; i < symbols; ++i) {
+    const uint32_t symbol = order == SymbolOrder::Ascending ? i : symbols - 1 - i;
+    if (frequencies[symbol] == 0) continue;
+    weight[symbol] = frequencies[symbol];
+    insert(static_cast<uint16_t>(symbol));
+  }
+  if (listEnd == 0) return;
+  if (listEnd == 1) {
+    lengths[list[0]] = 1;
+    return;
+  }
+
+  uint32_t nextNode = symbols;
+  while (listEnd - listHead > 1) {
+    const uint16_t a = list[listHead], b = list[listHead + 1];
+    listHead += 2;
+    const uint16_t node = static_cast<uint16_t>(nextNode++);
+    weight[node] = weight[a] + weight[b];
+    parent[a] = parent[b] = node;
+    insert(node);
+  }
+
+  // Depths top-down: a parent is always created after its children.
+  std::array<uint8_t, kMaxNodes> depth;
+  const uint32_t root = nextNode - 1;
+  depth[root] = 0;
+  for (uint32_t node = root; node-- > symbols;) depth[node] = depth[parent[node]] + 1;
+  for (uint32_t symbol = 0; symbol < symbols; ++symbol)
+    if (frequencies[symbol] != 0) lengths[symbol] = depth[parent[symbol]] + 1;
+}
+
+namespace {
+
+void putLength(BitWriter& writer, const uint8_t* lengths, const uint16_t* codes,
+               uint32_t lengthMinus2) {
+  const uint32_t k = fastLengthCode(lengthMinus2);
+  writer.putCode(codes[kLiteralCount + k], lengths[kLiteralCount + k]);
+  const ExtraBitsCode& code = kLengthCodes[k];
+  if (code.extraBits != 0) writer.putBits(lengthMinus2 - code.base, code.extraBits);
+}
+
+void putDistance(BitWriter& writer, const uint8_t* lengths, const uint16_t* codes,
+                 uint32_t distanceMinus1) {
+  const uint32_t k = fastDistanceCode(distanceMinus1);
+  writer.putCode(codes[k], lengths[k]);
+  const ExtraBitsCode& code = kDistanceCodes[k];
+  if (code.extraBits != 0) writer.putBits(distanceMinus1 - code.base, code.extraBits);
+}
+
+// The literal/length and distance codes a block's symbols are written with.
+struct SymbolCodes {
+  const uint8_t* literalLengthLengths;
+  const uint16_t* literalLengthCodes;
+  const uint8_t* distanceLengths;
+  const uint16_t* distanceCodes;
+
+  void literal(BitWriter& writer, uint8_t byte) const {
+    writer.putCode(literalLengthCodes[byte], literalLengthLengths[byte]);
+  }
+  void match(BitWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1) const {
+    putLength(writer, literalLengthLengths, literalLengthCodes, lengthMinus2);
+    putDistance(writer, distanceLengths, distanceCodes, distanceMinus1);
+  }
+};
+
+BitWriter zeroedWriter(std::span<uint8_t> buffer) {
+  std::memset(buffer.data(), 0, kBlockBufferData);
+  return BitWriter(buffer);
+}
+
+}  // namespace
+
+uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& parse,
+                     std::span<uint8_t> buffer) {
+  BitWriter writer = zeroedWriter(buffer);
+
+  LiteralLengthCode literalLength;
+  buildCodeLengths(parse.literalLengthFrequencies, literalLength.lengths, SymbolOrder::Ascending);
+  assignCanonicalCodes(literalLength);
+  DistanceCode distance;
+  buildCodeLengths(parse.distanceFrequencies, distance.lengths, SymbolOrder::Descending);
+  assignCanonicalCodes(distance);
+
+  const TableDescription description = describeTables(literalLength.lengths, distance.lengths);
+  if (!tablesFitDescription(description, literalLength.lengths, distance.lengths)) return kStoredMark;
+
+  std::array<uint16_t, kCodeLengthSymbols> codeLengthCounts{};
+  countCodeLengthSymbols(description, literalLength.lengths, distance.lengths, codeLengthCounts);
+  std::array<uint32_t, kCodeLengthSymbols> codeLengthFrequencies;
+  std::copy(codeLengthCounts.begin(), codeLengthCounts.end(), codeLengthFrequencies.begin());
+  CodeLengthCode codeLength;
+  buildCodeLengths(codeLengthFrequencies, codeLength.lengths, SymbolOrder::Descending);
+  assignCanonicalCodes(codeLength);
+  writeTableDescription(writer, description, literalLength.lengths, distance.lengths, codeLength);
+
+  const SymbolCodes codes{literalLength.lengths.data(), literalLength.codes.data(),
+                          distance.lengths.data(), distance.codes.data()};
+  uint32_t pos = kBlockStart;
+  for (uint32_t i = 0;; ++i) {
+    const MatchRecord& m = parse.matches[i];
+    const uint32_t literalsEnd = i < parse.matchCount ? m.position : end;
+    for (; pos < literalsEnd; ++pos) {
+      if (writer.byteIndex() >= kEncoderStopByte) return kStoredMark;
+      codes.literal(writer, window[pos]);
+    }
+    if (i == parse.matchCount) break;
+    if (writer.byteIndex() >= kEncoderStopByte) return kStoredMark;
+    codes.match(writer, m.lengthMinus2, m.distanceMinus1);
+    pos += m.lengthMinus2 + 2u;
+  }
+  return writer.byteIndex();
+}
+
+namespace {
+
+// Codes each decision of the SuperFast parse as it is made.
+class FixedCodeEmitter {
+ public:
+  FixedCodeEmitter(BitWriter& writer, const uint8_t* window)
+      : writer_(writer),
+        window_(window),
+        codes_{fixedLiteralLengthCode().lengths.data(), fixedLiteralLengthCode().codes.data(),
+               fixedDistanceCode().lengths.data(), fixedDistanceCode().codes.data()} {}
+
+  bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
+  void literal(uint32_t pos) { codes_.literal(writer_, window_[pos]); }
+  void match(uint32_t, Match m) { codes_.match(writer_, m.length - 2, m.distance - 1); }
+
+ private:
+  BitWriter& writer_;
+  const uint8_t* window_;
+  SymbolCodes codes_;
+};
+
+}  // namespace
+
+uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end, std::span<uint8_t> buffer) {
+  BitWriter writer = zeroedWriter(buffer);
+  FixedCodeEmitter emit(writer, finder.window);
+  const uint32_t stoppedAt = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
+  return stoppedAt < end ? kStoredMark : writer.byteIndex();
+}
+
+}  // namespace codec

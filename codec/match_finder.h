@@ -1,0 +1,253 @@
+// Match finder of the packer: the hash, the head table, the hash chains and the
+// three searches (chain search, single-candidate search, two-byte search) that
+// the five methods' parse loops are built from (parse.h).
+//
+// Algorithm
+//
+//   Every position p of the 64006-byte window has a hash of the bytes p, p+1, p+2:
+//   ((b1 AND 127) * 256) + (((b0 + b2) mod 256) XOR b1).  The head table keeps,
+//   per hash, the most recently inserted position (or kNoPosition).
+//
+//   Chain methods (Normal, Max): the head table is cleared before every block and
+//   the chains are rebuilt from the insertion pointer (32003 in a file's first
+//   block, 0 in later ones), which trails the parse so that every candidate is at
+//   least 3 bytes behind pos.  A chain search walks at most `chainLimit`
+//   candidates, nearest first, and keeps the first one of greatest length; a
+//   candidate's length is capped by its distance and by the block end, and must
+//   be at least 3.  Then a run check may replace the result by a distance-1 run
+//   (when the byte before pos equals the byte just past the best match), and in
+//   blocks whose raw chunk holds a byte >= 128 a result of at most 2 bytes may be
+//   replaced by the nearest two-byte match within 125 positions.
+//
+//   Single-candidate methods (SuperFast, Fast, LessMem): the head table carries
+//   over from block to block (rebased by 32003) and is updated behind the parse,
+//   so that it holds positions up to pos - 4.  The one candidate is taken when its
+//   first two bytes agree; a run through pos - 1, pos, pos + 1 replaces it by the
+//   distance-1 run.  A match needs 3 bytes.
+//
+// Optimizations (none of them changes a result)
+//
+//   - A chain candidate is skipped without touching its bytes when its cap
+//     (distance, block end) cannot beat the best length, and rejected by one
+//     32-bit compare of the bytes ending at the best length before the string is
+//     compared; strings are compared eight bytes at a time.
+//   - The walk stops once the best length reaches the block end.
+//   - The run is measured before the walk.  When pos continues a run of R bytes,
+//     every candidate shorter than R would lose to the run check anyway, so the
+//     walk starts with best = R - 1; this keeps long runs linear instead of
+//     quadratic in the chain limit.
+//   - The two-byte search is one lookup in a table of the last position of every
+//     byte pair, filled lazily as positions pass; entries carry a block stamp so
+//     the table is never cleared.
+//   - Links are one 16-bit array (flat memory); everything lives in one struct
+//     so a worker thread owns a complete, independent finder.
+//
+// Methods (one row each; the parse loops in parse.cpp read only this table):
+//
+//   method     candidates  chain   lazy  2-byte  codes         match limit
+//   SuperFast  head, p-4       1   no    no      fixed code    none
+//   Fast       head, p-4       1   no    no      block tables  5999
+//   LessMem    head, p-4       1   no    no      block tables  5999
+//   Normal     chains, p-3    50   no    yes     block tables  5999
+//   Max        chains, p-3  3000   yes   yes     block tables  5999
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "codec/block_format.h"
+
+namespace codec {
+
+struct MethodParameters {
+  bool chains;          // hash chains (else the single head candidate)
+  uint16_t chainLimit;  // candidates walked per chain search
+  bool lazy;            // one-step lazy evaluation
+  bool twoByte;         // two-byte matches in blocks with a byte >= 128
+  bool fixedCode;       // coded while parsed, with the fixed code
+  bool matchLimit;      // at most kMaxMatches matches per block
+};
+
+// Indexed by the method number (SuperFast = 0 .. Max = 4).
+inline constexpr std::array<MethodParameters, 5> kMethodParameters = {{
+    {false, 1, false, false, true, false},    // SuperFast
+    {false, 1, false, false, false, true},    // Fast
+    {false, 1, false, false, false, true},    // LessMem
+    {true, 50, false, true, false, true},     // Normal
+    {true, 3000, true, true, false, true},    // Max
+}};
+
+inline constexpr uint32_t kNoPosition = 64006;   // empty head / end of chain
+inline constexpr uint32_t kHashSize = 32768;
+inline constexpr uint32_t kTwoByteReach = 126;   // scan count when enabled
+inline constexpr uint32_t kMaxMatches = 5999;
+// Slack behind the window so word-wide loads near its end stay inside the buffer.
+inline constexpr uint32_t kWindowSlack = 16;
+
+struct Match {
+  uint32_t length = 0;    // below 2: no match
+  uint32_t distance = 0;
+};
+
+struct MatchFinder {
+  alignas(64) uint8_t window[kWindowSize + kWindowSlack];
+  alignas(64) uint16_t head[kHashSize];
+  uint16_t chain[kWindowSize];         // previous position of the same hash
+  uint32_t pairLast[65536];            // stamp + last position of each byte pair
+  uint32_t insertNext = 0;             // chain insertion pointer
+  uint32_t pairNext = 0;               // next position for pairLast
+  uint32_t pairStamp = 0;              // advances by 65536 per block
+
+  void resetForFile();                 // zero window, empty head table
+  // Before each block, after its chunk is in the window.
+  void prepareChains(bool firstBlock);
+  void prepareHeads(bool firstBlock);
+  void prepareTwoByteSearch();
+};
+
+inline uint32_t hashAt(const uint8_t* w, uint32_t p) {
+  const uint32_t b0 = w[p], b1 = w[p + 1], b2 = w[p + 2];
+  return ((b1 & 127) << 8) | (((b0 + b2) & 255) ^ b1);
+}
+
+inline uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Number of leading bytes in which a and b agree, at most max.
+inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t max) {
+  uint32_t n = 0;
+  while (n + 8 <= max) {
+    const uint64_t diff = load64(a + n) ^ load64(b + n);
+    if (diff != 0) return n + (static_cast<uint32_t>(__builtin_ctzll(diff)) >> 3);
+    n += 8;
+  }
+  while (n < max && a[n] == b[n]) ++n;
+  return n;
+}
+
+// Number of leading bytes of p equal to value, at most max.
+inline uint32_t runLength(const uint8_t* p, uint8_t value, uint32_t max) {
+  const uint64_t pattern = 0x0101010101010101ull * value;
+  uint32_t n = 0;
+  while (n + 8 <= max) {
+    const uint64_t diff = load64(p + n) ^ pattern;
+    if (diff != 0) return n + (static_cast<uint32_t>(__builtin_ctzll(diff)) >> 3);
+    n += 8;
+  }
+  while (n < max && p[n] == value) ++n;
+  return n;
+}
+
+// Chain insertion: every position up to pos - 3 joins its hash chain.
+inline void insertChainsUpTo(MatchFinder& mf, uint32_t pos) {
+  const uint8_t* w = mf.window;
+  uint32_t q = mf.insertNext;
+  while (q + 3 <= pos) {
+    const uint32_t h = hashAt(w, q);
+    mf.chain[q] = mf.head[h];
+    mf.head[h] = static_cast<uint16_t>(q);
+    ++q;
+  }
+  mf.insertNext = q;
+}
+
+// Distance to the nearest c in [pos - reach, pos - 2] whose two bytes equal those
+// at pos; 0 when there is none.  Fills the pair table lazily up to pos - 2.
+inline uint32_t twoByteDistance(MatchFinder& mf, uint32_t pos, uint32_t reach) {
+  const uint8_t* w = mf.window;
+  const uint32_t lowest = pos - reach;
+  uint32_t p = mf.pairNext < lowest ? lowest : mf.pairNext;
+  for (; p + 2 <= pos; ++p) mf.pairLast[w[p] | (w[p + 1] << 8)] = mf.pairStamp + p;
+  mf.pairNext = p;
+  const uint32_t last = mf.pairLast[w[pos] | (w[pos + 1] << 8)];
+  if (last < mf.pairStamp + lowest) return 0;
+  return pos - (last - mf.pairStamp);
+}
+
+// Chain search of Normal and Max at pos (end: block end; reach: two-byte scan count).
+inline Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t limit,
+                         uint32_t reach) {
+  const uint8_t* w = mf.window;
+  const uint8_t* here = w + pos;
+  const uint32_t maxLength = end - pos;
+  const uint8_t first = here[0];
+
+  // A run through pos - 1 wins over every candidate that is not longer than it.
+  const bool continuesRun = w[pos - 1] == first;
+  const uint32_t run = continuesRun ? runLength(here, first, maxLength) : 0;
+
+  uint32_t best = run > 0 ? run - 1 : 0;
+  uint32_t bestDistance = 0;
+  uint32_t c = mf.head[hashAt(w, pos)];
+  uint32_t count = limit;
+  while (c < kNoPosition && best < maxLength) {
+    const uint32_t distance = pos - c;
+    const uint32_t cap = distance < maxLength ? distance : maxLength;
+    if (cap > best) {
+      // Bytes 0..best must all agree for the candidate to be longer than best.
+      const bool tailAgrees = best >= 3 ? load32(w + c + best - 3) == load32(here + best - 3)
+                                        : w[c + best] == here[best];
+      if (tailAgrees) {
+        const uint32_t length = commonPrefix(w + c, here, cap);
+        if (length > 2 && length > best) {
+          best = length;
+          bestDistance = distance;
+        }
+      }
+    }
+    if (--count == 0) break;
+    c = mf.chain[c];
+  }
+
+  Match result;
+  if (continuesRun) {
+    // Run check: the run replaces a shorter chain result, and an equal one only
+    // when both reach the block end and the byte at the end continues the run.
+    if (bestDistance == 0 || (best == run && run == maxLength && w[end] == first)) {
+      result = {run, 1};
+    } else {
+      result = {best, bestDistance};
+    }
+  } else if (bestDistance != 0) {
+    result = {best, bestDistance};
+  }
+  if (result.length <= 2 && reach != 0 && maxLength >= 2) {
+    const uint32_t distance = twoByteDistance(mf, pos, reach);
+    if (distance != 0) result = {2, distance};
+  }
+  return result;
+}
+
+// Single-candidate search of SuperFast, Fast and LessMem; a match needs 3 bytes.
+inline Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
+  const uint8_t* w = mf.window;
+  const uint32_t c = mf.head[hashAt(w, pos)];
+  if (c == kNoPosition || w[c] != w[pos] || w[c + 1] != w[pos + 1]) return {};
+  const uint32_t maxLength = end - pos;
+  Match m;
+  if (w[pos - 1] == w[pos] && w[pos] == w[pos + 1]) {
+    m = {runLength(w + pos, w[pos], maxLength), 1};
+  } else {
+    const uint32_t distance = pos - c;
+    m = {commonPrefix(w + c, w + pos, distance < maxLength ? distance : maxLength), distance};
+  }
+  if (m.length < 3) return {};
+  return m;
+}
+
+// Head insertion of the single-candidate methods for positions [from, to).
+inline void insertHeads(MatchFinder& mf, uint32_t from, uint32_t to) {
+  for (uint32_t p = from; p < to; ++p) mf.head[hashAt(mf.window, p)] = static_cast<uint16_t>(p);
+}
+
+}  // namespace codec
