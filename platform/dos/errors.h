@@ -1,0 +1,58 @@
+// DOS error codes and the critical-error hook.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace dos {
+
+// A DOS error number; 0 is success. The programs store its low byte and show its German text.
+using Error = std::uint16_t;
+enum : Error {
+  errNone = 0,
+  errInvalidFunction = 1,   // bad argument (seek before the start, unknown mode)
+  errFileNotFound = 2,
+  errPathNotFound = 3,      // also: a path over 79 characters or a name DOS cannot hold
+  errTooManyOpenFiles = 4,
+  errAccessDenied = 5,      // also: read-only file, a file of 2^31 bytes or more, a directory
+  errInvalidHandle = 6,
+  errNotEnoughMemory = 8,
+  errInvalidDrive = 15,
+  errNotSameDevice = 17,    // rename across drives or host file systems
+  errNoMoreFiles = 18,
+  errWriteProtected = 19,
+  errNotReady = 21,
+  errWriteFault = 29,
+  errReadFault = 30,
+  errGeneralFailure = 31,
+  errDiskFull = 39,         // no space for a new directory entry or directory
+  errFileExists = 80,
+};
+
+// The DOS error for a host errno value (ENOENT -> 2, ENOTDIR -> 3, EMFILE -> 4, EACCES -> 5,
+// EBADF -> 6, EROFS -> 19, EIO -> 31, ENOSPC -> 39, EEXIST -> 80, anything unknown -> 31).
+Error ErrorFromErrno(int errnoValue);
+
+// ---- Critical errors (interrupt 0x24) ----------------------------------------------------
+// A write-protected disk (read-only mount, EROFS, or a protected removable disk), a removable
+// drive without a disk, and a hard I/O failure (EIO) are critical errors: the installed
+// handler is asked, inside the failing call, whether to retry or abort. Retry repeats the
+// operation (after the user changed the disk, say); abort makes the call fail with the DOS
+// error below. Without a handler the call fails at once with that error.
+enum CriticalCode : std::uint8_t {
+  ceWriteProtected = 0,     // -> errWriteProtected
+  ceNotReady = 2,           // -> errNotReady
+  ceGeneralFailure = 12,    // -> errGeneralFailure
+};
+struct CriticalError {
+  CriticalCode code;
+  char drive;               // 'A'..'Z'
+  bool writing;             // the failed operation was meant to change the disk
+};
+enum class CriticalAction : std::uint8_t { Retry, Abort };
+using CriticalHandler = std::function<CriticalAction(const CriticalError&)>;
+
+// Installs the handler (an empty one removes it); returns the previous one.
+CriticalHandler SetCriticalHandler(CriticalHandler handler);
+
+}  // namespace dos

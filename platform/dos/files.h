@@ -1,0 +1,98 @@
+// DOS files: handles, attributes, packed dates, delete, rename, directories.
+// Paths are DOS paths (drive letter optional, "\" or "/", relative to the current directory
+// of the drive); see drives.h for how they reach the host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/errors.h"
+
+namespace dos {
+
+// ---- Attributes ---------------------------------------------------------------------------
+// read-only = no write permission bit on the host; hidden = a leading dot on the host or the
+// stored bit; system and archive (and hidden without a dot) live in the user extended
+// attribute "user.hbx.dosattr" where the file system has one. A file without stored bits has
+// the archive bit, as every file written since the last backup has; writing sets it again.
+enum : std::uint8_t {
+  faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faVolumeID = 0x08,
+  faDirectory = 0x10, faArchive = 0x20, faAnyFile = 0x3F,
+};
+
+// ---- Packed date and time -----------------------------------------------------------------
+// DOS packed local time: high word = date (bits 15-9 year - 1980, 8-5 month, 4-0 day), low
+// word = time (bits 15-11 hour, 10-5 minute, 4-0 seconds / 2).
+struct DateTime {
+  std::uint16_t year = 1980;
+  std::uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+std::uint32_t PackDateTime(const DateTime& dt);     // seconds halved, rounded down
+DateTime UnpackDateTime(std::uint32_t packed);
+// Host time -> packed local time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
+std::uint32_t PackedFromUnixTime(std::int64_t unixSeconds);
+
+// ---- Files by handle ----------------------------------------------------------------------
+enum class Access : std::uint8_t { Read, Write, ReadWrite };
+enum class SeekFrom : std::uint8_t { Start, Current, End };
+
+// An open DOS file. Move-only; the destructor closes it. A file of 2^31 bytes or more is never
+// opened, and writing stops short at 2^31 - 1 bytes or when the disk is full (DOS reports a
+// full disk as a short count, not as an error).
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  Error Close();                                   // errInvalidHandle when not open
+
+  Error Read(void* buffer, std::uint32_t count, std::uint32_t& done);     // done 0 at end
+  Error Write(const void* buffer, std::uint32_t count, std::uint32_t& done);
+  Error Seek(std::int64_t offset, SeekFrom from, std::uint32_t& position);
+  Error Seek(std::int64_t offset) { std::uint32_t p; return Seek(offset, SeekFrom::Start, p); }
+  Error Position(std::uint32_t& position) const;
+  Error Size(std::uint32_t& size) const;
+  Error Truncate();                                // cut the file at the current position
+  Error Commit();                                  // to stable storage (fsync)
+  Error GetTime(std::uint32_t& packed) const;      // the file's packed date and time
+  Error SetTime(std::uint32_t packed);             // takes effect now and again at Close
+
+ private:
+  friend struct FileAccess;                        // the opening functions (files.cpp)
+  int fd_ = -1;
+  char drive_ = 0;                                 // for capacity and critical errors
+  bool written_ = false;
+  bool timeSet_ = false;
+  std::uint32_t time_ = 0;
+};
+
+// Create (or truncate) a file for reading and writing; a DOS name gets its upper-case host
+// name, a final "." dropped. A read-only existing file: errAccessDenied.
+Error Create(std::string_view path, File& file);
+// Create a file that must not exist yet (errFileExists otherwise): for temporary files.
+Error CreateNew(std::string_view path, File& file);
+// Open an existing regular file. Write access to a read-only file: errAccessDenied.
+Error Open(std::string_view path, Access access, File& file);
+
+Error Erase(std::string_view path);                // read-only files: errAccessDenied
+// Rename or move a file or directory on one drive; an existing target file is replaced,
+// atomically on one host file system.
+Error Rename(std::string_view from, std::string_view to);
+
+Error GetAttributes(std::string_view path, std::uint8_t& attributes);
+Error SetAttributes(std::string_view path, std::uint8_t attributes);  // faDirectory ignored
+Error GetFileTime(std::string_view path, std::uint32_t& packed);
+Error SetFileTime(std::string_view path, std::uint32_t packed);
+
+// Directories: a new directory's full DOS path must stay within 66 characters, so that every
+// file below it still has a path of at most 79.
+Error MakeDirectory(std::string_view path);
+Error RemoveDirectory(std::string_view path);      // must be empty
+
+}  // namespace dos
