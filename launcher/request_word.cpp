@@ -7,23 +7,23 @@
 #include <array>
 #include <cerrno>
 
+#include "formats/request_file.h"
 #include "launcher/posix_file.h"
 
 namespace launcher {
 namespace {
 
-constexpr std::size_t kRecordSize = 80;
-constexpr off_t kPasswordRecordOffset = 5 * kRecordSize;
+using formats::kRecordSize;
+constexpr off_t kPasswordRecordOffset = formats::kPasswordRecord * kRecordSize;
 
 }  // namespace
 
 std::optional<std::string> ReadRequestWord(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return std::nullopt;
-    std::array<unsigned char, kRecordSize> record{};
+    formats::RecordBytes record{};
     if (!ReadAt(file.get(), record.data(), record.size(), 0)) return std::nullopt;
-    const std::size_t length = std::min<std::size_t>(record[0], kRecordSize - 1);
-    return std::string(reinterpret_cast<const char*>(record.data()) + 1, length);
+    return formats::DecodeRecord(record);
 }
 
 bool ClearPasswordRecord(const std::string& path) {
@@ -32,7 +32,7 @@ bool ClearPasswordRecord(const std::string& path) {
     const off_t size = ::lseek(file.get(), 0, SEEK_END);
     if (size < 0) return false;
     if (size <= kPasswordRecordOffset) return true;
-    const std::array<unsigned char, kRecordSize> empty{};
+    const formats::RecordBytes empty{};
     const auto length =
         static_cast<std::size_t>(std::min<off_t>(size - kPasswordRecordOffset, kRecordSize));
     return WriteAt(file.get(), empty.data(), length, kPasswordRecordOffset) &&

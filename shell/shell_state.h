@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
+
+#include "formats/request_file.h"
 
 namespace shell {
 
@@ -52,11 +55,6 @@ struct ShellState {
 // The defaults of a first start; targetDir is the start directory (argument 1).
 ShellState DefaultShellState(const std::string& startDir);
 
-// "s", "f", "l", "n", "m" for methods 0 to 4.
-char MethodLetter(std::uint8_t method);
-// The method of a letter, or `keep` for any other character.
-std::uint8_t MethodFromLetter(char letter, std::uint8_t keep);
-
 // Sets fileTypeFlags and the search attribute that follows from it.
 void SetFileTypeFlags(ShellState& state, std::uint16_t flags);
 
@@ -66,13 +64,15 @@ std::string RightAligned(std::uint32_t value, std::size_t width);
 // number after leading blanks; a missing field or text that is not a number gives 0.
 std::int64_t NumberField(const std::string& record, std::size_t column, std::size_t width);
 
-// Records 1 to 7 of the request file as the shell writes them (index 0 = record 1).
-using StateRecords = std::array<std::string, 7>;
-StateRecords FormatStateRecords(const ShellState& state);
+// The request file of a request: `word` in record 0, the state in records 1 to 7 (the focus
+// fields as the state holds them; the caller takes them from the windows first), then the
+// work list.
+formats::Request MakeRequest(const ShellState& state, std::string word,
+                             std::vector<std::string> workList);
 
-// Restores the state from records 0 to 7 of a request file (record 0, the last request word,
-// is not used). Records may be fewer than 8: missing ones leave their fields unchanged.
-void RestoreStateRecords(std::span<const std::string> records, ShellState& state);
+// Restores the state from records 1 to 7 of the request file of the last run (its request
+// word is not used; selectedCount and selectedBytes are counted afresh).
+void RestoreFromRequest(const formats::Request& request, ShellState& state);
 
 // HBX.CFG: four records, index 0 to 3.
 using ConfigRecords = std::array<std::string, 4>;

@@ -19,7 +19,18 @@ TEST(ShellState, FirstStartDefaults) {
     EXPECT_EQ(state.targetDir, "C:\\DATEN");
 }
 
-TEST(ShellState, StateRecordsHaveTheirColumns) {
+// The request file as bytes, records decoded back to their texts.
+std::vector<std::string> RecordTexts(const formats::Request& request) {
+    const std::vector<std::uint8_t> bytes = formats::EncodeRequestFile(request);
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; at + formats::kRecordSize <= bytes.size(); at += formats::kRecordSize) {
+        texts.push_back(formats::DecodeRecord(
+            std::span<const std::uint8_t, formats::kRecordSize>(bytes.data() + at, formats::kRecordSize)));
+    }
+    return texts;
+}
+
+TEST(ShellState, RequestRecordsHaveTheirColumns) {
     ShellState state = DefaultShellState("C:\\START");
     state.archivePath = "C:\\DATEN\\ALT.HBX";
     state.selectedCount = 12;
@@ -28,7 +39,6 @@ TEST(ShellState, StateRecordsHaveTheirColumns) {
     state.sortKey = 5;
     state.sortDescending = 1;
     state.dirFocus = 7;
-    state.archiveFocus = 0;
     state.twoColumnFlags = 2;
     state.method = 4;
     state.deleteAfterArchiving = true;
@@ -36,28 +46,15 @@ TEST(ShellState, StateRecordsHaveTheirColumns) {
     state.archiveOpen = true;
     state.password = "geheimespasswort";
     state.fileMask = "*.TXT";
-    const StateRecords records = FormatStateRecords(state);
-    EXPECT_EQ(records[0], "C:\\DATEN\\ALT.HBX");
-    EXPECT_EQ(records[1], "C:\\START");
-    EXPECT_EQ(records[2], "   12    34567    1    5    1    7    0    2");
-    EXPECT_EQ(records[2].size(), 44u);
-    EXPECT_EQ(records[3], "m d   o");
-    EXPECT_EQ(records[4], "geheimespass");
-    EXPECT_EQ(records[5], "");
-    EXPECT_EQ(records[6], "*.TXT");
+    const std::vector<std::string> records = RecordTexts(MakeRequest(state, "add", {"A.TXT", "SUB\\B.TXT"}));
+    const std::vector<std::string> expected = {
+        "add", "C:\\DATEN\\ALT.HBX", "C:\\START",
+        "   12    34567    1    5    1    7    0    2", "m d   o", "geheimespass", "", "*.TXT",
+        "A.TXT", "SUB\\B.TXT"};
+    EXPECT_EQ(records, expected);
 }
 
-TEST(ShellState, OversizedTotalKeepsTheFollowingColumns) {
-    ShellState state = DefaultShellState("C:\\");
-    state.selectedBytes = 4'000'000'000u;
-    state.twoColumnFlags = 1;
-    const std::string numbers = FormatStateRecords(state)[2];
-    ASSERT_EQ(numbers.size(), 44u);
-    EXPECT_EQ(numbers.substr(5, 9), "999999999");
-    EXPECT_EQ(NumberField(numbers, 40, 5), 1);
-}
-
-TEST(ShellState, RequestRecordsRoundTrip) {
+TEST(ShellState, RequestRoundTrip) {
     ShellState written = DefaultShellState("C:\\START");
     written.archivePath = "C:\\A.HBX";
     written.targetDir = "C:\\ZIEL";
@@ -72,12 +69,11 @@ TEST(ShellState, RequestRecordsRoundTrip) {
     written.password = "abc";
     written.commentFile = "C:\\KOMM.TXT";
     written.fileMask = "*.C";
-    const StateRecords state = FormatStateRecords(written);
-    std::vector<std::string> records = {"quit"};
-    records.insert(records.end(), state.begin(), state.end());
+    const auto decoded = formats::DecodeRequestFile(formats::EncodeRequestFile(MakeRequest(written, "quit", {})));
+    ASSERT_TRUE(decoded);
 
     ShellState read = DefaultShellState("C:\\OTHER");
-    RestoreStateRecords(records, read);
+    RestoreFromRequest(*decoded, read);
     EXPECT_EQ(read.archivePath, "C:\\A.HBX");
     EXPECT_EQ(read.targetDir, "C:\\ZIEL");
     EXPECT_EQ(read.fileTypeFlags, 1);
@@ -97,19 +93,21 @@ TEST(ShellState, RequestRecordsRoundTrip) {
 }
 
 TEST(ShellState, DamagedRequestValuesFallBackToDefaults) {
-    // Sort key 9, descending 2, two-column flags 7, file type flags 4, a negative focus.
-    const std::vector<std::string> records = {
-        "quit", "", "", "    0        0    4    9    2   -1    x    7", "x      ", "", "", ""};
+    formats::Request damaged;
+    damaged.word = "quit";
+    // Sort key 9, descending 2, two-column flags 7, file type flags 4.
+    damaged.numbers = formats::ParseNumberRecord("    0        0    4    9    2    x    x    7");
+    damaged.options = formats::ParseOptionRecord("x      ");
+    damaged.fileMask = "";
     ShellState state = DefaultShellState("C:\\START");
-    state.method = 1;
-    RestoreStateRecords(records, state);
+    RestoreFromRequest(damaged, state);
     EXPECT_EQ(state.fileTypeFlags, 0);
+    EXPECT_EQ(state.searchAttribute, 0x21);
     EXPECT_EQ(state.sortKey, 0);
     EXPECT_EQ(state.sortDescending, 0);
     EXPECT_EQ(state.twoColumnFlags, 0);
     EXPECT_EQ(state.dirFocus, 0);
-    EXPECT_EQ(state.archiveFocus, 0);
-    EXPECT_EQ(state.method, 1);  // another letter leaves the method as it was
+    EXPECT_EQ(state.method, 3);
     EXPECT_FALSE(state.askBeforeOverwrite);
     EXPECT_EQ(state.targetDir, "C:\\START");
     EXPECT_EQ(state.fileMask, "*.*");
