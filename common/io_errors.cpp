@@ -1,0 +1,234 @@
+#include "common/io_errors.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "common/screen.h"
+#include "formats/archive_format.h"
+#include "formats/request_file.h"
+#include "platform/console/console.h"
+
+namespace common {
+namespace {
+
+constexpr std::uint32_t kCopyBufferSize = 32768;
+constexpr unsigned kPromptHz = 400, kPromptMs = 100;
+constexpr std::size_t kPromptWidth = 78, kStatusClearWidth = 64;
+constexpr std::uint8_t kPromptColor = 140;  // light red blinking on black
+constexpr int kLogRows = 22;                // a row below this is in the log window
+
+struct CodeText {
+    std::uint8_t code;
+    const char* text;
+};
+
+constexpr CodeText kIoErrorTexts[] = {
+    {2, " Datei nicht gefunden"},
+    {3, " Pfad nicht gefunden"},
+    {4, " Zuviele Dateien"},
+    {5, " Zugriff verweigert"},
+    {6, " Ungültige Bearbeitung"},
+    {7, " Speicherblock zerstört"},
+    {8, " Ungenügend Speicher"},
+    {9, " Ungültige Speicherblockadresse"},
+    {10, " Ungültige Umgebung"},
+    {11, " Ungültiges Format"},
+    {12, " Ungültiger Zugriffscode"},
+    {13, " Ungültige Daten"},
+    {15, " Ungültiges Laufwerk"},
+    {18, " Keine weiteren Dateien"},
+    {19, " Schreibversuch auf einer schreibgeschützten Disk"},
+    {21, " Laufwerk nicht bereit"},
+    {23, " Diskdatenfehler (CRC-Fehler)"},
+    {25, " Diskseekfehler"},
+    {26, " Unbekannter Diskettentyp"},
+    {27, " Diskettensekor nicht gefunden"},
+    {34, " Ungültiger Diskettenwechsel"},
+    {80, " Datei existiert bereits"},
+    {103, " Datei nicht geöffnet"},
+    {154, " CRC-Fehler in Datei"},
+};
+
+constexpr CodeText kCriticalTexts[] = {
+    {0, "Disk ist schreibgeschützt"},
+    {1, "Unbekannte unit ID"},
+    {2, "Laufwerk nicht bereit"},
+    {3, "Unbekannter Befehl"},
+    {4, "Diskdatenfehler (CRC-Fehler)"},
+    {5, "Ungültige Strukturlänge"},
+    {6, "Diskseekfehler"},
+    {7, "Unbekannter Diskettentyp"},
+    {8, "Diskettensektor nicht gefunden"},
+    {9, "Kein Papier im Drucker"},
+    {10, "Schreibfehler"},
+    {11, "Lesefehler"},
+    {12, "Unbekannter Fehler"},
+    {15, "Ungültiger Diskwechsel"},
+};
+
+template <std::size_t N>
+const char* Lookup(const CodeText (&table)[N], std::uint8_t code, const char* otherwise) {
+    for (const CodeText& entry : table) {
+        if (entry.code == code) return entry.text;
+    }
+    return otherwise;
+}
+
+// Closes and deletes the work file; its errors no longer matter on the way out.
+void DiscardWorkFile() {
+    IoState& io = Io();
+    if (io.workFile.IsOpen()) io.workFile.Close();
+    if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+}
+
+// A name beside the archive for its new copy, created exclusively; the file of an earlier
+// run that broke off is never taken over.
+dos::File CreateCopyBesideArchive(std::string& path) {
+    const std::string directory = formats::SplitPath(Io().archivePath).directory;
+    dos::Error error = dos::errFileExists;
+    for (char digit = '0'; digit <= '9' && error == dos::errFileExists; ++digit) {
+        path = directory + "HBXCOPY" + digit + std::string(formats::kWorkFileExtension);
+        dos::File copy;
+        error = dos::CreateNew(path, copy);
+        if (error == dos::errNone) return copy;
+    }
+    path.clear();
+    FailIO(error);
+}
+
+}  // namespace
+
+IoState& Io() {
+    static IoState state;
+    return state;
+}
+
+std::string IOErrorText(std::uint8_t code) { return Cp437(Lookup(kIoErrorTexts, code, "")); }
+
+std::string CriticalErrorText(std::uint8_t code) {
+    return Cp437(Lookup(kCriticalTexts, code, "IO-Fehler: "));
+}
+
+void EndProgram() {
+    CursorOn();
+    console::Window(1, 1, console::kColumns, console::kRows);
+    console::TextBackground(console::Black);
+    console::TextColor(console::LightGray);
+    console::ClrScr();
+    console::Flush();
+    std::exit(1);
+}
+
+void DiskFull() {
+    MessageBoxWait("Diskette voll");
+    DiscardWorkFile();
+    EndProgram();
+}
+
+void ReportIOError() {
+    IoState& io = Io();
+    if (io.workFileIsScratch) DiscardWorkFile();
+    if (io.criticalAbort) {
+        console::Window(1, 1, console::kColumns, console::kRows);
+        EndProgram();
+    }
+    MessageBoxWait("IO-Fehler: " + IOErrorText(io.ioErrorCode));
+    EndProgram();
+}
+
+void FailIO(dos::Error error) {
+    Io().ioErrorCode = static_cast<std::uint8_t>(error & 0xFF);
+    ReportIOError();
+}
+
+std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count) {
+    std::uint32_t done = 0;
+    CheckIO(file.Read(buffer, count, done));
+    return done;
+}
+
+void WriteBlock(dos::File& file, const void* buffer, std::uint32_t count) {
+    std::uint32_t done = 0;
+    CheckIO(file.Write(buffer, count, done));
+    if (done != count) DiskFull();
+}
+
+bool CopyEntryBlock() {
+    IoState& io = Io();
+    std::uint32_t position = 0;
+    CheckIO(io.workFile.Seek(0, dos::SeekFrom::End, position));
+    CheckIO(io.archiveFile.Seek(io.entryStart));
+    std::vector<std::uint8_t> buffer(kCopyBufferSize);
+    std::int32_t copied = 0;
+    while (copied < io.entryLength) {
+        const auto chunk = static_cast<std::uint32_t>(
+            std::min<std::int64_t>(std::int64_t{io.entryLength} - copied, kCopyBufferSize));
+        const std::uint32_t read = ReadBlock(io.archiveFile, buffer.data(), chunk);
+        if (read == 0) return false;
+        WriteBlock(io.workFile, buffer.data(), read);
+        copied += static_cast<std::int32_t>(read);
+    }
+    return true;
+}
+
+void CopyTempToArchive() {
+    IoState& io = Io();
+    dos::File temporary;
+    CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
+    MessageBox(Cp437("Kopiere auf temporäres Laufwerk"));
+    const std::int32_t free = dos::DiskFree(io.archiveDrive);
+    std::uint32_t size = 0;
+    CheckIO(temporary.Size(size));
+    if (std::int64_t{size} >= free) {
+        temporary.Close();
+        if (io.archiveFile.IsOpen()) io.archiveFile.Close();
+        const char driveLetter = static_cast<char>(io.archiveDrive + 64);
+        MessageBoxWait(Cp437("Nicht genügend Speicher zum kopieren von ") + io.workDir +
+                       "TMPAHBX.&&& nach " + driveLetter + ":");
+        return;
+    }
+    if (io.archiveFile.IsOpen()) CheckIO(io.archiveFile.Close());
+
+    // From here the file being written is the copy: a fatal end removes it, never the
+    // temporary archive, and the old archive stays until the rename.
+    const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
+    io.workFile = CreateCopyBesideArchive(io.workFilePath);
+    io.workFileIsScratch = true;
+    std::vector<std::uint8_t> buffer(kCopyBufferSize);
+    while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
+        WriteBlock(io.workFile, buffer.data(), read);
+    }
+    CheckIO(io.workFile.Commit());
+    CheckIO(io.workFile.Close());
+    CheckIO(dos::Rename(io.workFilePath, io.archivePath));
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+    CheckIO(temporary.Close());
+    CheckIO(dos::Erase(temporaryPath));
+}
+
+dos::CriticalAction CriticalErrorHandler(const dos::CriticalError& error) {
+    std::string prompt = CriticalErrorText(error.code) + " (W)iederholen oder (A)brechen";
+    prompt.resize(std::max(prompt.size(), kPromptWidth), ' ');
+    if (console::WhereY() < kLogRows) {
+        SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    }
+    console::Sound(kPromptHz);
+    console::Delay(kPromptMs);
+    console::NoSound();
+    StatusLine(prompt, kPromptColor);
+    int answer = 0;
+    while (answer != 'W' && answer != 'A') answer = std::toupper(WaitKey());
+    StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
+    RestoreLogWindow();
+    CursorOn();
+    if (answer == 'W') return dos::CriticalAction::Retry;
+    Io().criticalAbort = true;
+    return dos::CriticalAction::Abort;
+}
+
+}  // namespace common

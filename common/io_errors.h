@@ -1,0 +1,74 @@
+// The module's file state and the two fatal ends of the programs, the copies that rebuilding
+// an archive needs, and the engine's critical-error handler.
+//
+// Callers test every file operation: a DOS error goes to ReportIOError (through FailIO or
+// CheckIO), a block write that wrote less than asked to DiskFull. Both show their box and end
+// the program with exit code 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/dos.h"
+
+namespace common {
+
+struct IoState {
+    dos::File archiveFile;     // the archive being read or rebuilt, opened by the caller
+    std::string archivePath;   // its DOS path: CopyTempToArchive puts the new archive there
+    dos::File workFile;        // the file being written: deleted by DiskFull
+    std::string workFilePath;
+    // The work file is a scratch copy that no fatal end may leave behind (ReportIOError
+    // deletes it too): the copy of CopyTempToArchive, an extraction's temporary file.
+    bool workFileIsScratch = false;
+    std::int32_t entryStart = 0;   // CopyEntryBlock: header position in archiveFile
+    std::int32_t entryLength = 0;  // and the entry's totalLength
+    std::uint8_t archiveDrive = 0; // 1 = A:, 2 = B:, 3 = C:, ...
+    std::string workDir;           // ends in "\"
+    std::uint8_t ioErrorCode = 0;
+    bool criticalAbort = false;    // set by CriticalErrorHandler on "A"; never cleared
+};
+
+// The one instance of the program.
+IoState& Io();
+
+// The German text of an I/O result (with its leading blank); empty for an unknown code.
+std::string IOErrorText(std::uint8_t code);
+
+// "Diskette voll": box, the work file closed and deleted, exit code 1.
+[[noreturn]] void DiskFull();
+// "IO-Fehler: " and the text of ioErrorCode, exit code 1; after an abort at the critical-error
+// prompt no box. A scratch work file is deleted first.
+[[noreturn]] void ReportIOError();
+// Stores the low byte of `error` in ioErrorCode and reports it.
+[[noreturn]] void FailIO(dos::Error error);
+inline void CheckIO(dos::Error error) {
+    if (error != dos::errNone) FailIO(error);
+}
+// Cursor on, light grey on black, whole screen cleared, exit code 1.
+[[noreturn]] void EndProgram();
+
+// Reads up to `count` bytes (an error is fatal); returns the bytes read, 0 at the end.
+std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count);
+// Writes `count` bytes; an error is fatal, a short write is DiskFull.
+void WriteBlock(dos::File& file, const void* buffer, std::uint32_t count);
+
+// Copies the entry of entryLength bytes at entryStart in archiveFile to the end of workFile.
+// Returns false when the archive ended before the entry did (a truncated archive): what was
+// there is copied, and the caller reports the archive as damaged.
+bool CopyEntryBlock();
+
+// Puts the finished temporary archive (workFilePath, closed) in place of archivePath: the
+// copy is written beside the archive under a new name, committed to disk and renamed over
+// the archive, so that the old archive stays whole until the new one is. Refuses with a box
+// when the archive's drive has no more free bytes than the copy needs; then the temporary
+// archive stays for the user. archiveFile is closed either way.
+void CopyTempToArchive();
+
+// The prompt text of a DOS critical-error code.
+std::string CriticalErrorText(std::uint8_t code);
+// Asks "(W)iederholen oder (A)brechen" on the status line; "A" sets criticalAbort.
+dos::CriticalAction CriticalErrorHandler(const dos::CriticalError& error);
+
+}  // namespace common

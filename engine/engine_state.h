@@ -1,0 +1,63 @@
+// The engine's state for one run: the arguments, the request records 0 to 7, the archive's
+// name parts and the counters of the progress display.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos/dos.h"
+
+namespace engine {
+
+inline constexpr std::uint8_t kNormalSearchAttr = 0x21;  // read-only + archive
+inline constexpr std::uint8_t kHiddenSearchAttr = 0x27;  // also hidden and system
+
+using PasswordKey = std::array<std::uint8_t, 4>;
+
+struct EngineState {
+    std::string startDir;    // argument 1, kept
+    std::string workDir;     // argument 2, ends in "\"
+    std::string programDir;  // argument 3, kept
+
+    std::string operation;    // record 0: the request word
+    std::string archivePath;  // record 1
+    std::string targetDir;    // record 2
+    std::uint16_t selectedCount = 0;
+    std::uint32_t selectedBytes = 0;
+    std::uint16_t fileTypeFlags = 0;
+    std::uint8_t searchAttr = kNormalSearchAttr;
+    std::uint8_t method = 3;  // CompressionMethod, Normal by default
+    bool deleteAfter = false;
+    bool askOverwrite = true;
+    std::string password;  // at most 12 characters
+    PasswordKey passwordKey{};
+    std::string commentFile;
+
+    std::string archiveDir;    // with its trailing "\"
+    std::string archiveName;   // at most 8 characters
+    std::string archiveExt;    // with its dot, at most 4
+    std::uint8_t archiveDrive = 0;  // 1 = A:, 2 = B:, ...
+    std::string archiveTitle;  // NAME.EXT, at most 12, no trailing "."
+    bool archiveExisted = false;
+
+    bool flatExtract = false;
+    bool testMode = false;
+    bool multiVolume = false;
+    std::uint16_t processedCount = 0;
+    std::uint32_t processedBytes = 0;
+    std::uint16_t volumeNumber = 0;
+    bool userAbort = false;
+
+    std::string requestPath;      // workDir + "rqstfHBX.&&&"
+    std::string tempArchivePath;  // workDir + "tmpaHBX.&&&"
+    std::string deleteListPath;   // workDir + "delfHBX.&&&"
+    dos::File requestFile;        // open for the whole run
+};
+
+// The password folded onto four key bytes: character i is XORed into byte i mod 4.
+PasswordKey foldPassword(const std::string& password);
+// The key as the 32-bit number it is combined with check values as (byte 0 lowest).
+std::uint32_t KeyValue(const PasswordKey& key);
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// The engine's operations and the table that selects one by the request word.
+//
+// An operation runs with the request read, the archive open in common::Io().archiveFile and
+// the request file open in the state. It returns when it is done, abandoned or stopped with
+// its own message (exit code 0); fatal errors end the program inside common (exit code 1).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/engine_state.h"
+
+namespace engine {
+
+using OperationFunction = void (*)(EngineState& state);
+
+// Flags the dispatcher sets before the call.
+enum OperationFlags : std::uint8_t {
+    kFlatExtract = 0x01,     // extract without the stored paths
+    kTestMode = 0x02,        // decode without writing files
+    kReadsArchiveOnly = 0x04,  // the archive is opened read-only (read-only media work)
+};
+
+struct Operation {
+    std::string_view word;  // the request word, compared exactly
+    std::uint8_t flags;
+    OperationFunction run;
+};
+
+// The operation of a request word; nothing for any other word.
+const Operation* FindOperation(std::string_view word);
+
+}  // namespace engine

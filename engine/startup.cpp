@@ -1,0 +1,89 @@
+#include "engine/startup.h"
+
+#include <cstdio>
+
+#include "common/common.h"
+#include "engine/operations.h"
+#include "engine/request.h"
+#include "formats/archive_format.h"
+#include "formats/request_file.h"
+#include "platform/dos/dos.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kArgumentLimit = 79;
+constexpr std::uint8_t kArchiveFindAttr = 0x20;
+
+bool ValidInvocation() {
+    return dos::ParamCount() == 4 && dos::ParamStr(4) == formats::kInvocationToken;
+}
+
+void KeepArguments(EngineState& state) {
+    state.startDir = dos::ParamStr(1).substr(0, kArgumentLimit);
+    state.workDir = dos::ParamStr(2).substr(0, kArgumentLimit);
+    state.programDir = dos::ParamStr(3).substr(0, kArgumentLimit);
+    state.requestPath = state.workDir + std::string(formats::kRequestFileName);
+    state.tempArchivePath = state.workDir + std::string(formats::kTempArchiveName);
+    state.deleteListPath = state.workDir + std::string(formats::kDeleteListName);
+}
+
+bool ArchiveFileExists(const std::string& path) {
+    dos::SearchRec found;
+    return dos::FindFirst(path, kArchiveFindAttr, found) == dos::errNone &&
+           (found.attr & dos::faDirectory) == 0;
+}
+
+// Opens the archive, or creates it empty when it is not there; ends the program when an
+// existing file is too short to be an archive.
+void OpenArchive(EngineState& state, bool readOnly) {
+    common::IoState& io = common::Io();
+    io.archivePath = state.archivePath;
+    io.archiveDrive = state.archiveDrive;
+    io.workDir = state.workDir;
+    if (!ArchiveFileExists(state.archivePath)) {
+        state.archiveExisted = false;
+        common::CheckIO(dos::Create(state.archivePath, io.archiveFile));
+        return;
+    }
+    const dos::Access access = readOnly ? dos::Access::Read : dos::Access::ReadWrite;
+    common::CheckIO(dos::Open(state.archivePath, access, io.archiveFile));
+    std::uint32_t size = 0;
+    common::CheckIO(io.archiveFile.Size(size));
+    if (size < formats::kArchiveHeaderSize) {
+        common::MessageBoxWait(state.archiveTitle + " ist kein HB-Archiv");
+        common::EndProgram();
+    }
+    state.archiveExisted = true;
+}
+
+}  // namespace
+
+int RunEngine() {
+    if (!ValidInvocation()) {
+        std::fputs("\nUngültiger Aufruf des Programms!\n", stdout);
+        return 1;
+    }
+    common::Io().criticalAbort = false;
+    dos::SetCriticalHandler(common::CriticalErrorHandler);
+
+    EngineState state;
+    KeepArguments(state);
+    ReadRequest(state);
+
+    const Operation* operation = FindOperation(state.operation);
+    // With no archive named there is nothing to open; only a request without an operation
+    // can come so, and it touches nothing.
+    if (state.archivePath.empty()) {
+        if (operation == nullptr) return 0;
+        common::FailIO(dos::errPathNotFound);
+    }
+    OpenArchive(state, operation != nullptr && (operation->flags & kReadsArchiveOnly));
+    if (operation == nullptr) return 0;
+    state.flatExtract = (operation->flags & kFlatExtract) != 0;
+    state.testMode = (operation->flags & kTestMode) != 0;
+    operation->run(state);
+    return 0;
+}
+
+}  // namespace engine
