@@ -102,6 +102,7 @@ constexpr uint16_t kCursorNormal = 0x0607;
 constexpr uint16_t kCursorHiddenBit = 0x2000;  // bit 5 of the start line
 uint16_t CursorShape();
 void SetCursorShape(uint16_t shape);
+// Hidden when bit 5 of the start line is set or the start line lies below the end line.
 bool CursorVisible();
 // Absolute cursor position (0-based), the one the CRT operations also move.
 void SetCursorPosition(int column, int row);
@@ -176,6 +177,9 @@ bool PollEvent(Event& event);
 // nothing waiting takes the next scripted item at once (and ends the program when there is
 // none, see below). ReadKey and ReadKeyWord skip mouse events.
 bool WaitEvent(Event& event, int timeoutMs);
+// Mouse reporting of the terminal (off at start, so that the terminal's own text selection
+// works for programs without a mouse); the windowing framework switches it on.
+void SetMouseReporting(bool on);
 
 // ---- Speaker ------------------------------------------------------------------------------
 
@@ -238,6 +242,9 @@ KeyScript ParseKeyScript(std::string_view text);
 // ends the program with exit code 3; a bad HBX_KEYS ends it with exit code 3 and the error.
 
 bool IsHeadless();
+// Restores the terminal (headless: writes the final dump); runs by itself at exit. Later
+// drawing is kept in the buffer but no longer shown.
+void Shutdown();
 // Switches this process to a fresh headless console: blank screen in attribute 7, whole-
 // screen window, cursor (1,1) shape kCursorNormal, no input, no tones, no hook.
 void ResetHeadless();

@@ -1,0 +1,43 @@
+// Draws a double-line box with code page 437 glyphs and colours, waits for a key, shows its
+// BIOS key word and ends. The terminal test runs it in tmux; the headless tests run it with a
+// key script.
+#include <cstdio>
+
+#include "platform/console/console.h"
+
+using namespace console;
+
+int main() {
+  SetTextAttr(MakeAttr(LightGray, Black));
+  ClrScr();
+  Window(20, 8, 61, 14);
+  TextBackground(Blue);
+  TextColor(White);
+  ClrScr();
+  Window(1, 1, 80, 25);
+  GotoXY(20, 8);
+  Write("\xC9" + std::string(40, '\xCD') + "\xBB");
+  for (int y = 9; y <= 13; ++y) {
+    GotoXY(20, y);
+    Write("\xBA");
+    GotoXY(61, y);
+    Write("\xBA");
+  }
+  GotoXY(20, 14);
+  Write("\xC8" + std::string(40, '\xCD') + "\xBC");
+  GotoXY(30, 8);
+  Write(" Konsole \x01 \x84\x94\x81\xE1 ");
+  GotoXY(24, 10);
+  TextColor(Yellow);
+  Write("\xDB\xB2\xB1\xB0 Hyperbale \x18\x19\x1A\x1B");
+  GotoXY(24, 12);
+  TextColor(140);
+  Write("Bitte eine Taste dr\x81" "cken");
+  const KeyCode key = ReadKeyWord();
+  char text[32];
+  std::snprintf(text, sizeof text, "Taste %04X", unsigned(key));
+  GotoXY(24, 13);
+  SetTextAttr(MakeAttr(White, Blue));
+  Write(text);
+  return 0;
+}
