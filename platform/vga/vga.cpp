@@ -1,0 +1,268 @@
+#include "platform/vga/vga.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/vga/png.h"
+#include "platform/vga/render.h"
+#include "platform/vga/timing.h"
+#include "platform/vga/window.h"
+
+namespace vga {
+namespace {
+
+constexpr int kIdlePolls = 4;             // identical polls in a row that mean "waiting"
+constexpr std::uint64_t kIoMicros = 1;    // virtual cost of a port access or keyboard call
+constexpr std::uint64_t kShowMargin = 1000;
+
+}  // namespace
+
+MachineOptions optionsFromEnvironment(std::string title) {
+    MachineOptions options;
+    options.title = std::move(title);
+    const char* presenter = std::getenv("HBX_VGA");
+    options.headless = presenter && std::string_view(presenter) == "headless";
+    if (const char* keys = std::getenv("HBX_KEYS")) options.keyScript = keys;
+    if (const char* frames = std::getenv("HBX_FRAMES")) options.frameDir = frames;
+    return options;
+}
+
+Machine::Machine(const MachineOptions& options, BiosFonts fonts)
+    : options_(options), bios_(adapter_, fonts) {}
+
+Machine::~Machine() = default;
+
+Machine::Started Machine::start(const MachineOptions& options) {
+    std::optional<ScriptedKeys> script;
+    if (!options.keyScript.empty()) {
+        console::KeyScript parsed = console::ParseKeyScript(options.keyScript);
+        if (!parsed.error.empty()) return {nullptr, 3, "HBX_KEYS: " + parsed.error};
+        script.emplace(std::move(parsed.items));
+    } else if (options.headless) {
+        script.emplace(std::vector<console::ScriptItem>{});  // nobody types
+    }
+    if (!options.frameDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.frameDir, error);
+        if (error) {
+            return {nullptr, 1, "HBX_FRAMES: cannot create " + options.frameDir.string() + ": " +
+                                    error.message()};
+        }
+    }
+    BiosFonts fonts = loadBiosFonts(options.fontDir);
+    if (!fonts.warning.empty()) {
+        std::fprintf(stderr, "%s: %s\n", options.title.c_str(), fonts.warning.c_str());
+    }
+    std::unique_ptr<Machine> machine(new Machine(options, std::move(fonts)));
+    if (!options.headless) {
+        std::string error;
+        Machine* self = machine.get();
+        machine->window_ = Window::open(
+            options.title, [self](console::KeyCode key) { self->keys_.push(key); }, error);
+        if (!machine->window_) return {nullptr, 1, error};
+    }
+    machine->script_ = std::move(script);
+    machine->bios_.setVideoMode(kTextMode);
+    return {std::move(machine), 0, {}};
+}
+
+// ---- Time ------------------------------------------------------------------------------------
+
+std::uint64_t Machine::clockMicros() { return window_ ? window_->now() : virtualNow_; }
+
+void Machine::spend(std::uint64_t micros) {
+    if (!window_) virtualNow_ += micros;
+}
+
+void Machine::passTimeUntil(std::uint64_t time) {
+    if (!window_) {
+        virtualNow_ = std::max(virtualNow_, time);
+        return;
+    }
+    for (;;) {
+        const std::uint64_t now = window_->now();
+        if (now >= time) return;
+        const std::uint64_t frame = frameAt(now);
+        // Show the frame while the program waits, when the wait is long enough for it.
+        if (frame != shownFrame_ && time - now > showMicros_ + kShowMargin) {
+            window_->show(displayedPicture(adapter_, frame));
+            shownFrame_ = frame;
+            showMicros_ = window_->now() - now;
+            continue;
+        }
+        window_->waitUntil(std::min(time, frameStart(frame + 1)));
+        if (window_->closed()) endRun(0, {});
+    }
+}
+
+void Machine::delay(unsigned milliseconds) {
+    otherActivity();
+    passTimeUntil(clockMicros() + std::uint64_t{milliseconds} * 1000);
+}
+
+bool Machine::pollIsIdle(PollKind kind, std::uint16_t port, std::uint8_t value) {
+    if (pollKind_ == kind && pollPort_ == port && pollValue_ == value) {
+        if (++pollStreak_ < kIdlePolls) return false;
+        pollStreak_ = 0;
+        return true;
+    }
+    pollKind_ = kind;
+    pollPort_ = port;
+    pollValue_ = value;
+    pollStreak_ = 1;
+    return false;
+}
+
+// ---- Ports, memory, BIOS --------------------------------------------------------------------
+
+std::uint8_t Machine::in(std::uint16_t port) {
+    spend(kIoMicros);
+    adapter_.setVerticalRetrace(inVerticalRetrace(clockMicros()));
+    std::uint8_t value = adapter_.in(port);
+    if (pollIsIdle(PollKind::Port, port, value)) {
+        // Only the retrace signal changes by itself: skip to its next edge.
+        passTimeUntil(nextRetraceEdge(clockMicros()));
+        adapter_.setVerticalRetrace(inVerticalRetrace(clockMicros()));
+        value = adapter_.in(port);
+    }
+    return value;
+}
+
+void Machine::out(std::uint16_t port, std::uint8_t value) {
+    spend(kIoMicros);
+    otherActivity();
+    adapter_.out(port, value);
+}
+
+void Machine::outWord(std::uint16_t port, std::uint16_t value) {
+    out(port, static_cast<std::uint8_t>(value & 0xFF));
+    out(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+void Machine::writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+    otherActivity();
+    adapter_.writeMemory(segment, offset, value);
+}
+
+std::uint8_t Machine::readMemory(std::uint16_t segment, std::uint16_t offset) {
+    return adapter_.readMemory(segment, offset);
+}
+
+bool Machine::setVideoMode(std::uint8_t mode) {
+    otherActivity();
+    return bios_.setVideoMode(mode);
+}
+
+void Machine::setCursorShape(std::uint16_t shape) {
+    otherActivity();
+    bios_.setCursorShape(shape);
+}
+
+std::uint16_t Machine::cursorShape() { return bios_.cursorShape(); }
+
+void Machine::setAttributeRegister(std::uint8_t index, std::uint8_t value) {
+    otherActivity();
+    bios_.setAttributeRegister(index, value);
+}
+
+void Machine::write(std::string_view cp437, std::uint8_t attr) {
+    otherActivity();
+    for (const char ch : cp437) bios_.writeCharacter(static_cast<std::uint8_t>(ch), attr);
+}
+
+// ---- Keyboard --------------------------------------------------------------------------------
+
+void Machine::offerScriptedKeys() {
+    if (!script_ || !keys_.empty()) return;
+    const std::uint64_t now = clockMicros();
+    if (script_->keysLeft()) {
+        if (now < script_->nextTime()) return;
+        for (const console::KeyCode key : script_->take()) {
+            recordFrame();
+            keys_.push(key);
+        }
+    } else if (!window_ && now >= script_->nextTime()) {
+        endRun(3, "no more keys");
+    }
+}
+
+bool Machine::keyWaiting() {
+    spend(kIoMicros);
+    if (window_) window_->pumpEvents();
+    offerScriptedKeys();
+    if (!keys_.empty() || !pollIsIdle(PollKind::Key, 0, 0)) return !keys_.empty();
+    // Nothing typed and the program keeps asking: let time pass until something can come.
+    const std::uint64_t now = clockMicros();
+    std::uint64_t until = now;
+    if (window_) {
+        until = frameStart(frameAt(now) + 1);
+        if (script_ && script_->keysLeft()) until = std::clamp(script_->nextTime(), now, until);
+    } else if (script_) {
+        until = std::max(now, script_->nextTime());
+    }
+    passTimeUntil(until);
+    if (window_) window_->pumpEvents();
+    offerScriptedKeys();
+    return !keys_.empty();
+}
+
+console::KeyCode Machine::readKeyWord() {
+    while (!keyWaiting()) {
+    }
+    const console::KeyCode key = *keys_.pop();
+    if (script_) script_->keyRead(clockMicros());
+    otherActivity();
+    return key;
+}
+
+bool Machine::keyCodeWaiting() { return pendingScanCode_.has_value() || keyWaiting(); }
+
+std::uint8_t Machine::readKeyCode() {
+    if (pendingScanCode_) {
+        const std::uint8_t scan = *pendingScanCode_;
+        pendingScanCode_.reset();
+        return scan;
+    }
+    const console::KeyCode key = readKeyWord();
+    if (console::AsciiOf(key) == 0) pendingScanCode_ = console::ScanOf(key);
+    return console::AsciiOf(key);
+}
+
+// ---- Frames and the end of a run -------------------------------------------------------------
+
+bool Machine::writeFrame(std::string& error) {
+    if (options_.frameDir.empty()) return true;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%04u.png", ++framesWritten_);
+    return writePng(options_.frameDir / name, displayedPicture(adapter_, frameAt(clockMicros())), error);
+}
+
+void Machine::recordFrame() {
+    std::string error;
+    if (!writeFrame(error)) endRun(1, "HBX_FRAMES: " + error, false);
+}
+
+int Machine::finish(int exitCode) {
+    std::string error;
+    if (!writeFrame(error)) {
+        std::fprintf(stderr, "%s: HBX_FRAMES: %s\n", options_.title.c_str(), error.c_str());
+        exitCode = 1;
+    }
+    window_.reset();
+    return exitCode;
+}
+
+void Machine::endRun(int exitCode, std::string_view message, bool lastFrame) {
+    if (lastFrame) exitCode = finish(exitCode);
+    window_.reset();
+    if (!message.empty()) {
+        std::fprintf(stderr, "%s: %.*s\n", options_.title.c_str(), static_cast<int>(message.size()),
+                     message.data());
+    }
+    std::fflush(nullptr);
+    std::exit(exitCode);
+}
+
+}  // namespace vga
