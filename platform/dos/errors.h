@@ -8,26 +8,24 @@ namespace dos {
 
 // A DOS error number; 0 is success. The programs store its low byte and show its German text.
 using Error = std::uint16_t;
-enum : Error {
-  errNone = 0,
-  errInvalidFunction = 1,   // bad argument (seek before the start, unknown mode)
-  errFileNotFound = 2,
-  errPathNotFound = 3,      // also: a path over 79 characters or a name DOS cannot hold
-  errTooManyOpenFiles = 4,
-  errAccessDenied = 5,      // also: read-only file, a file of 2^31 bytes or more, a directory
-  errInvalidHandle = 6,
-  errNotEnoughMemory = 8,
-  errInvalidDrive = 15,
-  errNotSameDevice = 17,    // rename across drives or host file systems
-  errNoMoreFiles = 18,
-  errWriteProtected = 19,
-  errNotReady = 21,
-  errWriteFault = 29,
-  errReadFault = 30,
-  errGeneralFailure = 31,
-  errDiskFull = 39,         // no space for a new directory entry or directory
-  errFileExists = 80,
-};
+inline constexpr Error errNone = 0;
+inline constexpr Error errInvalidFunction = 1;   // a bad argument (seek before the start)
+inline constexpr Error errFileNotFound = 2;
+inline constexpr Error errPathNotFound = 3;      // also: over 79 characters, not a DOS name
+inline constexpr Error errTooManyOpenFiles = 4;
+inline constexpr Error errAccessDenied = 5;      // also: read-only, 2^31 bytes or more, a directory
+inline constexpr Error errInvalidHandle = 6;
+inline constexpr Error errNotEnoughMemory = 8;
+inline constexpr Error errInvalidDrive = 15;
+inline constexpr Error errNotSameDevice = 17;    // rename across drives or host file systems
+inline constexpr Error errNoMoreFiles = 18;
+inline constexpr Error errWriteProtected = 19;
+inline constexpr Error errNotReady = 21;
+inline constexpr Error errWriteFault = 29;
+inline constexpr Error errReadFault = 30;
+inline constexpr Error errGeneralFailure = 31;
+inline constexpr Error errDiskFull = 39;         // no space for a new directory entry or directory
+inline constexpr Error errFileExists = 80;
 
 // The DOS error for a host errno value (ENOENT -> 2, ENOTDIR -> 3, EMFILE -> 4, EACCES -> 5,
 // EBADF -> 6, EROFS -> 19, EIO -> 31, ENOSPC -> 39, EEXIST -> 80, anything unknown -> 31).

@@ -66,7 +66,9 @@ class File {
  private:
   friend struct FileAccess;                        // the opening functions (files.cpp)
   int fd_ = -1;
-  char drive_ = 0;                                 // for capacity and critical errors
+  char drive_ = 0;                                 // for the critical-error handler
+  std::string diskRoot_;                           // removable drives: the disk, and
+  std::uint32_t capacity_ = 0;                     // its capacity (0: a fixed drive)
   bool written_ = false;
   bool timeSet_ = false;
   std::uint32_t time_ = 0;

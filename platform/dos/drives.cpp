@@ -1,0 +1,160 @@
+// Drives, disks, current drive and directory, free space, path mapping.
+#include "platform/dos/drives.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+
+#include "platform/dos/detail/critical.h"
+#include "platform/dos/detail/listing.h"
+#include "platform/dos/detail/resolve.h"
+#include "platform/dos/detail/settings.h"
+#include "platform/dos/detail/state.h"
+
+namespace dos {
+
+using detail::LoadState;
+using detail::MachineState;
+using detail::StoreState;
+
+namespace {
+
+constexpr std::uint64_t kMaxFree = 0x7FFFFFFF;
+
+char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+
+const Drive* RemovableDrive(char letter) {
+  const Drive* drive = detail::FindDrive(Upper(letter));
+  return drive && drive->removable ? drive : nullptr;
+}
+
+}  // namespace
+
+std::vector<Drive> Drives() { return detail::GetSettings().drives; }
+
+bool DriveExists(char letter) { return detail::FindDrive(Upper(letter)) != nullptr; }
+
+char CurrentDrive() { return LoadState().drive; }
+
+Error SetCurrentDrive(char letter) {
+  letter = Upper(letter);
+  if (!DriveExists(letter)) return errInvalidDrive;
+  MachineState state = LoadState();
+  if (state.drive == letter) return errNone;
+  state.drive = letter;
+  return StoreState(state);
+}
+
+Error GetCurrentDirectory(char drive, std::string& path) {
+  const MachineState state = LoadState();
+  const char letter = drive ? Upper(drive) : state.drive;
+  if (!DriveExists(letter)) return errInvalidDrive;
+  path = std::string(1, letter) + ":" + state.DirectoryOf(letter);
+  return errNone;
+}
+
+Error ChangeDirectory(std::string_view path) {
+  return detail::WithCriticalRetry(false, [&](char& drive) {
+    detail::Target target;
+    if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
+    if (!target.exists || !target.isDirectory || target.dosPath.size() > kMaxDirPath)
+      return errPathNotFound;
+    MachineState state = LoadState();
+    state.directories[target.drive] = target.dosPath.substr(2);
+    if (path.size() >= 2 && path[1] == ':') state.drive = target.drive;
+    return StoreState(state);
+  });
+}
+
+Error ChangeDisk() {
+  const MachineState state = LoadState();
+  if (state.lastRemovable && RemovableDrive(state.lastRemovable))
+    return ChangeDisk(state.lastRemovable);
+  for (const Drive& drive : detail::GetSettings().drives)
+    if (drive.removable) return ChangeDisk(drive.letter);
+  return errInvalidDrive;
+}
+
+Error ChangeDisk(char letter) {
+  const Drive* drive = RemovableDrive(letter);
+  if (!drive) return errInvalidDrive;
+  const int next = std::max(LoadState().DiskOf(drive->letter), 0) + 1;
+  const std::string dir = detail::JoinHost(drive->hostDir, std::to_string(next));
+  mkdir(drive->hostDir.c_str(), 0777);
+  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return ErrorFromErrno(errno);
+  return InsertDisk(drive->letter, next);
+}
+
+Error InsertDisk(char letter, int disk) {
+  const Drive* drive = RemovableDrive(letter);
+  if (!drive || disk < 0) return errInvalidDrive;
+  MachineState state = LoadState();
+  state.disks[drive->letter] = disk;
+  state.directories.erase(drive->letter);  // a new disk is entered at its root
+  state.lastRemovable = drive->letter;
+  return StoreState(state);
+}
+
+int CurrentDisk(char letter) {
+  const Drive* drive = RemovableDrive(letter);
+  return drive ? LoadState().DiskOf(drive->letter) : 0;
+}
+
+std::int32_t DiskFree(std::uint8_t driveNumber) {
+  const MachineState state = LoadState();
+  const char letter = driveNumber == 0 ? state.drive : static_cast<char>('A' + driveNumber - 1);
+  const Drive* drive = driveNumber <= 26 ? detail::FindDrive(letter) : nullptr;
+  if (!drive) return -1;
+  std::uint64_t free = 0;
+  const Error err = detail::WithCriticalRetry(false, [&](char& failed) {
+    failed = letter;
+    std::string root;
+    if (Error e = detail::DriveRoot(*drive, LoadState(), detail::Intent::Read, root)) return e;
+    if (drive->removable) {
+      const std::uint64_t used = detail::DiskUsed(root);
+      free = used >= drive->capacity ? 0 : drive->capacity - used;
+      return errNone;
+    }
+    struct statvfs vfs;
+    if (statvfs(root.c_str(), &vfs) != 0) return ErrorFromErrno(errno);
+    free = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    return errNone;
+  });
+  return err ? -1 : static_cast<std::int32_t>(std::min(free, kMaxFree));
+}
+
+Error ExpandPath(std::string_view path, std::string& full) {
+  return detail::Expand(LoadState(), path, true, full);
+}
+
+Error DosToHostPath(std::string_view path, std::string& host) {
+  return detail::WithCriticalRetry(false, [&](char& drive) {
+    detail::Target target;
+    if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
+    host = target.hostPath;
+    return errNone;
+  });
+}
+
+Error HostToDosPath(std::string_view host, std::string& path) {
+  return detail::HostToDos(LoadState(), host, path);
+}
+
+Error DosNameOf(std::string_view hostDir, std::string_view hostName, std::string& dosName) {
+  std::shared_ptr<const detail::Listing> listing;
+  if (Error err = detail::ListDirectory(std::string(hostDir), listing)) return err;
+  for (const detail::HostEntry& e : *listing) {
+    if (e.hostName == hostName) {
+      dosName = e.dosName;
+      return errNone;
+    }
+  }
+  return errFileNotFound;
+}
+
+Error SaveMachineState() { return StoreState(LoadState()); }
+
+}  // namespace dos
