@@ -1,0 +1,167 @@
+// The view: a rectangle of the screen that draws itself and handles events.
+//
+// Every element of the user interface is a TView in a tree of groups (group.h). A view's
+// bounds are relative to its owner; it draws through write* into the framework's screen,
+// clipped to itself and to every owner. Colours are palette indexes mapped through the
+// palettes of the view and of each owner up to the application, which gives the attribute.
+// Drawing is deferred: drawView() asks for a repaint, which the event loop performs in
+// z-order before it waits for the next event, so views on top and shadows stay intact.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/console/console.h"
+#include "platform/tv/events.h"
+#include "platform/tv/geometry.h"
+#include "platform/tv/text.h"
+
+namespace tv {
+
+class TGroup;
+
+// State flags.
+enum : std::uint16_t {
+    sfVisible = 0x001, sfCursorVis = 0x002, sfCursorIns = 0x004, sfShadow = 0x008,
+    sfActive = 0x010, sfSelected = 0x020, sfFocused = 0x040, sfDragging = 0x080,
+    sfDisabled = 0x100, sfModal = 0x200, sfExposed = 0x800,
+};
+// Option flags.
+enum : std::uint16_t {
+    ofSelectable = 0x001, ofTopSelect = 0x002, ofFirstClick = 0x004, ofFramed = 0x008,
+    ofPreProcess = 0x010, ofPostProcess = 0x020, ofTileable = 0x080,
+    ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300, ofValidate = 0x400,
+};
+// Grow modes: which edges follow the owner's bottom-right corner when it changes size.
+enum : std::uint8_t {
+    gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08,
+    gfGrowAll = 0x0F, gfGrowRel = 0x10,
+};
+// Drag modes.
+enum : std::uint8_t { dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitAll = 0xF0 };
+
+inline constexpr std::uint16_t hcNoContext = 0;
+
+// A palette maps a view's colour index (1-based) to an index of its owner's palette; the
+// application's palette holds attribute bytes. An empty palette passes indexes through.
+using TPalette = std::string_view;
+
+// A value of a dialog's data record: a string for input lines, a number for clusters.
+using TDataField = std::variant<std::uint16_t, std::string>;
+using TDataRecord = std::vector<TDataField>;
+
+// A screen cell: code page 437 character and attribute, as the console layer holds it.
+using TCell = console::Cell;
+
+// One line of cells composed before it is written.
+class TDrawBuffer {
+public:
+    static constexpr int maxWidth = 132;
+    void moveChar(int indent, std::uint8_t ch, std::uint8_t attr, int count);
+    void moveStr(int indent, std::string_view text, std::uint8_t attr);
+    // Text with ~X~ marks: the marked letters in hotAttr, the rest in attr.
+    void moveCStr(int indent, std::string_view text, std::uint8_t attr, std::uint8_t hotAttr);
+    void putAttribute(int indent, std::uint8_t attr);
+    void putChar(int indent, std::uint8_t ch);
+    const TCell* cells() const { return cells_; }
+
+private:
+    TCell cells_[maxWidth];
+};
+
+class TView {
+public:
+    explicit TView(const TRect& bounds);
+    virtual ~TView();
+    TView(const TView&) = delete;
+    TView& operator=(const TView&) = delete;
+
+    // --- geometry
+    TRect getBounds() const;
+    TRect getExtent() const { return {0, 0, size.x, size.y}; }
+    void locate(const TRect& bounds);
+    void moveTo(int x, int y);
+    void growTo(int x, int y);
+    virtual void changeBounds(const TRect& bounds);
+    virtual void sizeLimits(TPoint& min, TPoint& max);
+    void calcBounds(TRect& bounds, TPoint delta);
+    TPoint makeGlobal(TPoint local) const;
+    TPoint makeLocal(TPoint global) const;
+    bool mouseInView(TPoint globalWhere) const;
+
+    // --- drawing
+    virtual void draw();
+    void drawView();  // requests a repaint
+    virtual TPalette getPalette() const;
+    std::uint8_t getColor(std::uint16_t index) const;  // index of this view's palette
+    void writeChar(int x, int y, std::uint8_t ch, std::uint8_t color, int count);
+    void writeStr(int x, int y, std::string_view text, std::uint8_t color);
+    // The first width cells of buffer on each of the rows y .. y+height-1.
+    void writeLine(int x, int y, int width, int height, const TDrawBuffer& buffer);
+    void setCursor(int x, int y);
+    void showCursor();
+    void hideCursor();
+    void normalCursor();
+    void blockCursor();
+
+    // --- state and events
+    virtual void setState(std::uint16_t flag, bool enable);
+    bool getState(std::uint16_t flag) const { return (state & flag) == flag; }
+    virtual void handleEvent(TEvent& event);
+    virtual void getEvent(TEvent& event);
+    virtual void putEvent(const TEvent& event);
+    void clearEvent(TEvent& event);
+    virtual std::uint16_t execute();
+    virtual void endModal(std::uint16_t command);
+    virtual bool valid(std::uint16_t command);
+    virtual std::uint16_t getHelpCtx() const;
+    void show();
+    void hide();
+    void select();
+    void makeFirst();  // to the top of the owner's z-order
+    bool focus();
+    // Moves or resizes the view with the mouse (from a mouse-down) or with the arrow keys
+    // (from a key event: arrows move, Shift+arrows resize, Enter keeps, Esc restores).
+    void dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoint minSize,
+                  TPoint maxSize);
+    // Waits for the next mouse event of the kinds in mask; false when the button went up.
+    bool mouseEvent(TEvent& event, std::uint16_t mask);
+
+    // --- commands (the set lives in the application)
+    static bool commandEnabled(std::uint16_t command);
+    static void enableCommand(std::uint16_t command);
+    static void disableCommand(std::uint16_t command);
+    static void enableCommands(const TCommandSet& commands);
+    static void disableCommands(const TCommandSet& commands);
+    static void getCommands(TCommandSet& commands);
+    static void setCommands(const TCommandSet& commands);
+
+    // --- dialog data (views that hold a value in a dialog's data record)
+    virtual bool hasData() const { return false; }
+    virtual TDataField getValue() const { return std::uint16_t{0}; }
+    virtual void setValue(const TDataField&) {}
+
+    TGroup* owner = nullptr;
+    TPoint origin;
+    TPoint size;
+    TPoint cursor;
+    std::uint8_t growMode = 0;
+    std::uint8_t dragMode = dmLimitAll & 0x10;
+    std::uint16_t helpCtx = hcNoContext;
+    std::uint16_t state = sfVisible;
+    std::uint16_t options = 0;
+    std::uint16_t eventMask = evMouseDown | evKeyDown | evCommand;
+
+private:
+    // The part of a row of this view (local x .. x+width) that is visible on the screen.
+    bool clipRow(int& x, int& y, int& width, int& skip) const;
+};
+
+// Sends an event to receiver directly and returns the pointer the receiver left in
+// event.message.infoPtr when it handled it (nullptr otherwise).
+void* message(TView* receiver, std::uint16_t what, std::uint16_t command, void* info);
+
+}  // namespace tv
