@@ -1,0 +1,125 @@
+// The machine around the card: scripted keys, CRT-style key codes, virtual retrace timing,
+// frames written for each key.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "platform/vga/keyboard.h"
+#include "platform/vga/timing.h"
+#include "platform/vga/vga.h"
+
+namespace vga {
+namespace {
+
+std::vector<console::ScriptItem> script(std::string_view text) {
+    console::KeyScript parsed = console::ParseKeyScript(text);
+    EXPECT_EQ(parsed.error, "");
+    return parsed.items;
+}
+
+TEST(BiosKeyBuffer, HoldsFifteenKeysAndLosesTheRest) {
+    BiosKeyBuffer buffer;
+    for (console::KeyCode key = 1; key <= 15; ++key) EXPECT_TRUE(buffer.push(key));
+    EXPECT_FALSE(buffer.push(16));
+    EXPECT_EQ(buffer.pop(), 1);
+    EXPECT_TRUE(buffer.push(16));
+    for (console::KeyCode key = 2; key <= 16; ++key) EXPECT_EQ(buffer.pop(), key);
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_EQ(buffer.pop(), std::nullopt);
+}
+
+TEST(ScriptedKeys, WaitsCountFromTheLastKeyReadAndAheadKeysComeAlong) {
+    ScriptedKeys keys(script("wait:100 Esc ahead:F1 click:1,1 wait:50 wait:20 Down wait:5"));
+    EXPECT_EQ(keys.nextTime(), 100'000u);
+    EXPECT_EQ(keys.take(), (std::vector<console::KeyCode>{console::kbEsc, console::kbF1}));
+    keys.keyRead(400'000);
+    EXPECT_EQ(keys.nextTime(), 470'000u);
+    ASSERT_TRUE(keys.keysLeft());
+    EXPECT_EQ(keys.take(), (std::vector<console::KeyCode>{console::kbDown}));
+    EXPECT_FALSE(keys.keysLeft());
+    keys.keyRead(500'000);
+    EXPECT_EQ(keys.nextTime(), 505'000u);  // the script's end
+    EXPECT_TRUE(keys.take().empty());
+}
+
+class HeadlessMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hbx-vga-machine-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::unique_ptr<Machine> start(std::string keys, bool frames = false) {
+        MachineOptions options;
+        options.headless = true;
+        options.keyScript = std::move(keys);
+        if (frames) options.frameDir = dir / "frames";
+        Machine::Started started = Machine::start(options);
+        EXPECT_EQ(started.error, "");
+        return std::move(started.machine);
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(HeadlessMachine, ExtendedKeysGiveZeroThenTheirScanCode) {
+    auto machine = start("F2 x");
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->readKeyCode(), 0);
+    EXPECT_TRUE(machine->keyCodeWaiting());
+    EXPECT_EQ(machine->readKeyCode(), 60);
+    EXPECT_EQ(machine->readKeyCode(), 'x');
+}
+
+TEST_F(HeadlessMachine, RetraceWaitsTakeOneFrameOfVirtualTimeEach) {
+    auto machine = start("");
+    ASSERT_TRUE(machine);
+    // The classic wait for the start of a retrace, 70 times: one second.
+    for (int frame = 0; frame < 70; ++frame) {
+        while (machine->in(kInputStatusPort) & kStatusRetrace) {
+        }
+        while (!(machine->in(kInputStatusPort) & kStatusRetrace)) {
+        }
+    }
+    EXPECT_EQ(frameAt(machine->clockMicros()), 70u);
+    EXPECT_LT(machine->clockMicros() - frameStart(70), kRetraceMicros);
+}
+
+TEST_F(HeadlessMachine, KeysArriveAfterTheirWaitAndAFrameIsWrittenBeforeEach) {
+    auto machine = start("wait:500 a b", true);
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->readKeyCode(), 'a');
+    EXPECT_GE(machine->clockMicros(), 500'000u);
+    EXPECT_LT(machine->clockMicros(), 501'000u);
+    EXPECT_EQ(machine->readKeyCode(), 'b');
+    EXPECT_EQ(machine->finish(0), 0);
+    for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir / "frames" / name)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "frames" / "frame-0004.png"));
+}
+
+TEST_F(HeadlessMachine, ABadScriptIsRefusedWithExitCodeThree) {
+    MachineOptions options;
+    options.headless = true;
+    options.keyScript = "NoSuchKey";
+    const Machine::Started started = Machine::start(options);
+    EXPECT_FALSE(started.machine);
+    EXPECT_EQ(started.exitCode, 3);
+    EXPECT_NE(started.error.find("HBX_KEYS"), std::string::npos);
+}
+
+TEST(ScriptEnd, LookingForAKeyAfterTheScriptEndsExitsWithThree) {
+    MachineOptions options;
+    options.headless = true;
+    options.keyScript = "a";
+    EXPECT_EXIT(
+        {
+            auto machine = Machine::start(options).machine;
+            machine->readKeyCode();
+            machine->keyWaiting();
+        },
+        ::testing::ExitedWithCode(3), "no more keys");
+}
+
+}  // namespace
+}  // namespace vga
