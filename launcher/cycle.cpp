@@ -31,8 +31,10 @@ int EndCycle(const CycleSetup& setup, int code) {
 int RunCycle(const CycleSetup& setup, const ProgramRunner& run) {
     const std::string shellName = BaseName(setup.shellProgram);
     const std::string engineName = BaseName(setup.engineProgram);
+    MakeRequestFilePrivate(setup.requestFile);
     for (;;) {
         const ProgramEnd shell = run(setup.shellProgram, setup.arguments);
+        MakeRequestFilePrivate(setup.requestFile);
         if (!shell.exited || shell.code != 0) {
             // The request file still holds the request before this run: never carry it out again.
             Report(Describe(shellName, shell) + "; der Ablauf wurde angehalten.");

@@ -1,6 +1,7 @@
 #include "launcher/request_word.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ using formats::kRecordSize;
 constexpr off_t kPasswordRecordOffset = formats::kPasswordRecord * kRecordSize;
 
 }  // namespace
+
+void MakeRequestFilePrivate(const std::string& path) { ::chmod(path.c_str(), 0600); }
 
 std::optional<std::string> ReadRequestWord(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -1,11 +1,16 @@
-// The two things the launcher does to the request file: read the request word of record 0, and
-// empty the password record 5 when the cycle ends, so no password stays on disk between uses.
+// What the launcher does to the request file: keep it private, read the request word of
+// record 0, and empty the password record 5 when the cycle ends, so no password stays on disk
+// between uses.
 #pragma once
 
 #include <optional>
 #include <string>
 
 namespace launcher {
+
+// Gives the request file mode 0600: it carries the password. The shell creates it with the
+// default mode of new files; the work directory around it is private already.
+void MakeRequestFilePrivate(const std::string& path);
 
 // Record 0 of the request file at `path`; nothing when the file cannot be read.
 std::optional<std::string> ReadRequestWord(const std::string& path);

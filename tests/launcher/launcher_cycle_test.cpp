@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "launcher/launcher.h"
 #include "launcher/request_word.h"
@@ -63,6 +64,9 @@ TEST_F(CycleTest, RequestsRunTheEngineUntilQuit) {
     ASSERT_EQ(bytes.size(), 8u * 80);
     EXPECT_EQ(bytes.substr(5 * 80, 80), std::string(80, '\0'));
     EXPECT_EQ(bytes.substr(7 * 80, 4), std::string("\x03*.*"));
+    struct stat info {};
+    ASSERT_EQ(::stat(setup.requestFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(CycleTest, AFailedShellNeverStartsTheEngine) {
