@@ -93,8 +93,8 @@ void SetUpScreen(const EngineState& state) {
     console::TextColor(console::Black);
     At(1, 1, " " + std::string(kTitleLine));
 
-    Fill(1, 2, console::kColumns, 23, console::Blue);
     console::TextColor(console::White);
+    Fill(1, 2, console::kColumns, 23, console::Blue);
     AtUtf8(1, 2, "╔" + Repeat("═", 78) + "╗");
     AtUtf8(1, 23, "╚" + Repeat("═", 78) + "╝");
     for (int row = 3; row <= 22; ++row) {
