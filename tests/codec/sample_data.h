@@ -114,12 +114,16 @@ inline std::vector<uint8_t> farMatchBehindChain(uint32_t between, uint64_t seed)
   return out;
 }
 
-// A random byte and "XYZ", over and over: far more than 5999 short matches in
-// every block.
+// Runs of four equal bytes, each run's byte differing from the one before: one
+// short match per run at best, far more than 5999 in every block.
 inline std::vector<uint8_t> shortMatches(size_t n, uint64_t seed) {
   Rng rng(seed);
   std::vector<uint8_t> out;
-  while (out.size() < n) out.insert(out.end(), {static_cast<uint8_t>(rng.next()), 'X', 'Y', 'Z'});
+  uint8_t byte = 0;
+  while (out.size() < n) {
+    byte = static_cast<uint8_t>(byte + 1 + rng.below(255));
+    out.insert(out.end(), 4, byte);
+  }
   out.resize(n);
   return out;
 }
