@@ -42,58 +42,43 @@ int FunctionKeyNumber(std::string_view name) {
   return n >= 1 && n <= 12 ? n : 0;
 }
 
-enum Modifier { None, Shift, Ctrl, Alt };
-
 // One key token with an optional modifier; nullopt when it names no key.
 std::optional<ScriptItem> ParseKey(std::string_view token) {
-  Modifier modifier = None;
-  uint8_t shift = 0;
-  static constexpr struct { std::string_view prefix; Modifier modifier; uint8_t shift; } kPrefixes[] = {
-      {"Shift-", Shift, kShiftLeft}, {"Ctrl-", Ctrl, kShiftCtrl}, {"Alt-", Alt, kShiftAlt}};
+  Modifier modifier = Modifier::None;
+  static constexpr struct { std::string_view prefix; Modifier modifier; } kPrefixes[] = {
+      {"Shift-", Modifier::Shift}, {"Ctrl-", Modifier::Ctrl}, {"Alt-", Modifier::Alt}};
   for (const auto& p : kPrefixes) {
     if (token.size() > p.prefix.size() && EqualsNoCase(token.substr(0, p.prefix.size()), p.prefix)) {
       modifier = p.modifier;
-      shift = p.shift;
       token.remove_prefix(p.prefix.size());
       break;
     }
   }
-  if (int n = FunctionKeyNumber(token)) {
-    const KeyCode key = modifier == Shift  ? ShiftFunctionKey(n)
-                        : modifier == Ctrl ? CtrlFunctionKey(n)
-                        : modifier == Alt  ? AltFunctionKey(n)
-                                           : FunctionKey(n);
-    return KeyItem(key, shift);
-  }
-  for (const NamedKey& named : NamedKeys()) {
-    if (!EqualsNoCase(token, named.name)) continue;
-    const KeyCode key = modifier == Shift  ? named.shift
-                        : modifier == Ctrl ? named.ctrl
-                        : modifier == Alt  ? named.alt
-                                           : named.plain;
-    if (key == 0) return std::nullopt;
-    return KeyItem(key, shift);
+  const uint8_t shift = ShiftBits(modifier);
+  if (int n = FunctionKeyNumber(token)) return KeyItem(ModifiedFunctionKey(n, modifier), shift);
+  if (const NamedKey* named = FindNamedKey(token)) {
+    if (KeyCode key = ModifiedKey(*named, modifier)) return KeyItem(key, shift);
+    return std::nullopt;
   }
   if (token.size() == 1 && token[0] > 0x20 && token[0] < 0x7F) {
     const char c = token[0];
     const bool letter = std::isalpha(uint8_t(c));
     switch (modifier) {
-      case None: return KeyItem(CharKey(uint8_t(c)), ShiftStateOfChar(uint8_t(c)));
-      case Shift:
+      case Modifier::None: return KeyItem(CharKey(uint8_t(c)), ShiftStateOfChar(uint8_t(c)));
+      case Modifier::Shift:
         if (!letter) return std::nullopt;
         return KeyItem(CharKey(uint8_t(std::toupper(uint8_t(c)))), shift);
-      case Ctrl:
+      case Modifier::Ctrl:
         if (!letter) return std::nullopt;
         return KeyItem(CtrlLetterKey(c), shift);
-      case Alt:
+      case Modifier::Alt:
         if (KeyCode key = AltKey(c)) return KeyItem(key, shift);
         return std::nullopt;
     }
   }
-  if (modifier == None) {  // one character beyond ASCII, written in UTF-8
+  if (modifier == Modifier::None) {  // one character beyond ASCII, written in UTF-8
     const std::string cp437 = Utf8ToCp437(token);
-    if (cp437.size() == 1 && cp437[0] != '?' && uint8_t(cp437[0]) >= 0x80)
-      return KeyItem(CharKey(uint8_t(cp437[0])), 0);
+    if (cp437.size() == 1 && uint8_t(cp437[0]) >= 0x80) return KeyItem(CharKey(uint8_t(cp437[0])), 0);
   }
   return std::nullopt;
 }

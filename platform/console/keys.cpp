@@ -1,6 +1,8 @@
 // BIOS key words of the function keys and Alt combinations (US keyboard layout).
 #include "platform/console/keys.h"
 
+#include <cctype>
+
 namespace console {
 namespace {
 
@@ -88,5 +90,83 @@ const NamedKey kNamedKeys[] = {
     {"Gray*", kbGrayStar, kbGrayStar, 0x9600, 0x3700},
 };
 std::span<const NamedKey> NamedKeys() { return kNamedKeys; }
+
+const NamedKey* FindNamedKey(std::string_view name) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (key.name.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i)
+      same = std::tolower(uint8_t(name[i])) == std::tolower(uint8_t(key.name[i]));
+    if (same) return &key;
+  }
+  return nullptr;
+}
+
+KeyCode ModifiedKey(const NamedKey& key, Modifier modifier) {
+  switch (modifier) {
+    case Modifier::None: return key.plain;
+    case Modifier::Shift: return key.shift;
+    case Modifier::Ctrl: return key.ctrl;
+    case Modifier::Alt: return key.alt;
+  }
+  return 0;
+}
+
+KeyCode ModifiedFunctionKey(int n, Modifier modifier) { return Function(n, int(modifier)); }
+
+uint8_t ShiftBits(Modifier modifier) {
+  switch (modifier) {
+    case Modifier::None: return 0;
+    case Modifier::Shift: return kShiftLeft;
+    case Modifier::Ctrl: return kShiftCtrl;
+    case Modifier::Alt: return kShiftAlt;
+  }
+  return 0;
+}
+
+Modifier FromXtermModifier(int parameter) {
+  const int bits = parameter - 1;  // 1 Shift, 2 Alt, 4 Ctrl
+  if (bits <= 0) return Modifier::None;
+  if (bits & 2) return Modifier::Alt;
+  if (bits & 4) return Modifier::Ctrl;
+  if (bits & 1) return Modifier::Shift;
+  return Modifier::None;
+}
+
+KeyCode KeyOfTypedChar(char32_t c, uint8_t* shift) {
+  *shift = 0;
+  switch (c) {
+    case 0x0D: case 0x0A: return kbEnter;
+    case 0x09: return kbTab;
+    case 0x08: case 0x7F: return kbBack;
+    case 0x1B: return kbEsc;
+    default: break;
+  }
+  if (c >= 0x01 && c <= 0x1A) {
+    *shift = kShiftCtrl;
+    return CtrlLetterKey(char('A' + c - 1));
+  }
+  if (c < 0x20) return 0;
+  if (c < 0x7F) {
+    *shift = ShiftStateOfChar(uint8_t(c));
+    return CharKey(uint8_t(c));
+  }
+  std::string utf8;
+  if (c < 0x800) {
+    utf8 = {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+  } else if (c < 0x10000) {
+    utf8 = {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+  } else {
+    return 0;
+  }
+  const std::string cp437 = Utf8ToCp437(utf8);
+  if (cp437.size() != 1 || uint8_t(cp437[0]) < 0x80) return 0;
+  return CharKey(uint8_t(cp437[0]));
+}
+
+KeyCode AltKeyOfTypedChar(char32_t c) {
+  if (c >= 0x80) return 0;
+  return AltKey(char(c));
+}
 
 }  // namespace console

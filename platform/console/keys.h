@@ -9,6 +9,22 @@
 
 namespace console {
 
+// The one modifier a BIOS key word can carry.
+enum class Modifier { None, Shift, Ctrl, Alt };
+uint8_t ShiftBits(Modifier modifier);
+// xterm's modifier parameter (1 none, 2 Shift, 3 Alt, 5 Ctrl, 6 Ctrl+Shift, ...); when
+// several are held, Alt wins over Ctrl and Ctrl over Shift.
+Modifier FromXtermModifier(int parameter);
+
+struct NamedKey {
+  std::string_view name;
+  KeyCode plain, shift, ctrl, alt;  // 0: the combination does not exist
+};
+std::span<const NamedKey> NamedKeys();
+const NamedKey* FindNamedKey(std::string_view name);  // names compared without case
+KeyCode ModifiedKey(const NamedKey& key, Modifier modifier);
+KeyCode ModifiedFunctionKey(int n, Modifier modifier);  // n = 1..12
+
 // Key word of a typed character: printable ASCII with its scan code, others with scan 0.
 KeyCode CharKey(uint8_t ch);
 // Ctrl with a letter (either case): ASCII 1-26 and the letter's scan code; 0 for others.
@@ -16,10 +32,10 @@ KeyCode CtrlLetterKey(char letter);
 // Shift-state bits a typed character implies (upper case and shifted punctuation).
 uint8_t ShiftStateOfChar(uint8_t ch);
 
-struct NamedKey {
-  std::string_view name;
-  KeyCode plain, shift, ctrl, alt;
-};
-std::span<const NamedKey> NamedKeys();
+// Key of a character as a terminal delivers it: CR, LF -> Enter, TAB, DEL and BS ->
+// Backspace, ESC, control codes -> Ctrl letters, Unicode -> code page 437. 0: no key.
+KeyCode KeyOfTypedChar(char32_t c, uint8_t* shift);
+// The same character typed with Alt held (ESC prefix): Alt-letter or Alt-digit, 0 for others.
+KeyCode AltKeyOfTypedChar(char32_t c);
 
 }  // namespace console

@@ -1,2 +1,318 @@
-#include "platform/console/backend.h"
-namespace console { std::unique_ptr<Backend> MakeTerminalBackend() { return nullptr; } }
+// The ncursesw terminal back end: the only file that knows ncurses. Cells are drawn as wide
+// characters (code page 437 glyphs in Unicode) in 16 colours; ncurses sends only what
+// changed. Without a usable terminfo entry the ANSI back end takes over.
+#include <langinfo.h>
+#include <locale.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <ncurses.h>
+
+#include "platform/console/keys.h"
+#include "platform/console/terminal_support.h"
+
+namespace console {
+namespace {
+
+// How long an ESC waits for the key that Alt sends after it.
+constexpr int kAltWaitMs = 25;
+
+bool UsingUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+Event KeyEvent(KeyCode key, uint8_t shift) {
+  Event event;
+  event.kind = EventKind::Key;
+  event.key = key;
+  event.shift = shift;
+  return event;
+}
+
+std::optional<Event> Named(std::string_view name, Modifier modifier) {
+  const NamedKey* named = FindNamedKey(name);
+  const KeyCode key = named != nullptr ? ModifiedKey(*named, modifier) : 0;
+  if (key == 0) return std::nullopt;
+  return KeyEvent(key, ShiftBits(modifier));
+}
+
+// Keys that ncurses names only through their terminfo capability ("kLFT5" = Ctrl-Left).
+std::optional<Event> KeyByCapabilityName(const char* capability) {
+  if (capability == nullptr) return std::nullopt;
+  std::string_view name(capability);
+  static constexpr struct { std::string_view capability, key; } kKeys[] = {
+      {"kUP", "Up"}, {"kDN", "Down"}, {"kLFT", "Left"}, {"kRIT", "Right"}, {"kHOM", "Home"},
+      {"kEND", "End"}, {"kPRV", "PgUp"}, {"kNXT", "PgDn"}, {"kIC", "Ins"}, {"kDC", "Del"},
+  };
+  if (name == "kpADD") return Named("Gray+", Modifier::None);
+  if (name == "kpSUB") return Named("Gray-", Modifier::None);
+  if (name == "kpMUL") return Named("Gray*", Modifier::None);
+  for (const auto& k : kKeys) {
+    if (name.size() == k.capability.size() + 1 && name.substr(0, k.capability.size()) == k.capability &&
+        name.back() >= '2' && name.back() <= '8')
+      return Named(k.key, FromXtermModifier(name.back() - '0'));
+  }
+  return std::nullopt;
+}
+
+std::optional<Event> FunctionKeyEvent(int n) {
+  // xterm numbering: F13-F24 Shift, F25-F36 Ctrl, F37-F48 Ctrl+Shift, F49-F60 Alt.
+  static constexpr Modifier kModifiers[] = {Modifier::None, Modifier::Shift, Modifier::Ctrl, Modifier::Ctrl,
+                                            Modifier::Alt};
+  if (n < 1 || n > 60) return std::nullopt;
+  const Modifier modifier = kModifiers[(n - 1) / 12];
+  return KeyEvent(ModifiedFunctionKey((n - 1) % 12 + 1, modifier), ShiftBits(modifier));
+}
+
+std::optional<Event> SpecialKey(int code) {
+  if (code >= KEY_F(1) && code <= KEY_F(60)) return FunctionKeyEvent(code - KEY_F(0));
+  switch (code) {
+    case KEY_UP: return Named("Up", Modifier::None);
+    case KEY_DOWN: return Named("Down", Modifier::None);
+    case KEY_LEFT: return Named("Left", Modifier::None);
+    case KEY_RIGHT: return Named("Right", Modifier::None);
+    case KEY_HOME: return Named("Home", Modifier::None);
+    case KEY_END: return Named("End", Modifier::None);
+    case KEY_PPAGE: return Named("PgUp", Modifier::None);
+    case KEY_NPAGE: return Named("PgDn", Modifier::None);
+    case KEY_IC: return Named("Ins", Modifier::None);
+    case KEY_DC: return Named("Del", Modifier::None);
+    case KEY_BACKSPACE: return Named("Backspace", Modifier::None);
+    case KEY_ENTER: return Named("Enter", Modifier::None);
+    case KEY_BTAB: return Named("Tab", Modifier::Shift);
+    case KEY_SR: return Named("Up", Modifier::Shift);
+    case KEY_SF: return Named("Down", Modifier::Shift);
+    case KEY_SLEFT: return Named("Left", Modifier::Shift);
+    case KEY_SRIGHT: return Named("Right", Modifier::Shift);
+    case KEY_SHOME: return Named("Home", Modifier::Shift);
+    case KEY_SEND: return Named("End", Modifier::Shift);
+    case KEY_SPREVIOUS: return Named("PgUp", Modifier::Shift);
+    case KEY_SNEXT: return Named("PgDn", Modifier::Shift);
+    case KEY_SIC: return Named("Ins", Modifier::Shift);
+    case KEY_SDC: return Named("Del", Modifier::Shift);
+    default: return KeyByCapabilityName(keyname(code));
+  }
+}
+
+class CursesBackend final : public Backend {
+ public:
+  bool open() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    setlocale(LC_CTYPE, "");
+    if (!UsingUtf8()) setlocale(LC_CTYPE, "C.UTF-8");
+    if (!UsingUtf8()) return false;
+    RestoreTerminalOnSignals(kTerminalReset);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) return false;
+    set_term(screen_);
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(kAltWaitMs);
+    mouseinterval(0);  // the console detects double clicks itself
+    disableFlowControl();
+    setUpColours();
+    return true;
+  }
+
+  void present(const ScreenImage& image) override {
+    last_ = image;
+    if (COLS < kColumns || LINES < kRows) {
+      showTooSmall();
+      return;
+    }
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const Cell cell = image.cells[row * kColumns + column];
+        if (shownValid_ && shown_.cells[row * kColumns + column] == cell) continue;
+        drawCell(column, row, cell);
+      }
+    }
+    shown_ = image;
+    shownValid_ = true;
+    const uint16_t shape = image.cursorShape;
+    const int start = shape >> 8 & 0x1F, end = shape & 0x1F;
+    if ((shape & kCursorHiddenBit) != 0 || start > end) {
+      curs_set(0);
+    } else {
+      curs_set(end - start >= 4 ? 2 : 1);
+      move(image.cursorRow, image.cursorColumn);
+    }
+    refresh();
+  }
+
+  bool pollInput(Event& event) override { return waitInput(event, 0); }
+
+  bool waitInput(Event& event, int timeoutMs) override {
+    while (true) {
+      timeout(timeoutMs);
+      wint_t ch = 0;
+      const int kind = get_wch(&ch);
+      if (kind == ERR) return false;
+      std::optional<Event> decoded;
+      if (kind == KEY_CODE_YES) {
+        if (ch == KEY_RESIZE) {
+          shownValid_ = false;
+          clear();
+          present(last_);
+          continue;
+        }
+        decoded = ch == KEY_MOUSE ? mouseEvent() : SpecialKey(int(ch));
+      } else if (ch == 0x1B) {
+        decoded = afterEscape();
+      } else {
+        uint8_t shift = 0;
+        if (KeyCode key = KeyOfTypedChar(char32_t(ch), &shift)) decoded = KeyEvent(key, shift);
+      }
+      if (decoded) {
+        event = *decoded;
+        return true;
+      }
+      if (timeoutMs == 0) return false;
+    }
+  }
+
+  void setMouseReporting(bool on) override {
+    mousemask(on ? ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION : 0, nullptr);
+    // Button-event tracking: motion while a button is held, for dragging.
+    std::fputs(on ? "\033[?1002h" : "\033[?1002l", stdout);
+    std::fflush(stdout);
+  }
+
+  void speaker(unsigned hz) override {
+    if (hz != 0 && ringBell_) beep();
+  }
+
+  void sleep(unsigned ms) override { napms(int(ms)); }
+
+  void shutdown() override {
+    setMouseReporting(false);
+    attrset(A_NORMAL);
+    clear();
+    refresh();
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    RestoreSavedTerminalModes();
+  }
+
+  bool scripted() const override { return false; }
+
+ private:
+  // Ctrl-S and Ctrl-Q are keys of the programs, not flow control.
+  static void disableFlowControl() {
+    struct termios modes;
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    modes.c_iflag &= tcflag_t(~(IXON | IXOFF));
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  }
+
+  void setUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    fullColour_ = COLORS >= 16 && COLOR_PAIRS > 256;
+    const int count = fullColour_ ? 16 : 8;
+    for (int bg = 0; bg < count; ++bg)
+      for (int fg = 0; fg < count; ++fg)
+        if (pairOf(fg, bg) != 0) init_pair(short(pairOf(fg, bg)), short(AnsiColour(fg)), short(AnsiColour(bg)));
+  }
+
+  // Pair 0 is the terminal's default (light grey on black); eight-colour terminals use it
+  // for black on black, which they cannot otherwise show.
+  int pairOf(int fg, int bg) const { return fullColour_ ? bg * 16 + fg + 1 : (bg & 7) * 8 + (fg & 7); }
+
+  void drawCell(int column, int row, Cell cell) {
+    const CellColours colours = ColoursOf(cell.attr);
+    const int pair = pairOf(colours.foreground, colours.background);
+    const attr_t attrs = !fullColour_ && (colours.foreground & 8) ? A_BOLD : A_NORMAL;
+    const wchar_t text[2] = {wchar_t(Cp437ToUnicode(cell.ch)), L'\0'};
+    cchar_t glyph;
+    setcchar(&glyph, text, attrs, short(pair), nullptr);
+    mvadd_wch(row, column, &glyph);
+  }
+
+  void showTooSmall() {
+    shownValid_ = false;
+    attrset(A_NORMAL);
+    erase();
+    curs_set(0);
+    const std::vector<std::string> lines = TooSmallMessage(COLS, LINES);
+    const int top = std::max(0, (LINES - int(lines.size())) / 2);
+    for (size_t i = 0; i < lines.size() && top + int(i) < LINES; ++i) {
+      const int length = int(Utf8ToCp437(lines[i]).size());
+      mvaddnstr(top + int(i), std::max(0, (COLS - length) / 2), lines[i].c_str(), -1);
+    }
+    refresh();
+  }
+
+  // ESC alone is the Esc key; ESC and a character within kAltWaitMs is Alt with it.
+  std::optional<Event> afterEscape() {
+    timeout(kAltWaitMs);
+    wint_t next = 0;
+    const int kind = get_wch(&next);
+    if (kind == ERR) return KeyEvent(kbEsc, 0);
+    if (kind == KEY_CODE_YES) {
+      std::optional<Event> key = next == KEY_MOUSE ? mouseEvent() : SpecialKey(int(next));
+      if (key && key->kind == EventKind::Key) {
+        // Alt with a cursor or function key: the Alt form of the same key.
+        for (const NamedKey& named : NamedKeys())
+          if (named.plain == key->key && named.alt != 0) return KeyEvent(named.alt, kShiftAlt);
+      }
+      return key;
+    }
+    if (next == 0x1B) return KeyEvent(kbEsc, 0);
+    if (KeyCode key = AltKeyOfTypedChar(char32_t(next))) return KeyEvent(key, kShiftAlt);
+    uint8_t shift = 0;
+    if (KeyCode key = KeyOfTypedChar(char32_t(next), &shift)) return KeyEvent(key, shift);
+    return std::nullopt;
+  }
+
+  std::optional<Event> mouseEvent() {
+    MEVENT report;
+    if (getmouse(&report) != OK || report.x >= kColumns || report.y >= kRows) return std::nullopt;
+    static constexpr struct { mmask_t pressed, released; uint8_t button; } kButtons[] = {
+        {BUTTON1_PRESSED, BUTTON1_RELEASED, kMouseLeft},
+        {BUTTON2_PRESSED, BUTTON2_RELEASED, kMouseMiddle},
+        {BUTTON3_PRESSED, BUTTON3_RELEASED, kMouseRight},
+    };
+    Event event;
+    event.column = report.x;
+    event.row = report.y;
+    event.kind = EventKind::MouseMove;
+    for (const auto& b : kButtons) {
+      if (report.bstate & b.pressed) {
+        event.kind = EventKind::MouseDown;
+        heldButtons_ |= b.button;
+      } else if (report.bstate & b.released) {
+        event.kind = EventKind::MouseUp;
+        heldButtons_ &= uint8_t(~b.button);
+      }
+    }
+    event.buttons = heldButtons_;
+    return event;
+  }
+
+  SCREEN* screen_ = nullptr;
+  bool fullColour_ = false;
+  ScreenImage shown_, last_;
+  bool shownValid_ = false;
+  uint8_t heldButtons_ = 0;
+  const bool ringBell_ = SpeakerRingsBell();
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeTerminalBackend() {
+  auto backend = std::make_unique<CursesBackend>();
+  if (backend->open()) return backend;
+  return MakeAnsiBackend();
+}
+
+}  // namespace console

@@ -1,6 +1,6 @@
 // Draws a double-line box with code page 437 glyphs and colours, waits for a key, shows its
-// BIOS key word and ends. The terminal test runs it in tmux; the headless tests run it with a
-// key script.
+// BIOS key word, restores the terminal and prints the key word on standard output. The
+// terminal test runs it in tmux; the headless tests run it with a key script.
 #include <cstdio>
 
 #include "platform/console/console.h"
@@ -39,5 +39,7 @@ int main() {
   GotoXY(24, 13);
   SetTextAttr(MakeAttr(White, Blue));
   Write(text);
+  Shutdown();
+  std::printf("%s\n", text);
   return 0;
 }

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Runs a console demo program in a detached tmux session and checks what the terminal shows:
+# the box in code page 437 glyphs and colours, a key read through the terminal, the message
+# on a terminal smaller than 80 x 25, the redraw after a resize, and the terminal restored
+# after Ctrl-C.
+set -u
+demo=$1
+command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
+
+socket="hbx-console-test-$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null' EXIT
+fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t demo 2>/dev/null; exit 1; }
+
+# Waits up to 10 s until the pane shows the text (fixed string).
+wait_for() {
+  i=0
+  while [ $i -lt 100 ]; do
+    tm capture-pane -p -t demo 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+start() {  # columns rows
+  tm new-session -d -s demo -x "$1" -y "$2" \
+    "trap : INT; env TERM=screen-256color LANG=C.UTF-8 HBX_SPEAKER=off $demo; echo EXIT=\$?; sleep 60" ||
+    fail "tmux cannot start"
+}
+
+# 80 x 25: the box, then Alt-X read as its BIOS key word.
+start 80 25
+wait_for "Bitte eine Taste drücken" || fail "no screen"
+screen=$(tm capture-pane -p -t demo)
+echo "$screen" | grep -qF "                   ╔═════════ Konsole ☺ äöüß ═══════════════╗" || fail "top of the box"
+echo "$screen" | grep -qF "║   █▓▒░ Hyperbale ↑↓→←                  ║" || fail "glyphs"
+echo "$screen" | grep -qF "╚════════════════════════════════════════╝" || fail "bottom of the box"
+# White on blue; blinking light red on blue shown as light red on bright blue.
+colours=$(tm capture-pane -p -e -t demo)
+echo "$colours" | grep -q "$(printf '\033')\[97m$(printf '\033')\[44m╔" || fail "white on blue"
+echo "$colours" | grep -q "$(printf '\033')\[91m$(printf '\033')\[104mBitte" || fail "blink as bright background"
+tm send-keys -t demo M-x
+wait_for "EXIT=0" || fail "no end after a key"
+tm capture-pane -p -t demo | grep -qF "Taste 2D00" || fail "Alt-X not read as 2D00"
+tm kill-session -t demo
+
+# 60 x 20: the message instead of the screen; after growing to 80 x 25, the screen.
+start 60 20
+wait_for "Das Terminal ist zu klein: 60 x 20." || fail "no message on a small terminal"
+tm capture-pane -p -t demo | grep -qF "Konsole" && fail "screen drawn on a small terminal"
+tm resize-window -t demo -x 80 -y 25
+wait_for "Bitte eine Taste drücken" || fail "no redraw after the resize"
+tm send-keys -t demo F5
+wait_for "Taste 3F00" || fail "F5 not read as 3F00"
+tm kill-session -t demo
+
+# Ctrl-C ends the program and leaves the terminal as it was.
+start 80 25
+wait_for "Bitte eine Taste drücken" || fail "no screen"
+tm send-keys -t demo C-c
+wait_for "EXIT=130" || fail "Ctrl-C did not end the program"
+[ "$(tm display-message -p -t demo '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
+[ "$(tm display-message -p -t demo '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+echo "ok"
