@@ -1,0 +1,241 @@
+#include "codec/block_decoder.h"
+
+#include <bit>
+#include <cstring>
+
+namespace codec {
+
+namespace {
+
+uint64_t loadLittleEndian64(const uint8_t* p) {
+  uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
+  return value;
+}
+
+// The unread bits of a block: `bits` holds `count` of them, the next lowest;
+// the bits above `count` are always zero.
+struct BitStream {
+  const uint8_t* begin;  // the block's first header byte
+  const uint8_t* next;
+  const uint8_t* end;    // past the last byte actually read
+  uint64_t bits = 0;
+  unsigned count = 0;
+  uint32_t zeroBytes = 0;  // bytes supplied as zero past the end
+
+  // Room for one bulk refill.
+  static constexpr ptrdiff_t kRefillBytes = 8;
+
+  // Needs kRefillBytes readable bytes at next; leaves 56 to 63 bits.
+  void refillFast() {
+    bits |= loadLittleEndian64(next) << count;
+    next += (63 - count) >> 3;
+    count |= 56;
+  }
+
+  // Byte by byte, with zeros past the end; leaves 56 to 63 bits.
+  void refillChecked() {
+    while (count < 56) {
+      uint64_t byte = 0;
+      if (next != end)
+        byte = *next++;
+      else
+        ++zeroBytes;
+      bits |= byte << count;
+      count += 8;
+    }
+  }
+
+  void consume(unsigned n) {
+    bits >>= n;
+    count -= n;
+  }
+
+  uint32_t take(unsigned n) {
+    const uint32_t value = static_cast<uint32_t>(bits & ((uint64_t{1} << n) - 1));
+    consume(n);
+    return value;
+  }
+
+  // A field of up to 16 bits, refilling as needed.
+  uint32_t get(unsigned n) {
+    if (count < n) refillChecked();
+    return take(n);
+  }
+
+  // The byte that holds the next unread bit, counted from the block header.
+  uint64_t byteIndex() const { return ((static_cast<uint64_t>(next - begin) + zeroBytes) * 8 - count) >> 3; }
+};
+
+// Looks the next code up and consumes it; needs 16 bits in the stream.
+inline uint32_t decodeSymbol(BitStream& s, const uint32_t* table, unsigned tableBits) {
+  uint32_t entry = table[s.bits & ((1u << tableBits) - 1)];
+  if (entry & kEntrySubTable) [[unlikely]] {
+    s.consume(tableBits);
+    entry = table[entryValue(entry) + (s.bits & ((1u << entryExtraBits(entry)) - 1))];
+  }
+  s.consume(entryLength(entry));
+  return entry;
+}
+
+// The value of a length or distance entry: its base plus its extra bits.
+inline uint32_t entryWithExtra(BitStream& s, uint32_t entry) {
+  return entryValue(entry) + s.take(entryExtraBits(entry));
+}
+
+// Forward copy one byte after another: a distance shorter than the length
+// repeats the bytes just written.
+inline void copyMatchExact(uint8_t* out, uint32_t distance, uint32_t length) {
+  const uint8_t* source = out - distance;
+  for (uint32_t i = 0; i < length; ++i) out[i] = source[i];
+}
+
+// The same result, a word at a time; may write up to 7 bytes past the match,
+// which the caller guarantees to lie before the block end (they are
+// overwritten by the symbols that follow).
+inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
+  const uint8_t* source = out - distance;
+  uint8_t* const stop = out + length;
+  if (distance >= 8) {
+    do {
+      std::memcpy(out, source, 8);
+      out += 8;
+      source += 8;
+    } while (out < stop);
+  } else if (distance == 1) {
+    std::memset(out, source[0], length);
+  } else {
+    copyMatchExact(out, distance, length);
+  }
+}
+
+#define CHECK(condition)              \
+  do {                                \
+    if (!(condition)) [[unlikely]]    \
+      return std::nullopt;            \
+  } while (false)
+
+// Reads the three tables of a dynamic block and builds their decoders.
+bool readTableDescription(BitStream& s, DecodeTables& tables) {
+  std::array<uint8_t, kCodeLengthSymbols> codeLengthLengths{};
+  const unsigned highest = s.get(4);
+  for (unsigned symbol = 0; symbol <= highest; ++symbol) codeLengthLengths[symbol] = static_cast<uint8_t>(s.get(4));
+  uint32_t* const codeLengthTable = tables.literalLength.data();
+  if (!buildDecodeTable(codeLengthLengths, codeLengthSymbolEntries(), kCodeLengthTableBits, kLongestCodeLengthCode,
+                        tables.literalLength))
+    return false;
+
+  // One sent table: a count of `countBits`, then a base and that many code
+  // length symbols; 0 means "not coded", v means length v + base.
+  auto readLengths = [&](unsigned countBits, std::span<uint8_t> lengths) {
+    const unsigned sent = s.get(countBits);
+    if (sent > lengths.size()) return false;
+    if (sent == 0) return true;
+    const unsigned base = s.get(4);
+    for (unsigned i = 0; i < sent; ++i) {
+      if (s.count < kLongestCodeLengthCode) s.refillChecked();
+      const uint32_t entry = decodeSymbol(s, codeLengthTable, kCodeLengthTableBits);
+      if (entry & kEntryInvalid) return false;
+      const unsigned symbol = entryValue(entry);
+      lengths[i] = static_cast<uint8_t>(symbol == 0 ? 0 : symbol + base);
+    }
+    return true;
+  };
+  std::array<uint8_t, kDistanceCodeCount> distanceLengths{};
+  std::array<uint8_t, kLiteralLengthSymbols> literalLengthLengths{};
+  if (!readLengths(6, distanceLengths) ||
+      !readLengths(6, std::span(literalLengthLengths).subspan(kLiteralCount)) ||
+      !readLengths(9, std::span(literalLengthLengths).first(kLiteralCount)))
+    return false;
+  return buildDecodeTable(distanceLengths, distanceSymbolEntries(), kDistanceTableBits, kMaxCodeLength,
+                          tables.distance) &&
+         buildDecodeTable(literalLengthLengths, literalLengthSymbolEntries(), kLiteralLengthTableBits,
+                          kMaxCodeLength, tables.literalLength);
+}
+
+}  // namespace
+
+void buildFixedTables(DecodeTables& tables) {
+  buildDecodeTable(fixedLiteralLengthCode().lengths, literalLengthSymbolEntries(), kLiteralLengthTableBits,
+                   kMaxCodeLength, tables.literalLength);
+  buildDecodeTable(fixedDistanceCode().lengths, distanceSymbolEntries(), kDistanceTableBits, kMaxCodeLength,
+                   tables.distance);
+}
+
+std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
+                                    DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
+  BitStream s{input.data(), input.data() + kBlockHeaderSize, input.data() + input.size()};
+  if (!fixedCodes) CHECK(readTableDescription(s, tables));
+
+  const uint32_t* const literalLength = tables.literalLength.data();
+  const uint32_t* const distances = tables.distance.data();
+  uint8_t* const windowStart = window.data();
+  uint8_t* const windowEnd = window.data() + window.size();
+  uint8_t* out = windowStart + kBlockStart;
+  uint8_t* const blockEnd = out + length;
+
+  // Fast loop. Per round: two bulk refills at most, two literals or one
+  // match; a match copied a word at a time must end 8 bytes before the block
+  // end, so that its overrun is overwritten later.
+  constexpr ptrdiff_t kInputMargin = 2 * BitStream::kRefillBytes;
+  constexpr ptrdiff_t kOutputMargin = 8;
+  uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
+  while (out < fastEnd && s.end - s.next >= kInputMargin) {
+    s.refillFast();
+    uint32_t entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+    if (entry & kEntryLiteral) {
+      *out++ = static_cast<uint8_t>(entryValue(entry));
+      // At least 40 bits remain: room for a second code and its extra bits.
+      entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+      if (entry & kEntryLiteral) {
+        *out++ = static_cast<uint8_t>(entryValue(entry));
+        continue;
+      }
+    }
+    CHECK(!(entry & kEntryInvalid));
+    const uint32_t matchLength = entryWithExtra(s, entry) + 2;
+    s.refillFast();
+    entry = decodeSymbol(s, distances, kDistanceTableBits);
+    CHECK(!(entry & kEntryInvalid));
+    const uint32_t distance = entryWithExtra(s, entry) + 1;
+    CHECK(distance <= static_cast<uint32_t>(out - windowStart));
+    if (matchLength <= static_cast<uint32_t>(fastEnd - out)) {
+      copyMatchFast(out, distance, matchLength);
+    } else {
+      CHECK(matchLength <= static_cast<uint32_t>(windowEnd - out));
+      copyMatchExact(out, distance, matchLength);
+    }
+    out += matchLength;
+  }
+
+  // Checked loop for the rest of the block.
+  while (out < blockEnd) {
+    s.refillChecked();
+    uint32_t entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+    if (entry & kEntryLiteral) {
+      *out++ = static_cast<uint8_t>(entryValue(entry));
+      continue;
+    }
+    CHECK(!(entry & kEntryInvalid));
+    const uint32_t matchLength = entryWithExtra(s, entry) + 2;
+    s.refillChecked();
+    entry = decodeSymbol(s, distances, kDistanceTableBits);
+    CHECK(!(entry & kEntryInvalid));
+    const uint32_t distance = entryWithExtra(s, entry) + 1;
+    CHECK(distance <= static_cast<uint32_t>(out - windowStart));
+    CHECK(matchLength <= static_cast<uint32_t>(windowEnd - out));
+    copyMatchExact(out, distance, matchLength);
+    out += matchLength;
+  }
+
+  // The block ends with the byte that holds the next free bit, which must
+  // be one of the bytes read.
+  const uint64_t lastByte = s.byteIndex();
+  CHECK(lastByte < input.size());
+  return static_cast<uint32_t>(lastByte + 1);
+}
+
+#undef CHECK
+
+}  // namespace codec

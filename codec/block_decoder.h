@@ -1,0 +1,33 @@
+// Decoding of one compressed block into the block half of the window.
+//
+// The block's bit stream is read through a 64-bit bit buffer and decoded
+// with the lookup tables of decode_tables.h. A fast loop runs while the input
+// has room for two bulk refills and the output for two literals and a word
+// copy, so its body needs no bounds checks beyond one test per match; a fully
+// checked loop finishes the block. Damaged data of any kind ends the block as
+// damage: the decoder never reads past the bytes it was given nor writes
+// outside the window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "codec/block_format.h"
+#include "codec/decode_tables.h"
+
+namespace codec {
+
+// The fixed code's tables; built once for an entry with the fixed-code flag.
+void buildFixedTables(DecodeTables& tables);
+
+// Decodes the compressed block whose header starts `input` (which holds only
+// bytes actually read) to window offsets 32003 .. 32003 + length - 1; a final
+// match may complete a few bytes further, as the encoder's window had them.
+// Reads the table description first unless fixedCodes (the tables then hold
+// the fixed code). Returns the block's size from its first header byte, or
+// nothing when the block is damaged. `length` is 1 to 32000.
+std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
+                                    DecodeTables& tables, std::span<uint8_t, kWindowSize> window);
+
+}  // namespace codec

@@ -1,0 +1,128 @@
+#include "codec/decode_tables.h"
+
+#include <algorithm>
+
+namespace codec {
+
+namespace {
+
+constexpr uint32_t valueEntry(uint32_t value, unsigned extraBits = 0) {
+  return (value << 16) | (extraBits << 8);
+}
+
+}  // namespace
+
+const std::array<uint32_t, kLiteralLengthSymbols>& literalLengthSymbolEntries() {
+  static const auto entries = [] {
+    std::array<uint32_t, kLiteralLengthSymbols> e{};
+    for (unsigned symbol = 0; symbol < kLiteralCount; ++symbol) e[symbol] = valueEntry(symbol) | kEntryLiteral;
+    for (unsigned k = 0; k < kLengthCodeCount; ++k)
+      e[kLiteralCount + k] = valueEntry(kLengthCodes[k].base, kLengthCodes[k].extraBits);
+    return e;
+  }();
+  return entries;
+}
+
+const std::array<uint32_t, kDistanceCodeCount>& distanceSymbolEntries() {
+  static const auto entries = [] {
+    std::array<uint32_t, kDistanceCodeCount> e{};
+    for (unsigned k = 0; k < kDistanceCodeCount; ++k)
+      e[k] = valueEntry(kDistanceCodes[k].base, kDistanceCodes[k].extraBits);
+    return e;
+  }();
+  return entries;
+}
+
+const std::array<uint32_t, kCodeLengthSymbols>& codeLengthSymbolEntries() {
+  static const auto entries = [] {
+    std::array<uint32_t, kCodeLengthSymbols> e{};
+    for (unsigned symbol = 0; symbol < kCodeLengthSymbols; ++symbol) e[symbol] = valueEntry(symbol);
+    return e;
+  }();
+  return entries;
+}
+
+namespace {
+
+uint32_t reverseBits(uint32_t code, unsigned length) {
+  uint32_t reversed = 0;
+  for (unsigned bit = 0; bit < length; ++bit, code >>= 1) reversed = (reversed << 1) | (code & 1);
+  return reversed;
+}
+
+// Stores `entry` at every index of `table` whose low `length` bits are `code`.
+void replicate(std::span<uint32_t> table, uint32_t code, unsigned length, uint32_t entry) {
+  for (uint32_t index = code; index < table.size(); index += 1u << length) table[index] = entry;
+}
+
+}  // namespace
+
+bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t> symbolEntries,
+                      unsigned tableBits, unsigned longestCode, std::span<uint32_t> table) {
+  constexpr unsigned kMaxSymbols = kLiteralLengthSymbols;
+  const unsigned symbols = static_cast<unsigned>(lengths.size());
+  if (symbols > kMaxSymbols || symbolEntries.size() < symbols) return false;
+
+  // Count the lengths and refuse a code that over-fills its code space.
+  std::array<uint16_t, kMaxCodeLength + 1> count{};
+  for (uint8_t length : lengths) {
+    if (length > longestCode) return false;
+    count[length]++;
+  }
+  int64_t spaceLeft = int64_t{1} << longestCode;
+  for (unsigned length = 1; length <= longestCode; ++length) {
+    spaceLeft -= int64_t{count[length]} << (longestCode - length);
+    if (spaceLeft < 0) return false;
+  }
+
+  // The used symbols in canonical order (by length, then by symbol), each
+  // with its canonical code, most significant bit first.
+  std::array<uint16_t, kMaxCodeLength + 2> offset{};
+  for (unsigned length = 1; length <= longestCode; ++length) offset[length + 1] = offset[length] + count[length];
+  const unsigned used = offset[longestCode + 1];
+  std::array<uint16_t, kMaxSymbols> sorted{};
+  for (unsigned symbol = 0; symbol < symbols; ++symbol)
+    if (lengths[symbol] != 0) sorted[offset[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+  std::array<uint32_t, kMaxSymbols> reversedCode{};
+  uint32_t code = 0;
+  unsigned previousLength = 0;
+  for (unsigned i = 0; i < used; ++i) {
+    const unsigned length = lengths[sorted[i]];
+    if (i > 0) code = (code + 1) << (length - previousLength);
+    previousLength = length;
+    reversedCode[i] = reverseBits(code, length);
+  }
+
+  const uint32_t mainSize = 1u << tableBits;
+  const uint32_t mainMask = mainSize - 1;
+  std::fill_n(table.begin(), mainSize, kEntryInvalid);
+  uint32_t nextSubTable = mainSize;
+  for (unsigned i = 0; i < used;) {
+    const unsigned length = lengths[sorted[i]];
+    const uint32_t entry = symbolEntries[sorted[i]];
+    if (length <= tableBits) {
+      replicate(table.first(mainSize), reversedCode[i], length, entry | length);
+      ++i;
+      continue;
+    }
+    // Codes that share their first tableBits bits follow each other in
+    // canonical order and share one sub-table, as deep as the last of them.
+    const uint32_t prefix = reversedCode[i] & mainMask;
+    unsigned last = i;
+    while (last + 1 < used && (reversedCode[last + 1] & mainMask) == prefix) ++last;
+    const unsigned subBits = lengths[sorted[last]] - tableBits;
+    const uint32_t subSize = 1u << subBits;
+    if (nextSubTable + subSize > table.size()) return false;
+    const auto subTable = table.subspan(nextSubTable, subSize);
+    std::fill(subTable.begin(), subTable.end(), kEntryInvalid);
+    table[prefix] = (nextSubTable << 16) | (subBits << 8) | kEntrySubTable | tableBits;
+    nextSubTable += subSize;
+    for (; i <= last; ++i) {
+      const unsigned subLength = lengths[sorted[i]] - tableBits;
+      replicate(subTable, reversedCode[i] >> tableBits, subLength, symbolEntries[sorted[i]] | subLength);
+    }
+  }
+  return true;
+}
+
+}  // namespace codec

@@ -1,0 +1,76 @@
+// Lookup tables of the block decoder.
+//
+// A code is decoded with one table access for codes of up to `tableBits`
+// bits and with two for longer ones: the low `tableBits` bits of the bit
+// buffer index the main table, whose entry either is the symbol or points to
+// a sub-table indexed by the code's remaining bits. Every entry packs all the
+// decoder needs to go on:
+//
+//   bits  0-4   codeword bits to consume (a pointer: the main-table bits)
+//   bit   5     kEntryLiteral: the value is a literal byte
+//   bit   6     kEntrySubTable: the value is the start of a sub-table
+//   bit   7     kEntryInvalid: no code of the table begins with these bits
+//   bits  8-11  extra bits that follow the code (a pointer: sub-table bits)
+//   bits 16-31  value: literal byte, first value of a length or distance
+//               code, code length symbol, or sub-table start
+//
+// Tables are built from code lengths as the table description sends them;
+// lengths that over-fill the code space or exceed 16 bits are refused.
+// Incomplete codes are accepted: their unused bit patterns lead to invalid
+// entries, which the decoder treats as damage when it meets one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "codec/block_format.h"
+
+namespace codec {
+
+inline constexpr uint32_t kEntryLengthMask = 0x1F;
+inline constexpr uint32_t kEntryLiteral = 0x20;
+inline constexpr uint32_t kEntrySubTable = 0x40;
+inline constexpr uint32_t kEntryInvalid = 0x80;
+
+inline constexpr unsigned entryLength(uint32_t entry) { return entry & kEntryLengthMask; }
+inline constexpr unsigned entryExtraBits(uint32_t entry) { return (entry >> 8) & 0xF; }
+inline constexpr unsigned entryValue(uint32_t entry) { return entry >> 16; }
+
+// Bits of each main table. The code length alphabet's table is small enough
+// to live in the literal/length table's space while the description is read.
+inline constexpr unsigned kLiteralLengthTableBits = 11;
+inline constexpr unsigned kDistanceTableBits = 9;
+inline constexpr unsigned kCodeLengthTableBits = 7;
+inline constexpr unsigned kLongestCodeLengthCode = 15;  // sent in 4 bits
+
+// Room for the main table and the worst case of sub-tables: every symbol on a
+// sub-table of its own, as deep as the longest code allows.
+constexpr uint32_t decodeTableCapacity(unsigned symbols, unsigned tableBits, unsigned longestCode) {
+  const uint32_t subTables = symbols < (1u << tableBits) ? symbols : (1u << tableBits);
+  return (1u << tableBits) + subTables * (1u << (longestCode - tableBits));
+}
+inline constexpr uint32_t kLiteralLengthTableCapacity =
+    decodeTableCapacity(kLiteralLengthSymbols, kLiteralLengthTableBits, kMaxCodeLength);
+inline constexpr uint32_t kDistanceTableCapacity =
+    decodeTableCapacity(kDistanceCodeCount, kDistanceTableBits, kMaxCodeLength);
+static_assert(decodeTableCapacity(kCodeLengthSymbols, kCodeLengthTableBits, kLongestCodeLengthCode) <=
+              kLiteralLengthTableCapacity);
+
+struct DecodeTables {
+  std::array<uint32_t, kLiteralLengthTableCapacity> literalLength;  // also the code length table
+  std::array<uint32_t, kDistanceTableCapacity> distance;
+};
+
+// What each symbol of an alphabet decodes to, without the codeword length.
+const std::array<uint32_t, kLiteralLengthSymbols>& literalLengthSymbolEntries();
+const std::array<uint32_t, kDistanceCodeCount>& distanceSymbolEntries();
+const std::array<uint32_t, kCodeLengthSymbols>& codeLengthSymbolEntries();
+
+// Fills `table` for the code given by `lengths` (one per symbol of
+// `symbolEntries`). Returns false when the lengths do not form a code of at
+// most `longestCode` bits.
+bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t> symbolEntries,
+                      unsigned tableBits, unsigned longestCode, std::span<uint32_t> table);
+
+}  // namespace codec
