@@ -42,7 +42,7 @@ TEST_F(ScreenTest, ErrorBoxGolden) {
     EXPECT_EQ(Row(7), "");
     EXPECT_EQ(Row(8), kBoxTop);
     EXPECT_EQ(Row(9), kBoxSide);
-    EXPECT_EQ(Row(10), "         ║                        Diskette voll                      ║");
+    EXPECT_EQ(Row(10), "         ║" + std::string(23, ' ') + "Diskette voll" + std::string(23, ' ') + "║");
     EXPECT_EQ(Row(11), kBoxSide);
     EXPECT_EQ(Row(12), kBoxBottom);
     EXPECT_EQ(Row(13), "");
@@ -54,8 +54,9 @@ TEST_F(ScreenTest, ErrorBoxGolden) {
 
 TEST_F(ScreenTest, StatusBoxReturnsAtOnceWithBlackText) {
     MessageBox(Cp437("Kopiere auf temporäres Laufwerk"));  // no key scripted: must not wait
-    EXPECT_EQ(Row(10), "         ║                 Kopiere auf temporäres Laufwerk           ║");
-    EXPECT_EQ(AttrRow(10).substr(2 * 26, 2 * 31), Hex(0x70, 31));
+    EXPECT_EQ(Row(10), "         ║" + std::string(14, ' ') + "Kopiere auf temporäres Laufwerk" +
+                           std::string(14, ' ') + "║");
+    EXPECT_EQ(AttrRow(10).substr(2 * 24, 2 * 31), Hex(0x70, 31));
 }
 
 TEST_F(ScreenTest, BoxTextPlacement) {
@@ -91,7 +92,7 @@ TEST_F(ScreenTest, StatusLineIsCutAtColumn80AndDoesNotScroll) {
 TEST_F(ScreenTest, StatusLineLeavesTheRestOfTheRow) {
     StatusLine("long text here", 7);
     StatusLine("short", 7);
-    EXPECT_EQ(Row(25), "shortext here");
+    EXPECT_EQ(Row(25), "shorttext here");
 }
 
 TEST_F(ScreenTest, ControlBytesInTextAreDrawnAsGlyphs) {
