@@ -82,9 +82,8 @@ Error ChangeDisk(char letter) {
   const Drive* drive = RemovableDrive(letter);
   if (!drive) return errInvalidDrive;
   const int next = std::max(LoadState().DiskOf(drive->letter), 0) + 1;
-  const std::string dir = detail::JoinHost(drive->hostDir, std::to_string(next));
-  mkdir(drive->hostDir.c_str(), 0777);
-  if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return ErrorFromErrno(errno);
+  if (Error err = detail::MakeDirectories(detail::JoinHost(drive->hostDir, std::to_string(next))))
+    return err;
   return InsertDisk(drive->letter, next);
 }
 
@@ -108,6 +107,8 @@ std::int32_t DiskFree(std::uint8_t driveNumber) {
   const char letter = driveNumber == 0 ? state.drive : static_cast<char>('A' + driveNumber - 1);
   const Drive* drive = driveNumber <= 26 ? detail::FindDrive(letter) : nullptr;
   if (!drive) return -1;
+  MachineState used = state;
+  detail::NoteRemovableUse(used, *drive);
   std::uint64_t free = 0;
   const Error err = detail::WithCriticalRetry(false, [&](char& failed) {
     failed = letter;

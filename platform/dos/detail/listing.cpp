@@ -53,14 +53,19 @@ bool Listable(const std::string& dir, const dirent& entry, bool& isDirectory) {
 Error ReadListing(const std::string& hostDir, Listing& listing) {
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return errno == ENOENT || errno == ENOTDIR ? errPathNotFound : ErrorFromErrno(errno);
-  errno = 0;
-  while (const dirent* entry = readdir(dir)) {
+  int readError = 0;
+  for (;;) {
+    errno = 0;  // readdir reports an error only through errno
+    const dirent* entry = readdir(dir);
+    if (!entry) {
+      readError = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     bool isDirectory = false;
     if (name != "." && name != ".." && Listable(hostDir, *entry, isDirectory))
       listing.push_back({std::string(name), {}, isDirectory});
   }
-  const int readError = errno;
   closedir(dir);
   if (readError != 0) return ErrorFromErrno(readError);
   std::sort(listing.begin(), listing.end(),

@@ -55,6 +55,20 @@ bool WriteProtected(const Drive& drive, int disk) {
 
 }  // namespace
 
+Error MakeDirectories(const std::string& hostDir) {
+  if (IsDirectory(hostDir)) return errNone;
+  const auto slash = hostDir.rfind('/');
+  if (slash != std::string::npos && slash > 0)
+    if (Error err = MakeDirectories(hostDir.substr(0, slash))) return err;
+  return mkdir(hostDir.c_str(), 0777) == 0 || errno == EEXIST ? errNone : ErrorFromErrno(errno);
+}
+
+void NoteRemovableUse(MachineState& state, const Drive& drive) {
+  if (!drive.removable || state.lastRemovable == drive.letter) return;
+  state.lastRemovable = drive.letter;
+  StoreState(state);  // only a hint for the disk-change key; a failure costs nothing
+}
+
 Error Expand(const MachineState& state, std::string_view path, bool wildcardLast,
              std::string& full) {
   std::string text(path);
@@ -96,8 +110,7 @@ Error DriveRoot(const Drive& drive, const MachineState& state, Intent intent, st
     root = DiskDirectory(drive, disk);
     if (!IsDirectory(root)) {
       if (!GetSettings().createDisks) return errNotReady;
-      mkdir(drive.hostDir.c_str(), 0777);  // the parent exists for the built-in drives
-      if (mkdir(root.c_str(), 0777) != 0 && !IsDirectory(root)) return errNotReady;
+      if (MakeDirectories(root) != errNone) return errNotReady;
     }
   } else {
     root = drive.hostDir;
@@ -113,10 +126,7 @@ Error Resolve(std::string_view path, Intent intent, Target& target, char& driveL
   driveLetter = full[0];
   const Drive* drive = FindDrive(full[0]);
   if (!drive) return errInvalidDrive;
-  if (drive->removable && state.lastRemovable != drive->letter) {
-    state.lastRemovable = drive->letter;
-    StoreState(state);  // only a hint for the disk-change key; a failure costs nothing
-  }
+  NoteRemovableUse(state, *drive);
   target = Target{};
   target.drive = drive->letter;
   target.dosPath = full;

@@ -32,6 +32,9 @@ Error Expand(const MachineState& state, std::string_view path, bool wildcardLast
              std::string& full);
 // The host directory of the drive's root, checked as Resolve checks it.
 Error DriveRoot(const Drive& drive, const MachineState& state, Intent intent, std::string& root);
+// Remembers a removable drive as the one used last (the drive the disk-change key serves).
+void NoteRemovableUse(MachineState& state, const Drive& drive);
+Error MakeDirectories(const std::string& hostDir);  // with its missing parents
 Error HostToDos(const MachineState& state, std::string_view host, std::string& dosPath);
 
 // Bytes in use on a disk: files and directories in whole 512-byte clusters.
