@@ -54,6 +54,15 @@ std::int64_t CapacityEnd(const std::string& diskRoot, std::uint32_t capacity, st
   return static_cast<std::int64_t>((ownClusters + freeClusters) * detail::kCluster);
 }
 
+// Makes a rename durable: a finished copy renamed over an archive survives a power loss.
+void SyncDirectoryOf(const std::string& hostPath) {
+  const std::string dir = hostPath.substr(0, std::max<std::size_t>(hostPath.rfind('/'), 1));
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 // A regular file of a size DOS can address, or why not.
 Error CheckOpenable(const struct stat& st) {
   if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) return errAccessDenied;
@@ -308,6 +317,7 @@ Error Rename(std::string_view from, std::string_view to) {
                                     dest.dosPath.substr(dest.dosPath.rfind('\\') + 1));
     }
     if (rename(source.hostPath.c_str(), hostTarget.c_str()) != 0) return ErrorFromErrno(errno);
+    SyncDirectoryOf(hostTarget);
     return errNone;
   });
 }
