@@ -127,6 +127,55 @@ std::string StoredPath(std::string_view directory) {
     return std::string(directory.substr(0, kMaxStoredPath));
 }
 
+namespace {
+
+bool HasUnsafeCharacter(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == ':' || c == '?' || c == '*' || c == '/') {
+            return true;
+        }
+    }
+    return text.find("..") != std::string_view::npos;
+}
+
+// Directory names separated (and ended) by "\", none of them empty.
+bool IsSafeStoredPath(std::string_view path) {
+    if (HasUnsafeCharacter(path)) return false;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = path.find('\\', start);
+        if (end == start) return false;  // a leading "\" or an empty name between two
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string WithBackslash(std::string_view directory) {
+    std::string text(directory);
+    if (!text.empty() && text.back() != '\\') text += '\\';
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ExtractionTarget(std::string_view targetDir,
+                                            std::string_view storedPath,
+                                            const EntryHeader& header, bool flat) {
+    const std::string name = EntryName(header);
+    const std::string extension = EntryExtension(header);
+    if (name.empty() || !IsSafeStoredPath(storedPath)) return std::nullopt;
+    for (const std::string& part : {name, extension}) {
+        if (HasUnsafeCharacter(part) || part.find('\\') != std::string::npos) return std::nullopt;
+    }
+    std::string target = WithBackslash(targetDir);
+    if (!flat) target += WithBackslash(storedPath);
+    target += EntryFileName(header);
+    if (target.size() > kMaxTargetPath) return std::nullopt;
+    return target;
+}
+
 ArchiveWalk::ArchiveWalk(const ArchiveHeader& header, std::int64_t archiveSize, bool checkBound)
     : position_(std::int64_t{kArchiveHeaderSize} + header.commentLength),
       archiveSize_(archiveSize),

@@ -107,6 +107,20 @@ PathParts SplitPath(std::string_view path);
 // "..\X\" gives "X\", "C:\A\B\" gives "A\B\".
 std::string StoredPath(std::string_view directory);
 
+// ---- Extraction targets --------------------------------------------------------------------
+inline constexpr std::size_t kMaxTargetPath = 79;
+
+// Where an entry is extracted to: `targetDir` (a "\" added when it has none), then the stored
+// path unless `flat` (a "\" added when it has none), then NAME.EXT. Nothing when the entry
+// could write outside the target or names no DOS file: a stored path or name holding "..",
+// ":" (a drive), "?", "*", "/", a "\" at the start of the path, an empty directory name or
+// any "\" in the name or extension; a control character (0x00-0x1F, 0x7F); an empty name; or
+// a target path longer than 79 characters, which is refused rather than cut into another
+// name. Code page 437 letters 0x80-0xFF are ordinary DOS name characters.
+std::optional<std::string> ExtractionTarget(std::string_view targetDir,
+                                            std::string_view storedPath,
+                                            const EntryHeader& header, bool flat);
+
 // ---- Walking the entries -------------------------------------------------------------------
 enum class WalkStep {
     Entry,    // a sound header: the walk has moved past its entry
