@@ -96,7 +96,7 @@ public:
 
     virtual bool mark(int item) const = 0;
     virtual void press(int item) = 0;
-    virtual void movedTo(int item) {}
+    virtual void movedTo(int) {}  // the cursor moved onto an item
 
     std::uint16_t value = 0;
     int sel = 0;

@@ -39,10 +39,10 @@ enum : std::uint16_t {
     mfOKCancel = mfOKButton | mfCancelButton,
 };
 
-// The texts message boxes use.
+// The texts message boxes use (code page 437, like every text of the framework).
 struct TMessageBoxTexts {
     static constexpr std::string_view titles[4] = {"Warnung", "Fehler", "Information",
-                                                   "Bestätigung"};
+                                                   "Best\x84tigung"};
     static constexpr std::string_view yes = "~J~a";
     static constexpr std::string_view no = "~N~ein";
     static constexpr std::string_view ok = "O~K~";
@@ -51,7 +51,7 @@ struct TMessageBoxTexts {
 
 // A box of 40 x 9 centred on the desktop; the text is wrapped to its width.
 std::uint16_t messageBox(std::string_view text, std::uint16_t options);
-// The same with the box's bounds given (screen coordinates).
+// The same with the box's bounds given (desktop coordinates).
 std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text,
                              std::uint16_t options);
 // A small dialog with a label and one input line; returns cmOK or cmCancel.

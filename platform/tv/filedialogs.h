@@ -28,19 +28,20 @@ enum : std::uint16_t {
 void historyAdd(std::uint8_t id, const std::string& text);
 const std::vector<std::string>& historyOf(std::uint8_t id);
 
+// The dialogs' texts, in code page 437.
 struct TFileDialogTexts {
     static constexpr std::string_view filesLabel = "~D~atei(en)";
     static constexpr std::string_view ok = "O~K~";
     static constexpr std::string_view open = "~O~ffnen";
     static constexpr std::string_view cancel = "Abbruch";
     static constexpr std::string_view tooManyFiles = "Zuviele Dateien";
-    static constexpr std::string_view invalidDrive = "Ungültiges Laufwerk oder Verzeichnis.";
-    static constexpr std::string_view invalidName = "Ungültiger Dateiname.";
+    static constexpr std::string_view invalidDrive = "Ung\x81ltiges Laufwerk oder Verzeichnis.";
+    static constexpr std::string_view invalidName = "Ung\x81ltiger Dateiname.";
     static constexpr std::string_view dirTitle = "Verzeichnis wechseln";
     static constexpr std::string_view dirNameLabel = "Verzeichnis~n~ame";
     static constexpr std::string_view dirTreeLabel = "Verzeichnis~b~aum";
     static constexpr std::string_view chDir = "~W~echseln";
-    static constexpr std::string_view revert = "~Z~urück";
+    static constexpr std::string_view revert = "~Z~ur\x81""ck";
 };
 
 class TFileDialog : public TDialog {
