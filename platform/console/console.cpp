@@ -10,6 +10,7 @@
 
 #include "platform/console/backend.h"
 #include "platform/console/headless.h"
+#include "platform/console/terminal_support.h"
 
 namespace console {
 namespace {
@@ -72,8 +73,9 @@ Backend& Device() {
   State& s = S();
   if (s.backend) return *s.backend;
   const char* mode = std::getenv("HBX_CONSOLE");
-  const bool forceHeadless = mode != nullptr && std::strcmp(mode, "headless") == 0;
-  if (!forceHeadless && isatty(STDOUT_FILENO)) s.backend = MakeTerminalBackend();
+  const std::string_view choice = mode != nullptr ? mode : "";
+  if (choice != "headless" && isatty(STDOUT_FILENO))
+    s.backend = choice == "ansi" ? MakeAnsiBackend() : MakeTerminalBackend();
   if (!s.backend) {
     const char* keys = std::getenv("HBX_KEYS");
     KeyScript script = ParseKeyScript(keys != nullptr ? keys : "");

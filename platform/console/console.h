@@ -7,8 +7,9 @@
 // ncurses) or headless (tests: screen in memory, keys from a script, tones recorded).
 //
 // Selection at first use: HBX_CONSOLE=headless forces headless; otherwise the terminal when
-// standard output is a terminal, headless when it is not. Nothing has to be initialised
-// explicitly; the terminal is restored at exit and on fatal signals.
+// standard output is a terminal (HBX_CONSOLE=ansi: the ANSI one), headless when it is not.
+// Nothing has to be initialised explicitly; the terminal is restored at exit and on fatal
+// signals. One thread: call the console from the program's main thread only.
 //
 // Linking: hbx_console brings the ncursesw terminal. A program that must not link ncurses
 // (the statically linked self-extractor) sets the target property HBX_CONSOLE_ANSI to ON and
