@@ -173,8 +173,10 @@ Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) 
     if (position < 0 || fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
     std::int64_t end = kMaxFileSize;
     if (capacity_) end = std::min(end, CapacityEnd(diskRoot_, capacity_, st.st_size));
+    // A retry after a critical error goes on from where the write stopped.
     const std::int64_t room = std::max<std::int64_t>(0, end - position);
-    const std::uint32_t wanted = static_cast<std::uint32_t>(std::min<std::int64_t>(count, room));
+    const std::uint32_t wanted =
+        done + static_cast<std::uint32_t>(std::min<std::int64_t>(count - done, room));
     while (done < wanted) {
       const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, wanted - done);
       if (n < 0 && errno == EINTR) continue;

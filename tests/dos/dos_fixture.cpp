@@ -12,8 +12,8 @@
 namespace dos::testing {
 
 void DosMachine::SetUp() {
-  char pattern[] = "/tmp/hbx-dos-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
+  std::string pattern = (std::filesystem::temp_directory_path() / "hbx-dos-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   root_ = pattern;
   MakeHostDir("c");
   MakeHostDir("a/1");
