@@ -152,6 +152,11 @@ KeyCode ReadKeyWord();       // BIOS style: waits and returns the whole key word
 std::optional<KeyCode> PeekKeyWord();  // the waiting key word without taking it
 uint8_t ShiftState();        // modifiers of the last key read
 
+// A line typed at the cursor, echoed in the text attribute, as a CRT read of a line: Backspace
+// takes back the last character, Esc the whole line, Enter ends it (the cursor goes to the
+// next line). Extended keys are ignored; at most maxLength characters are taken.
+std::string ReadLine(size_t maxLength = 255);
+
 // Ctrl-F4 changes the disk of the removable drive. The layer keeps the key from the program
 // and calls this hook instead (nothing happens when none is set). Returns the previous hook.
 using DiskChangeHook = std::function<void()>;

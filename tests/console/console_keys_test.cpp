@@ -98,6 +98,30 @@ TEST_F(KeysTest, TonesAreRecordedWithTheirDelay) {
   EXPECT_TRUE(RecordedTones().empty());
 }
 
+TEST_F(KeysTest, ReadLineEchoesAndEdits) {
+  const struct {
+    const char* keys;
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"Enter", "", ""},
+      {"\"ja\" Enter", "ja", "ja"},
+      {"\"nein\" Backspace Backspace Backspace \"J\" Enter", "nJ", "nJ"},
+      {"Backspace \"x\" Esc \"Ja\" F1 Up Enter", "Ja", "Ja"},
+      {"\"abcdef\" Enter", "abcd", "abcd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ResetHeadless();
+    GotoXY(5, 3);
+    ASSERT_TRUE(InjectKeys(c.keys));
+    EXPECT_EQ(ReadLine(4), c.line);
+    EXPECT_EQ(RowText(2), std::string(4, ' ') + c.shown + std::string(76 - std::string(c.shown).size(), ' '));
+    EXPECT_EQ(WhereX(), 1);
+    EXPECT_EQ(WhereY(), 4);
+  }
+}
+
 TEST_F(KeysTest, KeyWordHelpers) {
   EXPECT_EQ(FunctionKey(1), kbF1);
   EXPECT_EQ(FunctionKey(12), kbF12);
