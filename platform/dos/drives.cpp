@@ -102,29 +102,47 @@ int CurrentDisk(char letter) {
   return drive ? LoadState().DiskOf(drive->letter) : 0;
 }
 
-std::int32_t DiskFree(std::uint8_t driveNumber) {
-  const MachineState state = LoadState();
-  const char letter = driveNumber == 0 ? state.drive : static_cast<char>('A' + driveNumber - 1);
-  const Drive* drive = driveNumber <= 26 ? detail::FindDrive(letter) : nullptr;
-  if (!drive) return -1;
-  MachineState used = state;
-  detail::NoteRemovableUse(used, *drive);
-  std::uint64_t free = 0;
-  const Error err = detail::WithCriticalRetry(false, [&](char& failed) {
-    failed = letter;
-    std::string root;
-    if (Error e = detail::DriveRoot(*drive, LoadState(), detail::Intent::Read, root)) return e;
-    if (drive->removable) {
-      const std::uint64_t used = detail::DiskUsed(root);
-      free = used >= drive->capacity ? 0 : drive->capacity - used;
+namespace {
+
+// Free bytes where a path lives: what is left of a removable disk's capacity, else what the
+// host file system holding the path has.
+Error FreeBytesAt(std::string_view path, std::uint64_t& free) {
+  return detail::WithCriticalRetry(false, [&](char& drive) {
+    detail::Target target;
+    if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
+    if (target.capacity) {
+      const std::uint64_t used = detail::DiskUsed(target.diskRoot);
+      free = used >= target.capacity ? 0 : target.capacity - used;
       return errNone;
     }
+    const std::string dir =
+        target.exists ? target.hostPath : target.hostPath.substr(0, target.hostPath.rfind('/'));
     struct statvfs vfs;
-    if (statvfs(root.c_str(), &vfs) != 0) return ErrorFromErrno(errno);
+    if (statvfs(dir.c_str(), &vfs) != 0) return ErrorFromErrno(errno);
     free = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
     return errNone;
   });
-  return err ? -1 : static_cast<std::int32_t>(std::min(free, kMaxFree));
+}
+
+std::int32_t Capped(std::uint64_t free) { return static_cast<std::int32_t>(std::min(free, kMaxFree)); }
+
+}  // namespace
+
+std::int32_t DiskFree(std::uint8_t driveNumber) {
+  const char letter =
+      driveNumber == 0 ? CurrentDrive() : static_cast<char>('A' + driveNumber - 1);
+  if (driveNumber > 26 || !DriveExists(letter)) return -1;
+  // One drive may span several host file systems: the current directory's one counts.
+  const std::string drive(1, letter);
+  std::uint64_t free = 0;
+  Error err = FreeBytesAt(drive + ":.", free);
+  if (err == errPathNotFound) err = FreeBytesAt(drive + ":\\", free);
+  return err ? -1 : Capped(free);
+}
+
+std::int32_t DiskFreeAt(std::string_view path) {
+  std::uint64_t free = 0;
+  return FreeBytesAt(path, free) ? -1 : Capped(free);
 }
 
 Error ExpandPath(std::string_view path, std::string& full) {

@@ -62,8 +62,10 @@ Error InsertDisk(char letter, int disk);                 // 0 = take the disk ou
 int CurrentDisk(char letter);                            // 0 = none; fixed drives 0
 
 // Free bytes of drive number (0 = current, 1 = A:, 3 = C:), at most 2^31 - 1; -1 for an
-// invalid drive or one that cannot report.
+// invalid drive or one that cannot report. A fixed drive reports the host file system of its
+// current directory; DiskFreeAt that of the file system holding a path (or its parent).
 std::int32_t DiskFree(std::uint8_t driveNumber);
+std::int32_t DiskFreeAt(std::string_view path);
 
 // ---- Paths --------------------------------------------------------------------------------
 // A DOS path made full, as DOS expands it: drive, current directory, "." and ".." resolved,

@@ -193,6 +193,9 @@ TEST_F(DrivesTest, FreeSpaceOfAFixedDriveComesFromTheHost) {
   EXPECT_GT(free, 0);
   EXPECT_EQ(DiskFree(0), free);  // the current drive is C:
   EXPECT_EQ(DiskFree(26), -1);
+  EXPECT_GT(DiskFreeAt("C:\\NEW.HBX"), 0);  // the file system that would hold it
+  EXPECT_EQ(DiskFreeAt("A:\\NEW.HBX"), static_cast<std::int32_t>(kSmallDisk));
+  EXPECT_EQ(DiskFreeAt("C:\\NODIR\\NEW.HBX"), -1);
 }
 
 TEST_F(DrivesTest, TheMachineStateIsSharedWithTheNextProcess) {
