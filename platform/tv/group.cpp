@@ -27,6 +27,7 @@ void TGroup::insertView(TView* view, TView* target) {
     children_.insert(at, view);
     if (view->options & ofCenterX) view->origin.x = (size.x - view->size.x) / 2;
     if (view->options & ofCenterY) view->origin.y = (size.y - view->size.y) / 2;
+    if (state & sfActive) view->setState(sfActive, true);  // a child of an active window
     if ((view->options & ofSelectable) && (view->state & sfVisible) &&
         (!current || (view->options & ofTopSelect)))
         setCurrent(view, normalSelect);

@@ -1,0 +1,172 @@
+// The application in scripted scenes: menu hot keys, disabled commands, the status line by
+// help context, windows moved and resized, list scrolling in one and two columns.
+#include <gtest/gtest.h>
+
+#include "tests/tv/scene.h"
+
+namespace tvtest {
+namespace {
+
+using namespace tv;
+
+// Records the commands that reach the application.
+class CommandApp : public SceneApp {
+public:
+    CommandApp() : SceneApp(demoStatusLine, demoMenuBar) {}
+    void handleEvent(TEvent& event) override {
+        if (event.what == evCommand && event.message.command >= cmAlpha &&
+            event.message.command <= cmGamma) {
+            received.push_back(event.message.command);
+            clearEvent(event);
+        }
+        SceneApp::handleEvent(event);
+    }
+    std::vector<std::uint16_t> received;
+};
+
+TEST(Menu, HotKeysKeysAndMouseIssueCommands) {
+    struct Case {
+        const char* script;
+        std::vector<std::uint16_t> commands;
+    } cases[] = {
+        {"Alt-E A", {cmAlpha}},                // Alt+title letter, then the item's letter
+        {"Alt-Z Enter", {cmGamma}},            // default item of the second menu
+        {"F10 Right Down Enter", {cmGamma}},   // the bar from F10, arrows
+        {"F10 Enter Down Enter", {cmBeta}},
+        {"F2 Alt-F3", {cmAlpha, cmBeta}},      // item keys from anywhere
+        {"Alt-E Esc Esc F2", {cmAlpha}},       // Esc closes the box, then the bar
+        {"click:2,0 click:3,3", {cmBeta}},     // mouse on the title, then on the item
+    };
+    for (const auto& c : cases) {
+        startScene(std::string(c.script) + " Alt-X");
+        CommandApp app;
+        app.run();
+        EXPECT_EQ(app.received, c.commands) << c.script;
+    }
+}
+
+TEST(Menu, OpenBoxShowsItemsKeyTextsAndTheItemsHint) {
+    startScene("Alt-E F12 Esc Esc Alt-X");
+    CommandApp app;
+    app.run();
+    EXPECT_EQ(app.last().rows(0, 4, 1, 19), " Erstes  Zweites\n"
+                                            "┌────────────────┐\n"
+                                            "│ Alpha       F2 │\n"
+                                            "│ Beta    Alt+F3 │\n"
+                                            "└────────────────┘");
+    // The highlighted item carries help context 7: its hint replaces the key list.
+    EXPECT_EQ(app.last().rows(24, 24), " Hinweis sieben");
+}
+
+TEST(Menu, DisabledCommandsAreGreyedAndRefused) {
+    startScene("F2 Alt-E Enter Down Enter Alt-E F12 Esc Esc Alt-X");
+    CommandApp app;
+    TView::disableCommand(cmAlpha);
+    app.run();
+    // F2 and Enter on the greyed item do nothing; Beta works.
+    EXPECT_EQ(app.received, std::vector<std::uint16_t>{cmBeta});
+    const Snapshot& s = app.last();
+    EXPECT_EQ(s.attr(2, 2), 0x28u);  // Alpha highlighted but disabled
+    EXPECT_EQ(s.attr(2, 3), 0x70u);  // Beta normal
+}
+
+TEST(StatusLine, ItemsFollowTheCommandSet) {
+    startScene("F12 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    TView::disableCommand(cmMenu);
+    app.run();
+    EXPECT_EQ(app.last().rows(24, 24), " Alt+X Ende  F10 Menü");
+    EXPECT_EQ(app.last().attr(1, 24), 0x74u);   // hot key of an enabled item
+    EXPECT_EQ(app.last().attr(14, 24), 0x78u);  // a disabled item is greyed
+}
+
+TEST(Window, MovesAndResizesWithKeyboardAndMouse) {
+    // The window starts at (10,3)-(40,10) of the desktop (screen rows 4-10).
+    startScene("F12 drag:10,4,20,6 F12 drag:49,12,59,14 F12 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    auto* w = app.deskTop->insert(std::make_unique<TWindow>(TRect(10, 3, 40, 10), "Fenster", 1));
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(4, 4, 10, 40), "╔═[■]═════ Fenster ════1═[↑]═╗");
+    EXPECT_EQ(app.snapshots[1].rows(6, 6, 20, 50), "╔═[■]═════ Fenster ════1═[↑]═╗");
+    EXPECT_EQ(w->getBounds(), TRect(20, 5, 60, 14));
+    EXPECT_EQ(app.snapshots[2].rows(14, 14, 20, 60), "╚═════════════════════════════════════─┘");
+    // The shadow: two columns right of the window, one row below it.
+    EXPECT_EQ(app.snapshots[2].attr(60, 8), 0x08u);
+    EXPECT_EQ(app.snapshots[2].attr(23, 15), 0x08u);
+    EXPECT_EQ(app.snapshots[2].attr(21, 15), 0x17u);
+}
+
+TEST(Window, KeyboardMoveModeAndZoom) {
+    startScene("Right Right Down Enter F12 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    auto* w = app.deskTop->insert(std::make_unique<TWindow>(TRect(10, 3, 40, 10), "Fenster", 1));
+    app.putEvent(TEvent::command(cmResize));
+    app.run();
+    EXPECT_EQ(w->getBounds(), TRect(12, 4, 42, 11));
+    w->zoom();
+    EXPECT_EQ(w->getBounds(), TRect(0, 0, 80, 23));
+}
+
+// A list box in a window maps its colours into the window's palette.
+struct TWindowListBox : TListBox {
+    using TListBox::TListBox;
+    TPalette getPalette() const override { return {"\x06\x06\x07\x01\x02", 5}; }
+};
+
+// A window with a list box of 30 lines "Zeile 0" .. "Zeile 29" in 4 rows.
+struct ListScene {
+    TWindow* window;
+    TListBox* list;
+    ListScene(SceneApp& app, int columns) {
+        window = app.deskTop->insert(std::make_unique<TWindow>(TRect(0, 0, 40, 6), "Liste", 0));
+        TScrollBar* bar = window->standardScrollBar(true, false);
+        list = window->insert(std::make_unique<TWindowListBox>(TRect(1, 1, 39, 5), columns, bar));
+        std::vector<std::string> lines;
+        for (int i = 0; i < 30; ++i) lines.push_back("Zeile " + std::to_string(i));
+        list->newList(std::move(lines));
+    }
+};
+
+TEST(ListBox, ScrollsInOneColumn) {
+    startScene("Down Down Down Down F12 PgDn F12 Ctrl-PgDn F12 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    ListScene scene(app, 1);
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(2, 5, 1, 20), " Zeile 1\n Zeile 2\n Zeile 3\n Zeile 4");
+    EXPECT_EQ(scene.list->focused, 29);
+    EXPECT_EQ(app.snapshots[1].rows(2, 5, 1, 20), " Zeile 5\n Zeile 6\n Zeile 7\n Zeile 8");
+    EXPECT_EQ(app.snapshots[2].rows(2, 5, 1, 20), " Zeile 26\n Zeile 27\n Zeile 28\n Zeile 29");
+    EXPECT_EQ(app.snapshots[2].attr(2, 5), 0x30u);  // the focused line
+}
+
+TEST(ListBox, FillsTwoColumnsTopToBottomAndScrollsByColumns) {
+    startScene("F12 Right Right F12 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    ListScene scene(app, 2);
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(2, 3, 1, 39), " Zeile 0           │ Zeile 4\n"
+                                                  " Zeile 1           │ Zeile 5");
+    EXPECT_EQ(scene.list->focused, 8);
+    EXPECT_EQ(app.snapshots[1].rows(2, 3, 1, 39), " Zeile 4           │ Zeile 8\n"
+                                                  " Zeile 5           │ Zeile 9");
+}
+
+TEST(ListBox, SpaceAndDoubleClickSelectTheFocusedItem) {
+    startScene("Down Space dblclick:3,4 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    ListScene scene(app, 1);
+    struct Listener : TView {
+        Listener() : TView(TRect(0, 0, 0, 0)) { eventMask = evBroadcast; }
+        void handleEvent(TEvent& e) override {
+            if (e.message.command == cmListItemSelected)
+                chosen.push_back(static_cast<TListViewer*>(e.message.infoPtr)->focused);
+        }
+        std::vector<int> chosen;
+    };
+    auto* listener = scene.window->insert(std::make_unique<Listener>());
+    app.run();
+    EXPECT_EQ(listener->chosen, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+}  // namespace tvtest
