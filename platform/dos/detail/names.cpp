@@ -1,6 +1,8 @@
 #include "platform/dos/detail/names.h"
 
 #include <cstring>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace dos::detail {
@@ -102,16 +104,20 @@ std::vector<std::string> AssignDosNames(const std::vector<std::string>& sortedHo
     if (names[i].empty() && IsShortName(host) && taken.insert(UpperAscii(host)).second)
       names[i] = UpperAscii(host);
   }
+  // Numbers of one basis only grow, so a directory of many similar names is named in one pass.
+  std::unordered_map<std::string, unsigned> nextNumber;
   for (std::size_t i = 0; i < n; ++i) {
     if (!names[i].empty()) continue;
     std::string base, ext;
     AliasBasis(sortedHostNames[i], base, ext);
-    for (unsigned number = 1;; ++number) {
+    unsigned& next = nextNumber[base + "." + ext];
+    for (unsigned number = std::max(next, 1u);; ++number) {
       const std::string tail = "~" + std::to_string(number);
       std::string alias = base.substr(0, 8 - tail.size()) + tail;
       if (!ext.empty()) alias += "." + ext;
       if (taken.insert(alias).second) {
         names[i] = std::move(alias);
+        next = number + 1;
         break;
       }
     }
