@@ -1,0 +1,228 @@
+// The information page: palette fades, cursor, character width, smooth scrolling, key loop.
+#include <algorithm>
+
+#include "info/info.h"
+#include "info/info_image.h"
+#include "info/retrace.h"
+
+namespace info {
+namespace {
+
+constexpr std::uint16_t kHiddenCursor = 0x1F00;  // start line 31, end line 0
+constexpr std::uint8_t kClockSelectBits = 0x0C;
+constexpr std::uint8_t kClock28MHz = 0x04;
+constexpr std::uint8_t kPanningIndexDisplayOn = 0x33;  // register 0x13, palette address source
+constexpr std::int16_t kPageScanLines = 400;
+
+enum class PageEnd { Esc, Dots, Scroller, Floor };
+
+std::uint8_t UpCase(std::uint8_t code) {
+    return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
+}
+
+void SetSteps(Viewer& viewer, std::uint16_t step) {
+    viewer.defaultStep = step;
+    viewer.currentStep = step;
+}
+
+// Steps 1 to 4 of the page's key loop; returns at Esc or with the demonstration to start
+// (the page already faded out).
+PageEnd KeyLoop(Viewer& viewer) {
+    HideCursor(viewer);
+    SetCharWidth(viewer, 8);
+    SetSteps(viewer, kLineStep);
+    ResetScroll(viewer);
+    FadeIn(viewer, kFadeDelayMs);
+    for (;;) {
+        if (!viewer.vga.keyCodeWaiting()) continue;
+        // Each code on its own: an extended key's leading 0 does nothing, its scan code acts.
+        switch (UpCase(viewer.vga.readKeyCode())) {
+        case 27:
+            FadeOut(viewer, kFadeDelayMs);
+            ResetScroll(viewer);
+            SetCharWidth(viewer, 9);
+            RestoreCursor(viewer);
+            return PageEnd::Esc;
+        case 72:
+            SetSteps(viewer, kLineStep);
+            LineUp(viewer, 0);
+            break;
+        case 80:
+            SetSteps(viewer, kLineStep);
+            LineDown(viewer, kMaxScrollPos);
+            break;
+        case 73: PageUp(viewer, kPageStep, 0); break;
+        case 81: PageDown(viewer, kPageStep, kMaxScrollPos); break;
+        case 59: FadeOut(viewer, kFadeDelayMs); return PageEnd::Dots;
+        case 60: FadeOut(viewer, kFadeDelayMs); return PageEnd::Scroller;
+        case 61: FadeOut(viewer, kFadeDelayMs); return PageEnd::Floor;
+        default: break;
+        }
+    }
+}
+
+}  // namespace
+
+void CopyImage(Viewer& viewer) {
+    for (std::size_t i = 0; i < InfoImage.size(); ++i) {
+        viewer.vga.writeMemory(vga::kTextSegment, static_cast<std::uint16_t>(i), InfoImage[i]);
+    }
+}
+
+void SetPaletteLevel(Viewer& viewer, int level) {
+    for (unsigned i = 0; i < viewer.paletteSave.size(); ++i) {
+        const vga::Rgb& colour = viewer.paletteSave[i];
+        viewer.vga.out(vga::kDacWriteIndexPort, static_cast<std::uint8_t>(i));
+        for (const std::uint8_t component : {colour.red, colour.green, colour.blue}) {
+            viewer.vga.out(vga::kDacDataPort, static_cast<std::uint8_t>(component * level / 63));
+        }
+    }
+}
+
+void FadeIn(Viewer& viewer, unsigned delayMs) {
+    for (int level = 0; level <= 63; ++level) {
+        SetPaletteLevel(viewer, level);
+        viewer.vga.delay(delayMs);
+    }
+}
+
+void FadeOut(Viewer& viewer, unsigned delayMs) {
+    for (int level = 63; level >= 0; --level) {
+        SetPaletteLevel(viewer, level);
+        viewer.vga.delay(delayMs);
+    }
+}
+
+void SavePalette(Viewer& viewer) {
+    for (unsigned i = 0; i < viewer.paletteSave.size(); ++i) {
+        viewer.vga.out(vga::kDacReadIndexPort, static_cast<std::uint8_t>(i));
+        vga::Rgb& colour = viewer.paletteSave[i];
+        colour.red = viewer.vga.in(vga::kDacDataPort);
+        colour.green = viewer.vga.in(vga::kDacDataPort);
+        colour.blue = viewer.vga.in(vga::kDacDataPort);
+    }
+}
+
+void HideCursor(Viewer& viewer) {
+    if (!viewer.cursorShown) return;
+    viewer.cursorShown = false;
+    viewer.savedCursorShape = viewer.vga.cursorShape();
+    viewer.vga.setCursorShape(kHiddenCursor);
+}
+
+void RestoreCursor(Viewer& viewer) {
+    if (viewer.cursorShown) return;
+    viewer.cursorShown = true;
+    if (viewer.savedCursorShape != 0) {
+        viewer.vga.setCursorShape(viewer.savedCursorShape);
+        viewer.savedCursorShape = 0;
+    }
+}
+
+void SetCharWidth(Viewer& viewer, int width) {
+    vga::Machine& machine = viewer.vga;
+    std::uint8_t misc = machine.in(vga::kMiscReadPort) & ~kClockSelectBits;
+    if (width == 9) misc |= kClock28MHz;
+    machine.out(vga::kMiscWritePort, misc);
+    // The sequencer is held in reset while the clocking mode changes (no interrupts here
+    // that could see it half done).
+    machine.outWord(vga::kSequencerPort, 0x0100);
+    machine.outWord(vga::kSequencerPort, width == 8 ? 0x0101 : 0x0001);
+    machine.outWord(vga::kSequencerPort, 0x0300);
+    machine.setAttributeRegister(vga::attr::kPanning, width == 8 ? 0 : 8);
+}
+
+void ApplyScroll(Viewer& viewer) {
+    vga::Machine& machine = viewer.vga;
+    const std::uint16_t height = machine.biosDataWord(vga::bda::kCharHeight);
+    const std::uint16_t columns = machine.biosDataWord(vga::bda::kColumns);
+    const std::uint16_t crtc = machine.biosDataWord(vga::bda::kCrtcPort);
+    const auto status = static_cast<std::uint16_t>(crtc + 6);
+    const int row = viewer.scrollPos / height;
+    const int scan = viewer.scrollPos % height;
+    const auto start = static_cast<std::uint16_t>(row * columns + viewer.horizontalOffset / 8);
+
+    WaitUntilRetrace(machine, status);
+    WaitWhileRetrace(machine, status);
+    machine.out(crtc, vga::crtc::kStartLow);
+    machine.out(crtc + 1, static_cast<std::uint8_t>(start & 0xFF));
+    machine.out(crtc, vga::crtc::kStartHigh);
+    machine.out(crtc + 1, static_cast<std::uint8_t>(start >> 8));
+    WaitUntilRetrace(machine, status);
+    machine.out(crtc, vga::crtc::kPresetRowScan);
+    machine.out(crtc + 1, static_cast<std::uint8_t>(scan));
+    machine.in(status);  // attribute controller back to its index
+    machine.out(vga::kAttributePort, kPanningIndexDisplayOn);
+    machine.out(vga::kAttributePort, static_cast<std::uint8_t>(viewer.horizontalOffset & 7));
+}
+
+void ResetScroll(Viewer& viewer) {
+    viewer.scrollPos = 0;
+    viewer.horizontalOffset = 0;
+    viewer.currentStep = viewer.defaultStep;
+    ApplyScroll(viewer);
+}
+
+void LineDown(Viewer& viewer, std::int16_t max) {
+    viewer.scrollPos = static_cast<std::int16_t>(std::min<int>(viewer.scrollPos + viewer.currentStep, max));
+    ApplyScroll(viewer);
+}
+
+void LineUp(Viewer& viewer, std::int16_t min) {
+    viewer.scrollPos =
+        static_cast<std::int16_t>(std::max<int>({viewer.scrollPos - viewer.currentStep, 0, min}));
+    ApplyScroll(viewer);
+}
+
+void PageDown(Viewer& viewer, std::uint16_t step, std::int16_t max) {
+    SetSteps(viewer, step);
+    const int target = viewer.scrollPos + kPageScanLines;
+    do {
+        LineDown(viewer, max);
+    } while (viewer.scrollPos != target && viewer.scrollPos != max);
+}
+
+void PageUp(Viewer& viewer, std::uint16_t step, std::int16_t min) {
+    SetSteps(viewer, step);
+    const int target = viewer.scrollPos - kPageScanLines;
+    do {
+        LineUp(viewer, min);
+    } while (viewer.scrollPos != target && viewer.scrollPos != min && viewer.scrollPos != 0);
+}
+
+void ShowPage(Viewer& viewer) {
+    // A demonstration does not return into the key loop that started it: the page starts
+    // over, so any number of them in a row uses no more memory than one.
+    for (;;) {
+        SetPaletteLevel(viewer, 0);
+        RestoreCursor(viewer);
+        CopyImage(viewer);
+        const PageEnd end = KeyLoop(viewer);
+        if (end == PageEnd::Esc) break;
+        if (end == PageEnd::Dots) DotsDemo(viewer);
+        if (end == PageEnd::Scroller) ScrollerDemo(viewer);
+        if (end == PageEnd::Floor) FloorDemo(viewer);
+    }
+    viewer.vga.setVideoMode(vga::kTextMode);
+    SetPaletteLevel(viewer, 63);
+}
+
+int Run(vga::Machine& machine) {
+    constexpr std::uint8_t kWhite = 15, kCyan = 3;
+    Viewer viewer{machine};
+    HideCursor(viewer);
+    machine.write("Tasten \x18 \x19 - hoch/runter scrollen\r\n", kWhite);
+    machine.write("PGUP/PGDWN - Seite hoch/runter scrollen\r\n", kWhite);
+    machine.write("\r\n", kCyan);
+    machine.write("Initalisiere BME-Information...\r\n", kCyan);
+    for (int i = 0; i < 25; ++i) {
+        machine.write("\xFE", kCyan);
+        machine.delay(75);
+    }
+    SavePalette(viewer);
+    FadeOut(viewer, kFadeDelayMs);
+    ShowPage(viewer);
+    return 0;
+}
+
+}  // namespace info
