@@ -125,12 +125,8 @@ Error FindFirst(std::string_view pattern, std::uint8_t attributes, SearchRec& re
   const Error err = detail::WithCriticalRetry(false, [&](char& drive) {
     state->found.clear();
     detail::Target dir;
-    // The directory part alone ("C:", "SUB\", "") names a directory, the current one if empty.
-    std::string dirPath(dirPart);
-    if (dirPath.size() > 1 && (dirPath.back() == '\\' || dirPath.back() == '/') &&
-        dirPath[dirPath.size() - 2] != ':')
-      dirPath.pop_back();
-    if (dirPath.empty()) dirPath = ".";
+    // The directory part ("C:", "SUB\", "\") names a directory; none: the current one.
+    const std::string_view dirPath = dirPart.empty() ? std::string_view(".") : dirPart;
     if (Error e = detail::Resolve(dirPath, detail::Intent::Read, dir, drive)) return e;
     if (!dir.exists || !dir.isDirectory) return errPathNotFound;
     if (namePart == "." || namePart == "..") return Search(dir, namePart, attributes, *state);

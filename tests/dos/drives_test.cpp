@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,17 @@ TEST_F(DrivesTest, TheMachineStateIsSharedWithTheNextProcess) {
   EXPECT_EQ(cwd, "C:\\WORK\\SUB");
   ASSERT_EQ(SetCurrentDrive('C'), errNone);
   EXPECT_EQ(RunHelper("cwd"), "C:\\WORK\\SUB\n");
+}
+
+TEST_F(DrivesTest, ADamagedStateFileLeadsNowhereOutsideTheDrive) {
+  MakeHostFile("SECRET.TXT", "outside C:");
+  std::ofstream(Host("machine")) << "drive C\ndir C \\..\n";
+  File file;
+  EXPECT_EQ(Open("SECRET.TXT", Access::Read, file), errPathNotFound);
+  std::ofstream(Host("machine")) << "garbage\n";
+  std::string cwd;
+  ASSERT_EQ(GetCurrentDirectory(0, cwd), errNone);
+  EXPECT_EQ(cwd.substr(0, 2), "C:");
 }
 
 TEST_F(DrivesTest, WithoutAStateFileTheHostDirectoryIsTheStart) {

@@ -82,9 +82,13 @@ Error Expand(const MachineState& state, std::string_view path, bool wildcardLast
     letter = static_cast<char>(std::toupper(l));
     rest.remove_prefix(2);
   }
+  // A relative path goes on from the drive's current directory; both are checked alike, so
+  // that not even a damaged state file leads out of the drive.
+  std::vector<std::string> given;
+  if (rest.empty() || rest[0] != '\\') given = Split(state.DirectoryOf(letter), '\\');
+  const std::size_t fromState = given.size();
+  for (std::string& part : Split(rest, '\\')) given.push_back(std::move(part));
   std::vector<std::string> parts;
-  if (rest.empty() || rest[0] != '\\') parts = Split(state.DirectoryOf(letter), '\\');
-  const std::vector<std::string> given = Split(rest, '\\');
   for (std::size_t i = 0; i < given.size(); ++i) {
     const std::string& part = given[i];
     if (part == ".") continue;
@@ -94,7 +98,8 @@ Error Expand(const MachineState& state, std::string_view path, bool wildcardLast
       continue;
     }
     std::string name;
-    if (!NormalizeComponent(part, wildcardLast && i + 1 == given.size(), name))
+    const bool wildcards = wildcardLast && i + 1 == given.size() && i >= fromState;
+    if (!NormalizeComponent(part, wildcards, name))
       return errPathNotFound;
     parts.push_back(std::move(name));
   }
