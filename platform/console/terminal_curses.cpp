@@ -14,6 +14,7 @@
 
 #include "platform/console/keys.h"
 #include "platform/console/terminal_support.h"
+#include "platform/console/vt_input.h"
 
 namespace console {
 namespace {
@@ -117,7 +118,6 @@ class CursesBackend final : public Backend {
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     set_escdelay(kAltWaitMs);
-    mouseinterval(0);  // the console detects double clicks itself
     disableFlowControl();
     setUpColours();
     return true;
@@ -165,7 +165,7 @@ class CursesBackend final : public Backend {
           present(last_);
           continue;
         }
-        decoded = ch == KEY_MOUSE ? mouseEvent() : SpecialKey(int(ch));
+        decoded = SpecialKey(int(ch));
       } else if (ch == 0x1B) {
         decoded = afterEscape();
       } else {
@@ -180,10 +180,11 @@ class CursesBackend final : public Backend {
     }
   }
 
+  // Mouse reports are asked for and decoded here, not by ncurses: its click resolution folds
+  // quick presses and releases together. Button-event tracking (motion while a button is
+  // held, for dragging) in the SGR encoding.
   void setMouseReporting(bool on) override {
-    mousemask(on ? ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION : 0, nullptr);
-    // Button-event tracking: motion while a button is held, for dragging.
-    std::fputs(on ? "\033[?1002h" : "\033[?1002l", stdout);
+    std::fputs(on ? "\033[?1002h\033[?1006h" : "\033[?1002l\033[?1006l", stdout);
     std::fflush(stdout);
   }
 
@@ -252,21 +253,24 @@ class CursesBackend final : public Backend {
     refresh();
   }
 
-  // ESC alone is the Esc key; ESC and a character within kAltWaitMs is Alt with it.
+  // ESC alone is the Esc key; ESC and a character within kAltWaitMs is Alt with it; ESC [
+  // or ESC O begins a sequence that ncurses does not know (mouse reports, keys missing from
+  // terminfo), decoded as the ANSI terminal decodes it.
   std::optional<Event> afterEscape() {
     timeout(kAltWaitMs);
     wint_t next = 0;
     const int kind = get_wch(&next);
     if (kind == ERR) return KeyEvent(kbEsc, 0);
     if (kind == KEY_CODE_YES) {
-      std::optional<Event> key = next == KEY_MOUSE ? mouseEvent() : SpecialKey(int(next));
-      if (key && key->kind == EventKind::Key) {
+      std::optional<Event> key = SpecialKey(int(next));
+      if (key) {
         // Alt with a cursor or function key: the Alt form of the same key.
         for (const NamedKey& named : NamedKeys())
           if (named.plain == key->key && named.alt != 0) return KeyEvent(named.alt, kShiftAlt);
       }
       return key;
     }
+    if (next == '[' || next == 'O') return escapeSequence(char(next));
     if (next == 0x1B) return KeyEvent(kbEsc, 0);
     if (KeyCode key = AltKeyOfTypedChar(char32_t(next))) return KeyEvent(key, kShiftAlt);
     uint8_t shift = 0;
@@ -274,29 +278,15 @@ class CursesBackend final : public Backend {
     return std::nullopt;
   }
 
-  std::optional<Event> mouseEvent() {
-    MEVENT report;
-    if (getmouse(&report) != OK || report.x >= kColumns || report.y >= kRows) return std::nullopt;
-    static constexpr struct { mmask_t pressed, released; uint8_t button; } kButtons[] = {
-        {BUTTON1_PRESSED, BUTTON1_RELEASED, kMouseLeft},
-        {BUTTON2_PRESSED, BUTTON2_RELEASED, kMouseMiddle},
-        {BUTTON3_PRESSED, BUTTON3_RELEASED, kMouseRight},
-    };
-    Event event;
-    event.column = report.x;
-    event.row = report.y;
-    event.kind = EventKind::MouseMove;
-    for (const auto& b : kButtons) {
-      if (report.bstate & b.pressed) {
-        event.kind = EventKind::MouseDown;
-        heldButtons_ |= b.button;
-      } else if (report.bstate & b.released) {
-        event.kind = EventKind::MouseUp;
-        heldButtons_ &= uint8_t(~b.button);
-      }
+  std::optional<Event> escapeSequence(char introducer) {
+    std::string sequence = {'\033', introducer};
+    while (true) {
+      VtDecoded decoded = DecodeVtInput(sequence, false, heldButtons_);
+      if (decoded.consumed > 0) return decoded.event;
+      wint_t next = 0;
+      if (get_wch(&next) != OK || next >= 0x80) return DecodeVtInput(sequence, true, heldButtons_).event;
+      sequence += char(next);
     }
-    event.buttons = heldButtons_;
-    return event;
   }
 
   SCREEN* screen_ = nullptr;

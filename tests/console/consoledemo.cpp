@@ -1,5 +1,6 @@
-// Draws a double-line box with code page 437 glyphs and colours, waits for a key, shows its
-// BIOS key word, restores the terminal and prints the key word on standard output. The
+// Draws a double-line box with code page 437 glyphs and colours, waits for a key (or a
+// double click), shows its BIOS key word, restores the terminal and prints the key word on
+// standard output. The
 // terminal test runs it in tmux; the headless tests run it with a key script.
 #include <cstdio>
 
@@ -33,12 +34,25 @@ int main() {
   GotoXY(24, 12);
   TextColor(140);
   Write("Bitte eine Taste dr\x81" "cken");
-  const KeyCode key = ReadKeyWord();
-  char text[32];
-  std::snprintf(text, sizeof text, "Taste %04X", unsigned(key));
-  GotoXY(24, 13);
-  SetTextAttr(MakeAttr(White, Blue));
-  Write(text);
+  // A key or a double click ends the demo; a single click is shown and the demo goes on.
+  SetMouseReporting(true);
+  char text[40];
+  for (Event event; WaitEvent(event, -1);) {
+    if (event.kind == EventKind::Key) {
+      std::snprintf(text, sizeof text, "Taste %04X", unsigned(event.key));
+    } else if (event.kind == EventKind::MouseDown) {
+      std::snprintf(text, sizeof text, "Maus %d,%d%s", event.column, event.row, event.doubleClick ? " doppelt" : "");
+    } else {
+      continue;
+    }
+    GotoXY(24, 13);
+    SetTextAttr(MakeAttr(White, Blue));
+    Write(text);
+    ClrEol();
+    GotoXY(61, 13);
+    Write("\xBA");
+    if (event.kind == EventKind::Key || event.doubleClick) break;
+  }
   Shutdown();
   std::printf("%s\n", text);
   return 0;

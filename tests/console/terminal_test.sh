@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs a console demo program in a detached tmux session and checks what the terminal shows:
 # the box in code page 437 glyphs and colours, a key read through the terminal, the message
-# on a terminal smaller than 80 x 25, the redraw after a resize, and the terminal restored
-# after Ctrl-C.
+# on a terminal smaller than 80 x 25, the redraw after a resize, mouse clicks, and the
+# terminal restored after Ctrl-C.
 set -u
 demo=$1
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
@@ -40,6 +40,18 @@ echo "$screen" | grep -qF "╚════════════════�
 colours=$(tm capture-pane -p -e -t demo)
 echo "$colours" | grep -q "$(printf '\033')\[97m$(printf '\033')\[44m╔" || fail "white on blue"
 echo "$colours" | grep -q "$(printf '\033')\[91m$(printf '\033')\[104mBitte" || fail "blink as bright background"
+# A click, then a double click at column 10, row 5, as SGR mouse reports.
+press="1b 5b 3c 30 3b 31 31 3b 36 4d"
+release="1b 5b 3c 30 3b 31 31 3b 36 6d"
+tm send-keys -t demo -H $press $release
+wait_for "Maus 10,5" || fail "click not read"
+sleep 0.5
+tm send-keys -t demo -H $press $release $press
+wait_for "Maus 10,5 doppelt" || fail "double click not read"
+wait_for "EXIT=0" || fail "no end after a double click"
+tm kill-session -t demo
+start 80 25
+wait_for "Bitte eine Taste drücken" || fail "no screen"
 tm send-keys -t demo M-x
 wait_for "EXIT=0" || fail "no end after a key"
 tm capture-pane -p -t demo | grep -qF "Taste 2D00" || fail "Alt-X not read as 2D00"
