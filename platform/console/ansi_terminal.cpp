@@ -146,7 +146,10 @@ class AnsiBackend final : public Backend {
                        .count());
         if (wait < 0) wait = 0;
       }
-      if (!readBytes(wait) && timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
+      if (!readBytes(wait)) {
+        if (inputEnded_ && timeoutMs < 0) return false;
+        if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
+      }
       if (sizeChanged()) present(last_);
     }
   }
@@ -183,7 +186,7 @@ class AnsiBackend final : public Backend {
     char buffer[256];
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n <= 0) {
-      if (n == 0) usleep(10000);  // end of input: do not spin
+      inputEnded_ = n == 0 || (errno != EINTR && errno != EAGAIN);
       return false;
     }
     pending_.append(buffer, size_t(n));
@@ -220,6 +223,7 @@ class AnsiBackend final : public Backend {
   int columns_ = 0, rows_ = 0;
   std::string out_, pending_;
   uint8_t heldButtons_ = 0;
+  bool inputEnded_ = false;
   const bool ringBell_ = SpeakerRingsBell();
 };
 

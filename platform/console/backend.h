@@ -23,7 +23,8 @@ class Backend {
   virtual void present(const ScreenImage& image) = 0;
   // Next input event without waiting; false when none is there.
   virtual bool pollInput(Event& event) = 0;
-  // Waits up to timeoutMs (negative: without limit); false on timeout.
+  // Waits up to timeoutMs (negative: without limit); false on timeout and, when waiting
+  // without limit, once no input can come any more (the terminal has gone).
   virtual bool waitInput(Event& event, int timeoutMs) = 0;
   virtual void setMouseReporting(bool on) = 0;
   // The speaker was switched on (hz > 0) or off (0).

@@ -181,11 +181,20 @@ void Accept(Event event) {
   s.buffer.push_back(event);
 }
 
+// A wait without limit that nothing can end (the terminal is gone, or the console was shut
+// down) ends the program as running out of scripted keys does, so that nothing hangs.
+[[noreturn]] void InputEnded() {
+  std::fflush(stdout);
+  std::fputs("no more keys\n", stderr);
+  std::exit(3);
+}
+
 void FlushIfDue() {
   if (S().dirty && Clock::now() - S().lastFlush >= kPollFlushInterval) Flush();
 }
 
 void PumpAvailable() {
+  if (S().shutDown) return;
   Backend& device = Device();
   Event event;
   while (device.pollInput(event)) Accept(event);
@@ -391,13 +400,20 @@ bool WaitEvent(Event& event, int timeoutMs) {
   PumpAvailable();
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   while (s.buffer.empty()) {
+    if (s.shutDown) {
+      if (timeoutMs < 0) InputEnded();
+      return false;
+    }
     int remaining = -1;
     if (timeoutMs > 0) {
       remaining = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
       if (remaining <= 0) return false;
     }
     Event incoming;
-    if (!Device().waitInput(incoming, remaining)) return false;
+    if (!Device().waitInput(incoming, remaining)) {
+      if (timeoutMs < 0) InputEnded();
+      return false;
+    }
     Accept(incoming);
     Flush();  // the disk-change hook may have drawn
   }
@@ -415,8 +431,7 @@ KeyCode ReadKeyWord() {
   S().pendingScan = -1;
   Event event;
   while (true) {
-    if (!WaitEvent(event, -1)) continue;
-    if (event.kind == EventKind::Key) return event.key;
+    if (WaitEvent(event, -1) && event.kind == EventKind::Key) return event.key;
   }
 }
 

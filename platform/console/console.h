@@ -249,7 +249,8 @@ KeyScript ParseKeyScript(std::string_view text);
 
 bool IsHeadless();
 // Restores the terminal (headless: writes the final dump); runs by itself at exit. Later
-// drawing is kept in the buffer but no longer shown.
+// drawing is kept in the buffer but no longer shown; a later wait for a key ends the program
+// with exit code 3 and "no more keys", as it does when the terminal's input has ended.
 void Shutdown();
 // Switches this process to a fresh headless console: blank screen in attribute 7, whole-
 // screen window, cursor (1,1) shape kCursorNormal, no input, no tones, no hook.

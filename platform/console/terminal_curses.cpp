@@ -3,6 +3,7 @@
 // changed. Without a usable terminfo entry the ANSI back end takes over.
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,12 @@ namespace {
 
 // How long an ESC waits for the key that Alt sends after it.
 constexpr int kAltWaitMs = 25;
+
+// The terminal has hung up, or standard input is closed.
+bool InputEnded() {
+  struct pollfd input {STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 bool UsingUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -156,7 +163,10 @@ class CursesBackend final : public Backend {
       timeout(timeoutMs);
       wint_t ch = 0;
       const int kind = get_wch(&ch);
-      if (kind == ERR) return false;
+      if (kind == ERR) {
+        if (timeoutMs >= 0 || InputEnded()) return false;
+        continue;  // interrupted
+      }
       std::optional<Event> decoded;
       if (kind == KEY_CODE_YES) {
         if (ch == KEY_RESIZE) {
