@@ -37,4 +37,17 @@ std::uint32_t PackedFromUnixTime(std::int64_t unixSeconds) {
                                static_cast<std::uint8_t>(local.tm_sec)});
 }
 
+std::int64_t UnixTimeFromPacked(std::uint32_t packed) {
+  const DateTime dt = UnpackDateTime(packed);
+  std::tm local{};
+  local.tm_year = dt.year - 1900;
+  local.tm_mon = dt.month - 1;
+  local.tm_mday = dt.day;
+  local.tm_hour = dt.hour;
+  local.tm_min = dt.minute;
+  local.tm_sec = dt.second;
+  local.tm_isdst = -1;  // the zone's rule for that day
+  return mktime(&local);
+}
+
 }  // namespace dos

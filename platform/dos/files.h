@@ -32,6 +32,7 @@ std::uint32_t PackDateTime(const DateTime& dt);     // seconds halved, rounded d
 DateTime UnpackDateTime(std::uint32_t packed);
 // Host time -> packed local time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
 std::uint32_t PackedFromUnixTime(std::int64_t unixSeconds);
+std::int64_t UnixTimeFromPacked(std::uint32_t packed);  // the local time it stands for
 
 // ---- Files by handle ----------------------------------------------------------------------
 enum class Access : std::uint8_t { Read, Write, ReadWrite };

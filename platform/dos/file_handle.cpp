@@ -1,4 +1,4 @@
-// Files by handle and the file and directory calls that take a path.
+// Files by handle: create, open, read, write, seek, close.
 #include "platform/dos/files.h"
 
 #include <fcntl.h>
@@ -12,7 +12,6 @@
 
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
-#include "platform/dos/detail/listing.h"
 #include "platform/dos/detail/resolve.h"
 
 namespace dos {
@@ -27,21 +26,8 @@ constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;  // DOS sizes and positions ar
 // Errors of a write that DOS reports as a short count: the disk is full.
 bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
-timespec TimespecFromPacked(std::uint32_t packed) {
-  const DateTime dt = UnpackDateTime(packed);
-  std::tm local{};
-  local.tm_year = dt.year - 1900;
-  local.tm_mon = dt.month - 1;
-  local.tm_mday = dt.day;
-  local.tm_hour = dt.hour;
-  local.tm_min = dt.minute;
-  local.tm_sec = dt.second;
-  local.tm_isdst = -1;
-  return timespec{mktime(&local), 0};
-}
-
 Error SetHostTime(int fd, std::uint32_t packed) {
-  const timespec times[2] = {{0, UTIME_OMIT}, TimespecFromPacked(packed)};
+  const timespec times[2] = {{0, UTIME_OMIT}, {UnixTimeFromPacked(packed), 0}};
   return futimens(fd, times) == 0 ? errNone : ErrorFromErrno(errno);
 }
 
@@ -52,15 +38,6 @@ std::int64_t CapacityEnd(const std::string& diskRoot, std::uint32_t capacity, st
   const std::uint64_t freeClusters = used >= capacity ? 0 : (capacity - used) / detail::kCluster;
   const std::uint64_t ownClusters = (size + detail::kCluster - 1) / detail::kCluster;
   return static_cast<std::int64_t>((ownClusters + freeClusters) * detail::kCluster);
-}
-
-// Makes a rename durable: a finished copy renamed over an archive survives a power loss.
-void SyncDirectoryOf(const std::string& hostPath) {
-  const std::string dir = hostPath.substr(0, std::max<std::size_t>(hostPath.rfind('/'), 1));
-  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 // A regular file of a size DOS can address, or why not.
@@ -276,109 +253,6 @@ Error Open(std::string_view path, Access access, File& file) {
     if (writing && detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
     const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
     return FileAccess::OpenHost(target, flags, file);
-  });
-}
-
-namespace {
-
-// Runs a change of an existing entry: resolves the path for writing, then op on its host path.
-template <typename Op>
-Error ChangeEntry(std::string_view path, Op op) {
-  return detail::WithCriticalRetry(true, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Write, target, drive)) return err;
-    if (!target.exists) return errFileNotFound;
-    return op(target);
-  });
-}
-
-}  // namespace
-
-Error Erase(std::string_view path) {
-  return ChangeEntry(path, [](const Target& target) {
-    struct stat st;
-    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode) || detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
-    return unlink(target.hostPath.c_str()) == 0 ? errNone : ErrorFromErrno(errno);
-  });
-}
-
-Error Rename(std::string_view from, std::string_view to) {
-  return detail::WithCriticalRetry(true, [&](char& drive) {
-    Target source, dest;
-    if (Error err = detail::Resolve(from, Intent::Write, source, drive)) return err;
-    if (!source.exists) return errFileNotFound;
-    if (source.dosPath.size() <= 3) return errAccessDenied;
-    if (Error err = detail::Resolve(to, Intent::Write, dest, drive)) return err;
-    if (dest.drive != source.drive) return errNotSameDevice;
-    if (dest.exists && dest.isDirectory) return errAccessDenied;
-    std::string hostTarget = dest.hostPath;
-    if (hostTarget == source.hostPath) {
-      // Only the case differs: the entry takes its DOS name on the host.
-      hostTarget = detail::JoinHost(hostTarget.substr(0, hostTarget.rfind('/')),
-                                    dest.dosPath.substr(dest.dosPath.rfind('\\') + 1));
-    }
-    if (rename(source.hostPath.c_str(), hostTarget.c_str()) != 0) return ErrorFromErrno(errno);
-    SyncDirectoryOf(hostTarget);
-    return errNone;
-  });
-}
-
-Error GetAttributes(std::string_view path, std::uint8_t& attributes) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
-    if (!target.exists) return errFileNotFound;
-    struct stat st;
-    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    attributes = detail::AttributesOf(target.hostPath, st);
-    return errNone;
-  });
-}
-
-Error SetAttributes(std::string_view path, std::uint8_t attributes) {
-  return ChangeEntry(path, [attributes](const Target& target) {
-    return detail::StoreAttributes(target.hostPath, attributes);
-  });
-}
-
-Error GetFileTime(std::string_view path, std::uint32_t& packed) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
-    if (!target.exists) return errFileNotFound;
-    struct stat st;
-    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    packed = PackedFromUnixTime(st.st_mtim.tv_sec);
-    return errNone;
-  });
-}
-
-Error SetFileTime(std::string_view path, std::uint32_t packed) {
-  return ChangeEntry(path, [packed](const Target& target) {
-    const timespec times[2] = {{0, UTIME_OMIT}, TimespecFromPacked(packed)};
-    return utimensat(AT_FDCWD, target.hostPath.c_str(), times, 0) == 0 ? errNone
-                                                                       : ErrorFromErrno(errno);
-  });
-}
-
-Error MakeDirectory(std::string_view path) {
-  return detail::WithCriticalRetry(true, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Write, target, drive)) return err;
-    if (target.exists) return errAccessDenied;
-    if (target.dosPath.size() > kMaxDirPath) return errPathNotFound;
-    if (target.capacity &&
-        detail::DiskUsed(target.diskRoot) + detail::kCluster > target.capacity)
-      return errAccessDenied;  // DOS: no cluster left for the new directory
-    return mkdir(target.hostPath.c_str(), 0777) == 0 ? errNone : ErrorFromErrno(errno);
-  });
-}
-
-Error RemoveDirectory(std::string_view path) {
-  return ChangeEntry(path, [](const Target& target) {
-    if (!target.isDirectory || target.dosPath.size() <= 3) return errAccessDenied;
-    return rmdir(target.hostPath.c_str()) == 0 ? errNone : ErrorFromErrno(errno);
   });
 }
 
