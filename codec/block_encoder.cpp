@@ -60,21 +60,46 @@ void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> 
 
 namespace {
 
-void putLength(BitWriter& writer, const uint8_t* lengths, const uint16_t* codes,
-               uint32_t lengthMinus2) {
-  const uint32_t k = fastLengthCode(lengthMinus2);
-  writer.putCode(codes[kLiteralCount + k], lengths[kLiteralCount + k]);
-  const ExtraBitsCode& code = kLengthCodes[k];
-  if (code.extraBits != 0) writer.putBits(lengthMinus2 - code.base, code.extraBits);
-}
+// The symbol part of a block: the same bits as BitWriter, gathered in a 64-bit
+// register and stored four bytes at a time, so that a match (code and extra
+// bits of length and distance) costs two shifts and ORs.  It takes over from
+// the BitWriter after the table description and stores whole words, so the
+// buffer needs 8 bytes of room past the stop byte (it has 19).
+class SymbolWriter {
+ public:
+  SymbolWriter(uint8_t* buffer, const BitWriter& from)
+      : buffer_(buffer),
+        out_(buffer + from.byteIndex()),
+        bits_(*out_ & ((1u << from.bitIndex()) - 1)),
+        count_(from.bitIndex()) {}
 
-void putDistance(BitWriter& writer, const uint8_t* lengths, const uint16_t* codes,
-                 uint32_t distanceMinus1) {
-  const uint32_t k = fastDistanceCode(distanceMinus1);
-  writer.putCode(codes[k], lengths[k]);
-  const ExtraBitsCode& code = kDistanceCodes[k];
-  if (code.extraBits != 0) writer.putBits(distanceMinus1 - code.base, code.extraBits);
-}
+  // value has no bits at or above width; width + pending bits stay below 64.
+  HBX_HOT void put(uint64_t value, unsigned width) {
+    bits_ |= value << count_;
+    count_ += width;
+    if (count_ >= 32) {
+      const uint32_t word = static_cast<uint32_t>(bits_);
+      std::memcpy(out_, &word, 4);
+      out_ += 4;
+      bits_ >>= 32;
+      count_ -= 32;
+    }
+  }
+
+  uint32_t byteIndex() const { return static_cast<uint32_t>(out_ - buffer_) + count_ / 8; }
+
+  // Stores the pending bits; returns the byte index of the next free bit.
+  uint32_t finish() {
+    std::memcpy(out_, &bits_, 8);
+    return byteIndex();
+  }
+
+ private:
+  uint8_t* buffer_;
+  uint8_t* out_;
+  uint64_t bits_;
+  unsigned count_;
+};
 
 // The literal/length and distance codes a block's symbols are written with.
 struct SymbolCodes {
@@ -83,12 +108,20 @@ struct SymbolCodes {
   const uint8_t* distanceLengths;
   const uint16_t* distanceCodes;
 
-  void literal(BitWriter& writer, uint8_t byte) const {
-    writer.putCode(literalLengthCodes[byte], literalLengthLengths[byte]);
+  HBX_HOT void literal(SymbolWriter& writer, uint8_t byte) const {
+    writer.put(literalLengthCodes[byte], literalLengthLengths[byte]);
   }
-  void match(BitWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1) const {
-    putLength(writer, literalLengthLengths, literalLengthCodes, lengthMinus2);
-    putDistance(writer, distanceLengths, distanceCodes, distanceMinus1);
+
+  // Each code with its extra bits in one field: at most 16 + 15 bits.
+  HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1) const {
+    const uint32_t k = kLiteralCount + fastLengthCode(lengthMinus2);
+    const ExtraBitsCode& length = kLengthCodes[k - kLiteralCount];
+    writer.put(literalLengthCodes[k] | uint64_t{lengthMinus2 - length.base} << literalLengthLengths[k],
+               literalLengthLengths[k] + length.extraBits);
+    const uint32_t d = fastDistanceCode(distanceMinus1);
+    const ExtraBitsCode& distance = kDistanceCodes[d];
+    writer.put(distanceCodes[d] | uint64_t{distanceMinus1 - distance.base} << distanceLengths[d],
+               distanceLengths[d] + distance.extraBits);
   }
 };
 
@@ -124,20 +157,21 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
 
   const SymbolCodes codes{literalLength.lengths.data(), literalLength.codes.data(),
                           distance.lengths.data(), distance.codes.data()};
+  SymbolWriter symbols(buffer.data(), writer);
   uint32_t pos = kBlockStart;
   for (uint32_t i = 0;; ++i) {
     const MatchRecord& m = parse.matches[i];
     const uint32_t literalsEnd = i < parse.matchCount ? m.position : end;
     for (; pos < literalsEnd; ++pos) {
-      if (writer.byteIndex() >= kEncoderStopByte) return kStoredMark;
-      codes.literal(writer, window[pos]);
+      if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
+      codes.literal(symbols, window[pos]);
     }
     if (i == parse.matchCount) break;
-    if (writer.byteIndex() >= kEncoderStopByte) return kStoredMark;
-    codes.match(writer, m.lengthMinus2, m.distanceMinus1);
+    if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
+    codes.match(symbols, m.lengthMinus2, m.distanceMinus1);
     pos += m.lengthMinus2 + 2u;
   }
-  return writer.byteIndex();
+  return symbols.finish();
 }
 
 namespace {
@@ -145,7 +179,7 @@ namespace {
 // Codes each decision of the SuperFast parse as it is made.
 class FixedCodeEmitter {
  public:
-  FixedCodeEmitter(BitWriter& writer, const uint8_t* window)
+  FixedCodeEmitter(SymbolWriter& writer, const uint8_t* window)
       : writer_(writer),
         window_(window),
         codes_{fixedLiteralLengthCode().lengths.data(), fixedLiteralLengthCode().codes.data(),
@@ -156,7 +190,7 @@ class FixedCodeEmitter {
   void match(uint32_t, Match m) { codes_.match(writer_, m.length - 2, m.distance - 1); }
 
  private:
-  BitWriter& writer_;
+  SymbolWriter& writer_;
   const uint8_t* window_;
   SymbolCodes codes_;
 };
@@ -164,10 +198,10 @@ class FixedCodeEmitter {
 }  // namespace
 
 uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end, std::span<uint8_t> buffer) {
-  BitWriter writer = zeroedWriter(buffer);
+  SymbolWriter writer(buffer.data(), zeroedWriter(buffer));
   FixedCodeEmitter emit(writer, finder.window);
   const uint32_t stoppedAt = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
-  return stoppedAt < end ? kStoredMark : writer.byteIndex();
+  return stoppedAt < end ? kStoredMark : writer.finish();
 }
 
 }  // namespace codec

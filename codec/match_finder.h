@@ -78,6 +78,10 @@ inline constexpr std::array<MethodParameters, 5> kMethodParameters = {{
     {true, 3000, true, true, false, true},    // Max
 }};
 
+// The searches run once or more per byte: they are always inlined into the
+// parse loops.
+#define HBX_HOT inline __attribute__((always_inline))
+
 inline constexpr uint32_t kNoPosition = 64006;   // empty head / end of chain
 inline constexpr uint32_t kHashSize = 32768;
 inline constexpr uint32_t kTwoByteReach = 126;   // scan count when enabled
@@ -106,7 +110,7 @@ struct MatchFinder {
   void prepareTwoByteSearch();
 };
 
-inline uint32_t hashAt(const uint8_t* w, uint32_t p) {
+HBX_HOT uint32_t hashAt(const uint8_t* w, uint32_t p) {
   const uint32_t b0 = w[p], b1 = w[p + 1], b2 = w[p + 2];
   return ((b1 & 127) << 8) | (((b0 + b2) & 255) ^ b1);
 }
@@ -124,7 +128,7 @@ inline uint32_t load32(const uint8_t* p) {
 }
 
 // Number of leading bytes in which a and b agree, at most max.
-inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t max) {
+HBX_HOT uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t max) {
   uint32_t n = 0;
   while (n + 8 <= max) {
     const uint64_t diff = load64(a + n) ^ load64(b + n);
@@ -136,7 +140,7 @@ inline uint32_t commonPrefix(const uint8_t* a, const uint8_t* b, uint32_t max) {
 }
 
 // Number of leading bytes of p equal to value, at most max.
-inline uint32_t runLength(const uint8_t* p, uint8_t value, uint32_t max) {
+HBX_HOT uint32_t runLength(const uint8_t* p, uint8_t value, uint32_t max) {
   const uint64_t pattern = 0x0101010101010101ull * value;
   uint32_t n = 0;
   while (n + 8 <= max) {
@@ -149,7 +153,7 @@ inline uint32_t runLength(const uint8_t* p, uint8_t value, uint32_t max) {
 }
 
 // Chain insertion: every position up to pos - 3 joins its hash chain.
-inline void insertChainsUpTo(MatchFinder& mf, uint32_t pos) {
+HBX_HOT void insertChainsUpTo(MatchFinder& mf, uint32_t pos) {
   const uint8_t* w = mf.window;
   uint32_t q = mf.insertNext;
   while (q + 3 <= pos) {
@@ -163,7 +167,7 @@ inline void insertChainsUpTo(MatchFinder& mf, uint32_t pos) {
 
 // Distance to the nearest c in [pos - reach, pos - 2] whose two bytes equal those
 // at pos; 0 when there is none.  Fills the pair table lazily up to pos - 2.
-inline uint32_t twoByteDistance(MatchFinder& mf, uint32_t pos, uint32_t reach) {
+HBX_HOT uint32_t twoByteDistance(MatchFinder& mf, uint32_t pos, uint32_t reach) {
   const uint8_t* w = mf.window;
   const uint32_t lowest = pos - reach;
   uint32_t p = mf.pairNext < lowest ? lowest : mf.pairNext;
@@ -175,7 +179,7 @@ inline uint32_t twoByteDistance(MatchFinder& mf, uint32_t pos, uint32_t reach) {
 }
 
 // Chain search of Normal and Max at pos (end: block end; reach: two-byte scan count).
-inline Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t limit,
+HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t limit,
                          uint32_t reach) {
   const uint8_t* w = mf.window;
   const uint8_t* here = w + pos;
@@ -229,7 +233,7 @@ inline Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t l
 }
 
 // Single-candidate search of SuperFast, Fast and LessMem; a match needs 3 bytes.
-inline Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
+HBX_HOT Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
   const uint8_t* w = mf.window;
   const uint32_t c = mf.head[hashAt(w, pos)];
   if (c == kNoPosition || w[c] != w[pos] || w[c + 1] != w[pos + 1]) return {};
@@ -246,7 +250,7 @@ inline Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
 }
 
 // Head insertion of the single-candidate methods for positions [from, to).
-inline void insertHeads(MatchFinder& mf, uint32_t from, uint32_t to) {
+HBX_HOT void insertHeads(MatchFinder& mf, uint32_t from, uint32_t to) {
   for (uint32_t p = from; p < to; ++p) mf.head[hashAt(mf.window, p)] = static_cast<uint16_t>(p);
 }
 
