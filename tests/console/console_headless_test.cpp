@@ -104,5 +104,16 @@ TEST(HeadlessDeathTest, NextKeyReadAfterTheScriptEndsTheProgram) {
       ::testing::ExitedWithCode(3), "no more keys");
 }
 
+TEST(HeadlessDeathTest, AKeyReadAfterShutdownEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        ResetHeadless();
+        InjectKeys("a");
+        Shutdown();
+        ReadKey();
+      },
+      ::testing::ExitedWithCode(3), "no more keys");
+}
+
 }  // namespace
 }  // namespace console
