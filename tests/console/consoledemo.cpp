@@ -1,5 +1,5 @@
 // Draws a double-line box with code page 437 glyphs and colours, waits for a key (or a
-// double click), shows its BIOS key word, restores the terminal and prints the key word on
+// double click; Ctrl-F4 is shown by the disk-change hook), shows its BIOS key word, restores the terminal and prints the key word on
 // standard output. The
 // terminal test runs it in tmux; the headless tests run it with a key script.
 #include <cstdio>
@@ -34,6 +34,13 @@ int main() {
   GotoXY(24, 12);
   TextColor(140);
   Write("Bitte eine Taste dr\x81" "cken");
+  // Ctrl-F4 never arrives as a key: the disk-change hook shows that it was pressed.
+  int diskChanges = 0;
+  SetDiskChangeHook([&diskChanges] {
+    char text[24];
+    std::snprintf(text, sizeof text, "Diskwechsel %d", ++diskChanges);
+    PutText(23, 10, text, MakeAttr(White, Blue));
+  });
   // A key or a double click ends the demo; a single click is shown and the demo goes on.
   SetMouseReporting(true);
   char text[40];

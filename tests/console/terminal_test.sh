@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs a console demo program in a detached tmux session and checks what the terminal shows:
 # the box in code page 437 glyphs and colours, a key read through the terminal, the message
-# on a terminal smaller than 80 x 25, the redraw after a resize, mouse clicks, and the
-# terminal restored after Ctrl-C.
+# on a terminal smaller than 80 x 25, the redraw after a resize, mouse clicks, Ctrl-F4 taken
+# by the disk-change hook, and the terminal restored after Ctrl-C.
 set -u
 demo=$1
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
@@ -52,6 +52,8 @@ wait_for "EXIT=0" || fail "no end after a double click"
 tm kill-session -t demo
 start 80 25
 wait_for "Bitte eine Taste drücken" || fail "no screen"
+tm send-keys -t demo C-F4
+wait_for "Diskwechsel 1" || fail "Ctrl-F4 did not reach the disk-change hook"
 tm send-keys -t demo M-x
 wait_for "EXIT=0" || fail "no end after a key"
 tm capture-pane -p -t demo | grep -qF "Taste 2D00" || fail "Alt-X not read as 2D00"
