@@ -50,6 +50,12 @@ TEST_F(DrivesTest, TheTableListsDrivesAndSkipsBadLines) {
   EXPECT_FALSE(DriveExists('B'));
   EXPECT_EQ(SetCurrentDrive('D'), errInvalidDrive);
   EXPECT_EQ(DiskFree(4), -1);
+  // A table that is named but cannot be read leaves the machine without drives.
+  setenv("HBX_DRIVES", Host("no-such-table").c_str(), 1);
+  ReloadConfiguration();
+  EXPECT_TRUE(Drives().empty());
+  File file;
+  EXPECT_EQ(Create("C:\\X.TXT", file), errInvalidDrive);
 }
 
 TEST_F(DrivesTest, WithoutATableCIsTheRootAndFloppiesLiveInTheDataDirectory) {

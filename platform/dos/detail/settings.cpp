@@ -73,16 +73,19 @@ std::unique_ptr<Settings> Load() {
         EnvOr("XDG_CONFIG_HOME", HomeDir() + "/.config") + "/hyperbale/drives";
     if (std::ifstream(user)) tablePath = user;
   }
-  std::string text, problems;
-  if (!tablePath.empty() && ReadWholeFile(tablePath, text)) {
-    loaded->drives = ParseDriveTable(text, problems);
-    if (!problems.empty())
-      std::fprintf(stderr, "%s: %s", tablePath.c_str(), problems.c_str());
-  } else {
-    if (!tablePath.empty()) std::fprintf(stderr, "%s: cannot be read\n", tablePath.c_str());
+  if (tablePath.empty()) {
     loaded->drives = BuiltInDrives();
     loaded->createDisks = true;
+    return loaded;
   }
+  // A table that cannot be read gives no drives rather than the host's whole file system.
+  std::string text, problems;
+  if (!ReadWholeFile(tablePath, text)) {
+    std::fprintf(stderr, "%s: cannot be read; no drives\n", tablePath.c_str());
+    return loaded;
+  }
+  loaded->drives = ParseDriveTable(text, problems);
+  if (!problems.empty()) std::fprintf(stderr, "%s: %s", tablePath.c_str(), problems.c_str());
   return loaded;
 }
 
