@@ -1,19 +1,23 @@
 #include "engine/operations.h"
 
+#include "engine/extract.h"
+
 namespace engine {
 namespace {
 
 // One line per operation. Still to come: "add", "freshen", "update" (packing), "MVA" and
 // "extractmva" (multi-volume, reads only), "SEA" (self-extracting).
 constexpr Operation kOperations[] = {
-    {"", 0, nullptr},  // placeholder until the first operation is added
+    {"extract", kFlatExtract | kReadsArchiveOnly, Extract},
+    {"extractpath", kReadsArchiveOnly, Extract},
+    {"test", kTestMode | kReadsArchiveOnly, Extract},
 };
 
 }  // namespace
 
 const Operation* FindOperation(std::string_view word) {
     for (const Operation& operation : kOperations) {
-        if (operation.run != nullptr && operation.word == word) return &operation;
+        if (operation.word == word) return &operation;
     }
     return nullptr;
 }

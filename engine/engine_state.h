@@ -2,18 +2,16 @@
 // name parts and the counters of the progress display.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "codec/codec.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
 
 inline constexpr std::uint8_t kNormalSearchAttr = 0x21;  // read-only + archive
 inline constexpr std::uint8_t kHiddenSearchAttr = 0x27;  // also hidden and system
-
-using PasswordKey = std::array<std::uint8_t, 4>;
 
 struct EngineState {
     std::string startDir;    // argument 1, kept
@@ -31,7 +29,7 @@ struct EngineState {
     bool deleteAfter = false;
     bool askOverwrite = true;
     std::string password;  // at most 12 characters
-    PasswordKey passwordKey{};
+    codec::PasswordKey passwordKey;  // folded from the password (codec::foldPassword)
     std::string commentFile;
 
     std::string archiveDir;    // with its trailing "\"
@@ -53,11 +51,7 @@ struct EngineState {
     std::string tempArchivePath;  // workDir + "tmpaHBX.&&&"
     std::string deleteListPath;   // workDir + "delfHBX.&&&"
     dos::File requestFile;        // open for the whole run
+    codec::CodecBuffers codecBuffers;  // obtained by the operation's codec set-up
 };
-
-// The password folded onto four key bytes: character i is XORed into byte i mod 4.
-PasswordKey foldPassword(const std::string& password);
-// The key as the 32-bit number it is combined with check values as (byte 0 lowest).
-std::uint32_t KeyValue(const PasswordKey& key);
 
 }  // namespace engine

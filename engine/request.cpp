@@ -49,7 +49,7 @@ void ReadRequest(EngineState& state) {
     state.deleteAfter = options.deleteAfter;
     state.askOverwrite = options.askOverwrite;
     state.password = ReadRecord(file).substr(0, formats::kPasswordLimit);
-    if (!state.password.empty()) state.passwordKey = foldPassword(state.password);
+    if (!state.password.empty()) state.passwordKey = codec::foldPassword(state.password);
     state.commentFile = ReadRecord(file);
     ReadRecord(file);  // record 7, the shell's file mask
     SetArchiveNames(state);

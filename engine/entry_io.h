@@ -1,0 +1,46 @@
+// The decoder's seams for the engine: the coded bytes come from the open archive, the file's
+// bytes go to a DOS file, and every block moves the progress display and polls for Esc.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "codec/codec.h"
+#include "engine/engine_state.h"
+#include "platform/dos/dos.h"
+
+namespace engine {
+
+// Reads the archive from where it stands; a retry goes back to where the last read began.
+class ArchiveEntrySource : public codec::EntrySource {
+public:
+    explicit ArchiveEntrySource(dos::File& archive) : archive_(archive) {}
+    int read(std::span<std::uint8_t> buffer, std::uint32_t& count) override;
+    int rewindForRetry() override;
+
+private:
+    dos::File& archive_;
+    std::uint32_t lastReadStart_ = 0;
+};
+
+class FileSink : public codec::OutputSink {
+public:
+    explicit FileSink(dos::File& file) : file_(file) {}
+    int write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override;
+
+private:
+    dos::File& file_;
+};
+
+// processedBytes and the bar after every block; Esc sets userAbort.
+class ScreenProgress : public codec::EntryProgress {
+public:
+    explicit ScreenProgress(EngineState& state) : state_(state) {}
+    void blockDone(std::uint32_t bytes) override;
+    bool abortRequested() override;
+
+private:
+    EngineState& state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,315 @@
+#include "engine/extract.h"
+
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "common/common.h"
+#include "engine/entry_io.h"
+#include "engine/request.h"
+#include "engine/screen.h"
+#include "formats/request_file.h"
+#include "platform/console/console.h"
+
+namespace engine {
+namespace {
+
+constexpr unsigned kBadCheckHz = 400, kBadCheckMs = 200;
+constexpr std::uint8_t kFindAnyFile = 0x27;  // read-only, hidden, system and archive files
+constexpr std::uint8_t kFindDirectory = 0x10;
+constexpr std::uint8_t kPlainAttributes = 0x20;
+constexpr std::uint8_t kQuestionColor = 140;  // light red blinking on black
+constexpr std::size_t kStatusClearWidth = 64;
+constexpr int kTemporaryNames = 100;
+
+// A name or path as the log shows it when it is refused: control bytes, which the log would
+// act on or which say nothing, become "?".
+std::string Shown(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return shown;
+}
+
+void SoundBadCheck() {
+    console::Sound(kBadCheckHz);
+    console::Delay(kBadCheckMs);
+    console::NoSound();
+}
+
+void ReportDamage(const EngineState& state) {
+    common::MessageBoxWait(common::Cp437(" Struktur von ") + state.archiveTitle +
+                           common::Cp437(" ist zerstört"));
+}
+
+void CloseRun(EngineState& state) {
+    common::Io().archiveFile.Close();
+    state.requestFile.Close();
+}
+
+// `count` bytes from the archive's current place; fewer when the archive ends first.
+std::string ReadArchiveBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    bytes.resize(common::ReadBlock(common::Io().archiveFile, bytes.data(),
+                                   static_cast<std::uint32_t>(count)));
+    return bytes;
+}
+
+std::optional<formats::EntryHeader> ReadHeaderAt(std::uint32_t offset) {
+    dos::File& archive = common::Io().archiveFile;
+    common::CheckIO(archive.Seek(offset));
+    formats::EntryHeaderBytes bytes{};
+    const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    return formats::ReadEntryHeader(std::span(bytes).first(read));
+}
+
+// Counts an entry that is passed over as done, so the bar still reaches its end.
+void CountSkipped(EngineState& state, const formats::EntryHeader& header) {
+    ++state.processedCount;
+    state.processedBytes += static_cast<std::uint32_t>(header.fileSize);
+    UpdateBytes(state);
+}
+
+enum class Answer { Overwrite, Skip, Abort };
+
+Answer AskOverwrite(const std::string& fileName) {
+    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    common::StatusLine(common::Cp437("Datei ") + fileName +
+                           common::Cp437(" existiert bereits. Überschreiben (J/N): "),
+                       kQuestionColor);
+    int key = 0;
+    while (key != 'J' && key != 'N' && key != '\r' && key != 27) {
+        key = std::toupper(common::WaitKey());
+    }
+    if (key == 27) return Answer::Abort;
+    common::StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
+    common::RestoreLogWindow();
+    common::CursorOn();
+    return key == 'N' ? Answer::Skip : Answer::Overwrite;
+}
+
+bool TargetExists(const std::string& target) {
+    dos::SearchRec found;
+    return dos::FindFirst(target, kFindAnyFile, found) == dos::errNone;
+}
+
+// Where the entry is decoded to before it replaces the target: a new file beside it. The
+// DOS path limit leaves no room for one beside a target whose path is nearly 79 characters;
+// such a target is written directly.
+struct Output {
+    std::string target;
+    bool temporary = false;  // workFilePath is a temporary file, renamed over target at the end
+};
+
+bool CreateTemporaryBeside(const std::string& target) {
+    common::IoState& io = common::Io();
+    const std::string directory = formats::SplitPath(target).directory;
+    for (int n = 0; n < kTemporaryNames; ++n) {
+        const std::string path = directory + "HBXTMP" + char('0' + n / 10) + char('0' + n % 10) +
+                                 std::string(formats::kWorkFileExtension);
+        if (path.size() > formats::kMaxTargetPath) return false;
+        const dos::Error error = dos::CreateNew(path, io.workFile);
+        if (error == dos::errNone) {
+            io.workFilePath = path;
+            io.workFileIsScratch = true;
+            return true;
+        }
+        if (error != dos::errFileExists) common::FailIO(error);
+    }
+    common::FailIO(dos::errFileExists);
+}
+
+void CreateTargetDirectly(const std::string& target) {
+    common::IoState& io = common::Io();
+    if (dos::Create(target, io.workFile) != dos::errNone) {
+        dos::SetAttributes(target, kPlainAttributes);
+        common::CheckIO(dos::Create(target, io.workFile));
+    }
+    io.workFilePath = target;
+    io.workFileIsScratch = false;
+}
+
+// Closes the decoded file and puts it in place, or removes it when its check failed.
+void FinishOutput(const Output& output, const formats::EntryHeader& header, bool good) {
+    common::IoState& io = common::Io();
+    common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
+    common::CheckIO(io.workFile.Close());
+    if (good && output.temporary) {
+        common::CheckIO(dos::Rename(io.workFilePath, output.target));
+    }
+    if (good) {
+        common::CheckIO(dos::SetAttributes(output.target, header.attributes));
+    } else {
+        if (!output.temporary) common::CheckIO(dos::SetAttributes(io.workFilePath, kPlainAttributes));
+        common::CheckIO(dos::Erase(io.workFilePath));
+    }
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+}
+
+void DiscardOutput() {
+    common::IoState& io = common::Io();
+    io.workFile.Close();
+    if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+}
+
+codec::DecodeResult Decode(EngineState& state, const formats::EntryHeader& header,
+                           codec::EntrySource& source, codec::OutputSink* sink) {
+    ScreenProgress progress(state);
+    state.userAbort = false;
+    const codec::DecodeResult result =
+        codec::decompressEntry(state.codecBuffers, static_cast<std::uint32_t>(header.fileSize),
+                               header.hasFlag(formats::efFixedCodes), source, sink, progress);
+    switch (result.status) {
+        case codec::DecodeStatus::ReadFailed:
+        case codec::DecodeStatus::WriteFailed:
+            common::FailIO(static_cast<dos::Error>(result.error));
+        case codec::DecodeStatus::DiskFull:
+            common::DiskFull();
+        case codec::DecodeStatus::Aborted:
+            state.userAbort = true;
+            break;
+        case codec::DecodeStatus::Done:
+        case codec::DecodeStatus::Damaged:
+            ++state.processedCount;
+            UpdateCount(state);
+            break;
+    }
+    return result;
+}
+
+bool CheckIsRight(const EngineState& state, const formats::EntryHeader& header,
+                  const codec::DecodeResult& result) {
+    return result.status == codec::DecodeStatus::Done &&
+           codec::checkValueMatches(result.checkValue, header.checkValue,
+                                    header.hasFlag(formats::efPassword), state.passwordKey);
+}
+
+void LogEntryComment(const formats::EntryHeader& header) {
+    if (header.commentLength == 0) return;
+    const std::string comment = ReadArchiveBytes(header.commentLength);
+    if (!comment.empty()) LogComment(comment);
+}
+
+}  // namespace
+
+void MakeDirs(std::string_view targetDir, std::string_view storedPath) {
+    std::string work(targetDir);
+    std::size_t start = 0;
+    while (start < storedPath.size()) {
+        std::size_t end = storedPath.find('\\', start);
+        if (end == std::string_view::npos) end = storedPath.size();
+        if (!work.empty() && work.back() != '\\') work += '\\';
+        work += storedPath.substr(start, end - start);
+        dos::SearchRec found;
+        if (dos::FindFirst(work + "\\.", kFindDirectory, found) != dos::errNone) {
+            dos::MakeDirectory(work);
+        }
+        start = end + 1;
+    }
+}
+
+EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
+                         const std::string& storedPath, codec::EntrySource& source) {
+    const std::string fileName = formats::EntryFileName(header);
+    const std::optional<std::string> target =
+        formats::ExtractionTarget(state.targetDir, storedPath, header, state.flatExtract);
+    if (!target) {
+        LogLine(Shown(state.flatExtract ? fileName : storedPath + fileName));
+        LogText(common::Cp437("   Unzulässiger Name! Datei übersprungen."));
+        CountSkipped(state, header);
+        return EntryOutcome::Done;
+    }
+
+    if (state.testMode) {
+        LogLine(fileName);
+        LogEntryComment(header);
+        const codec::DecodeResult result = Decode(state, header, source, nullptr);
+        if (state.userAbort) return EntryOutcome::Aborted;
+        const bool good = CheckIsRight(state, header, result);
+        LogText(good ? "   CRC OK" : "   Bad CRC!");
+        if (!good) SoundBadCheck();
+        return EntryOutcome::Done;
+    }
+
+    if (!state.flatExtract) MakeDirs(state.targetDir, storedPath);
+    LogLine(*target);
+    if (state.askOverwrite && TargetExists(*target)) {
+        switch (AskOverwrite(fileName)) {
+            case Answer::Abort:
+                state.userAbort = true;
+                return EntryOutcome::Aborted;
+            case Answer::Skip:
+                LogText(common::Cp437("   Übersprungen"));
+                CountSkipped(state, header);
+                return EntryOutcome::Done;
+            case Answer::Overwrite:
+                break;
+        }
+    }
+    Output output{*target, CreateTemporaryBeside(*target)};
+    if (!output.temporary) CreateTargetDirectly(*target);
+
+    LogEntryComment(header);
+    FileSink sink(common::Io().workFile);
+    const codec::DecodeResult result = Decode(state, header, source, &sink);
+    if (state.userAbort) {
+        DiscardOutput();
+        return EntryOutcome::Aborted;
+    }
+    const bool good = CheckIsRight(state, header, result);
+    FinishOutput(output, header, good);
+    LogText(good ? "   CRC OK" : common::Cp437("   Bad CRC! Datei übersprungen."));
+    if (!good) SoundBadCheck();
+    return EntryOutcome::Done;
+}
+
+void Extract(EngineState& state) {
+    if (codec::codecSetUp(state.codecBuffers, state.operation,
+                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
+        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
+        common::Io().archiveFile.Close();
+        return;
+    }
+    SetUpScreen(state);
+    ShowTitle(state, state.testMode ? kTestTitle : kExtractTitle);
+
+    dos::File& archive = common::Io().archiveFile;
+    common::CheckIO(archive.Seek(0));
+    formats::ArchiveHeaderBytes headerBytes{};
+    if (common::ReadBlock(archive, headerBytes.data(), formats::kArchiveHeaderSize) !=
+        formats::kArchiveHeaderSize) {
+        ReportDamage(state);
+        CloseRun(state);
+        return;
+    }
+    const formats::ArchiveHeader archiveHeader = formats::ReadArchiveHeader(headerBytes);
+    if (archiveHeader.commentLength != 0) {
+        const std::string comment = ReadArchiveBytes(archiveHeader.commentLength);
+        if (!comment.empty()) LogComment(comment);
+    }
+
+    SeekWorkList(state);
+    while (const std::optional<std::string> record = ReadWorkRecord(state)) {
+        const std::uint32_t offset = formats::ParseOffsetRecord(*record).value_or(0);
+        const std::optional<formats::EntryHeader> header = ReadHeaderAt(offset);
+        std::string storedPath;
+        if (header) storedPath = ReadArchiveBytes(header->pathLength);
+        if (!header || storedPath.size() != header->pathLength) {
+            ReportDamage(state);
+            CloseRun(state);
+            return;
+        }
+        if (header->skipped()) continue;
+        ArchiveEntrySource source(archive);
+        if (UnpackEntry(state, *header, storedPath, source) == EntryOutcome::Aborted) return;
+    }
+    common::CursorOff();
+    CloseRun(state);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Extract, extract with paths, and test: the entries named by their header offsets in the
+// work list are decoded into the target directory (or only checked), one log line each.
+//
+// An entry is decoded into a temporary file created exclusively beside its target and put in
+// place by a rename only when its check value is right, so a damaged entry, Esc or a fatal
+// error never costs an existing file. Entries whose names could write outside the target are
+// refused one by one (formats::ExtractionTarget).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "codec/codec.h"
+#include "engine/engine_state.h"
+#include "formats/archive_format.h"
+
+namespace engine {
+
+// The operations "extract", "extractpath" (flatExtract decides) and "test" (testMode).
+void Extract(EngineState& state);
+
+// Creates the directories of `storedPath` (which ends in "\") below `targetDir` that are
+// missing. One that cannot be made shows when the file below it is created.
+void MakeDirs(std::string_view targetDir, std::string_view storedPath);
+
+enum class EntryOutcome {
+    Done,     // extracted or tested, whatever its check said; or refused or skipped
+    Aborted,  // Esc during decoding or at the overwrite question: the operation ends
+};
+
+// Extracts or tests one entry whose header and stored path have been read; the archive (the
+// source) stands at the entry comment.
+EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
+                         const std::string& storedPath, codec::EntrySource& source);
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "tests/engine/engine_run.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace engine_test {
+
+namespace fs = std::filesystem;
+
+TempMachine::TempMachine(std::uint32_t floppyCapacity) {
+    char pattern[] = "/tmp/hbx-engine-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    root_ = pattern;
+    fs::create_directories(c() / "WORK");
+    fs::create_directories(a());
+    std::ofstream(root_ / "drives") << "C: " << c().string() << "\n"
+                                    << "A: " << (root_ / "a").string()
+                                    << " removable capacity=" << floppyCapacity << "\n";
+}
+
+TempMachine::~TempMachine() { fs::remove_all(root_); }
+
+void TempMachine::Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) const {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void TempMachine::Write(const fs::path& path, const std::string& text) const {
+    Write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::string TempMachine::Read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> TempMachine::Files() const {
+    std::vector<std::string> files;
+    for (const fs::path& top : {c(), root_ / "a"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(top)) {
+            const std::string relative = fs::relative(entry.path(), root_).string();
+            if (relative.rfind("c/WORK", 0) == 0) continue;
+            files.push_back(relative + (entry.is_directory() ? "/" : ""));
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+EngineRun TempMachine::Run(const formats::Request& request, const std::string& keys) const {
+    Write(c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    const fs::path screen = root_ / "screen";
+    fs::remove(screen);
+    fs::remove(root_ / "machine");
+    const std::vector<std::string> environment = {
+        "HBX_DRIVES=" + (root_ / "drives").string(),
+        "HBX_MACHINE=" + (root_ / "machine").string(),
+        "HBX_CONSOLE=headless",
+        "HBX_SCREEN=" + screen.string(),
+        "HBX_KEYS=" + keys,
+        "ASAN_OPTIONS=detect_leaks=0",
+    };
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> envp;
+        for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        envp.push_back(nullptr);
+        const std::string program = HBX_ENGINE_PATH;
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("C:\\"),
+                        const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
+                        const_cast<char*>("HB22"), nullptr};
+        if (chdir(c().c_str()) != 0) _exit(126);
+        execve(program.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    EngineRun run;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {  // a hang: fail, never wait forever
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return run;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::string dumps = Read(screen);
+    std::size_t start = 0;
+    while (start < dumps.size()) {
+        const std::size_t end = dumps.find("\f\n", start);
+        run.screens.push_back(dumps.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    return run;
+}
+
+}  // namespace engine_test

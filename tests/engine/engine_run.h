@@ -1,0 +1,42 @@
+// Runs the real hbxengine on a temporary drive table with the headless console:
+// C: is a fresh host directory (current directory C:\), A: a removable drive with disk 1.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/request_file.h"
+
+namespace engine_test {
+
+struct EngineRun {
+    int exitCode = -1;
+    std::vector<std::string> screens;  // every dump, 25 lines each
+    std::string lastScreen() const { return screens.empty() ? std::string() : screens.back(); }
+};
+
+class TempMachine {
+public:
+    explicit TempMachine(std::uint32_t floppyCapacity = 1457664);
+    ~TempMachine();
+    TempMachine(const TempMachine&) = delete;
+    TempMachine& operator=(const TempMachine&) = delete;
+
+    std::filesystem::path c() const { return root_ / "c"; }
+    std::filesystem::path a() const { return root_ / "a" / "1"; }
+
+    void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) const;
+    void Write(const std::filesystem::path& path, const std::string& text) const;
+    std::string Read(const std::filesystem::path& path) const;
+    // Every file below C: and A: (relative host paths, sorted), the work directory left out.
+    std::vector<std::string> Files() const;
+
+    // Writes the request (work directory C:\WORK\) and runs the engine with `keys`.
+    EngineRun Run(const formats::Request& request, const std::string& keys = "") const;
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace engine_test

@@ -1,0 +1,326 @@
+// "extract", "extractpath" and "test" run by the real hbxengine on archives built in memory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+formats::Request UnpackRequest(const std::string& word, const std::vector<std::uint32_t>& offsets,
+                               const std::string& archive = "C:\\ARCHIV.HBX") {
+    formats::Request request;
+    request.word = word;
+    request.archivePath = archive;
+    request.targetDir = "C:\\OUT";
+    request.options.askOverwrite = false;
+    for (const std::uint32_t offset : offsets) {
+        request.workList.push_back(formats::FormatOffsetRecord(offset));
+    }
+    return request;
+}
+
+// The log window's rows (3 to 18) of a screen, frame and trailing blanks cut, empty rows left out.
+std::vector<std::string> LogLines(const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    std::string row;
+    for (int number = 1; std::getline(in, row); ++number) {
+        if (number < 3 || number > 18) continue;
+        const std::string side = "║";
+        if (row.rfind(side, 0) == 0) row.erase(0, side.size());
+        if (row.size() >= side.size() && row.compare(row.size() - side.size(), side.size(), side) == 0) {
+            row.erase(row.size() - side.size());
+        }
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        if (!row.empty()) lines.push_back(row);
+    }
+    return lines;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct Built {
+    std::vector<EntrySpec> specs;
+    std::vector<std::uint32_t> offsets;
+};
+
+Built BuildArchive(const TempMachine& machine, const std::vector<EntrySpec>& specs,
+                   const std::string& comment = {}) {
+    ArchiveBuilder builder(comment);
+    Built built{specs, {}};
+    for (const EntrySpec& spec : specs) built.offsets.push_back(builder.Add(spec));
+    machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
+    fs::create_directories(machine.c() / "OUT");  // the shell names an existing target
+    return built;
+}
+
+EntrySpec Entry(const std::string& name, Writer writer, std::vector<std::uint8_t> data,
+                const std::string& path = {}) {
+    EntrySpec spec;
+    spec.name = name;
+    spec.writer = writer;
+    spec.data = std::move(data);
+    spec.storedPath = path;
+    return spec;
+}
+
+// One of each way of writing an entry: every method, the block builder's codings, line-end
+// folding, the block boundary, an empty file, paths, comments, a password, attributes.
+std::vector<EntrySpec> EveryKindOfEntry() {
+    std::vector<EntrySpec> specs = {
+        Entry("STORED", Writer::Stored, TextData(5000)),
+        Entry("LITERALS", Writer::Literals, TextData(5000)),
+        Entry("GREEDY", Writer::Greedy, TextData(40000)),
+        Entry("FIXED", Writer::Fixed, TextData(40000)),
+        Entry("SUPERF", Writer::SuperFast, TextData(70000)),
+        Entry("FAST", Writer::Fast, TextData(70000)),
+        Entry("LESSMEM", Writer::LessMem, TextData(70000)),
+        Entry("NORMAL", Writer::Normal, TextData(70000)),
+        Entry("MAX", Writer::Max, TextData(70000)),
+        Entry("NOISE", Writer::Normal, NoiseData(10000, 7)),
+        Entry("EMPTY", Writer::Normal, {}),
+        Entry("B32000", Writer::Normal, TextData(32000)),
+        Entry("B32001", Writer::Max, TextData(32001)),
+        Entry("N32001", Writer::Greedy, NoiseData(32001, 9)),
+        Entry("DEEP", Writer::Normal, TextData(300), "SUB\\DEEPER\\"),
+        Entry("GEHEIM", Writer::Normal, TextData(3000)),
+        Entry("NURLESEN", Writer::Stored, TextData(10)),
+    };
+    specs[2].foldCrLf = true;
+    specs[3].foldCrLf = true;
+    specs[3].extension = "";
+    specs[14].comment = "Kommentar der Datei\r\n";
+    specs[15].password = "Kennwort";
+    specs[16].attributes = 0x21;  // read-only
+    return specs;
+}
+
+std::string TargetOf(const EntrySpec& spec, bool withPath) {
+    std::string path = withPath ? spec.storedPath : "";
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return "OUT/" + path + spec.name + (spec.extension.empty() ? "" : "." + spec.extension);
+}
+
+TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, EveryKindOfEntry(), "Archivkommentar");
+    formats::Request request = UnpackRequest("extractpath", built.offsets);
+    request.password = "Kennwort";
+    const EngineRun run = machine.Run(request);
+    ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+    for (const EntrySpec& spec : built.specs) {
+        EXPECT_EQ(machine.Read(machine.c() / TargetOf(spec, true)), Text(spec.data)) << spec.name;
+    }
+    const std::string log = run.lastScreen();
+    EXPECT_EQ(log.find("Bad CRC"), std::string::npos);
+    EXPECT_NE(log.find("C:\\OUT\\SUB\\DEEPER\\DEEP.TXT"), std::string::npos);
+    EXPECT_NE(log.find("║Kommentar der Datei"), std::string::npos);
+    EXPECT_EQ(LogLines(log).back(), "C:\\OUT\\NURLESEN.TXT   CRC OK");
+    struct stat st {};
+    ASSERT_EQ(stat((machine.c() / "OUT" / "NURLESEN.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);  // the read-only attribute
+    const std::vector<std::string> files = machine.Files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
+              0);
+}
+
+TEST(Extract, TestChecksEveryEntryAndWritesNothing) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, EveryKindOfEntry());
+    formats::Request request = UnpackRequest("test", built.offsets);
+    request.password = "Kennwort";
+    const EngineRun run = machine.Run(request);
+    ASSERT_EQ(run.exitCode, 0);
+    // The log's last 16 lines: the entry comment stands between a name and its result.
+    const std::vector<std::string> expected = {
+        "FIXED   CRC OK",      "SUPERF.TXT   CRC OK", "FAST.TXT   CRC OK",   "LESSMEM.TXT   CRC OK",
+        "NORMAL.TXT   CRC OK", "MAX.TXT   CRC OK",    "NOISE.TXT   CRC OK",
+        "EMPTY.TXT   CRC OK",  "B32000.TXT   CRC OK", "B32001.TXT   CRC OK",
+        "N32001.TXT   CRC OK", "DEEP.TXT",            "Kommentar der Datei",
+        "   CRC OK",           "GEHEIM.TXT   CRC OK", "NURLESEN.TXT   CRC OK",
+    };
+    EXPECT_EQ(LogLines(run.lastScreen()), expected);
+    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}));
+}
+
+TEST(Extract, ReadOnlyArchiveExtracts) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("A", Writer::Normal, TextData(100))});
+    fs::permissions(machine.c() / "ARCHIV.HBX", fs::perms::owner_read | fs::perms::group_read);
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
+}
+
+TEST(Extract, PasswordDecidesTheCheck) {
+    struct Case {
+        const char* password;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Kennwort", "GEHEIM.TXT   CRC OK"},
+        {"", "GEHEIM.TXT   Bad CRC!"},
+        {"Falsch", "GEHEIM.TXT   Bad CRC!"},
+        {"wortKenn", "GEHEIM.TXT   CRC OK"},  // folds onto the same key
+    };
+    TempMachine machine;
+    EntrySpec spec = Entry("GEHEIM", Writer::Normal, TextData(2000));
+    spec.password = "Kennwort";
+    const Built built = BuildArchive(machine, {spec});
+    for (const Case& c : cases) {
+        formats::Request request = UnpackRequest("test", built.offsets);
+        request.password = c.password;
+        const EngineRun run = machine.Run(request);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(LogLines(run.lastScreen()).back(), c.result) << c.password;
+    }
+}
+
+TEST(Extract, FlatExtractionOverwritesSameNames) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("SAME", Writer::Normal, TextData(100), "A\\"),
+                                               Entry("SAME", Writer::Normal, TextData(50), "B\\")});
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
+    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
+                                                         "c/OUT/SAME.TXT"}));
+}
+
+// A damaged entry, Esc or a wrong password never cost the existing file.
+TEST(Extract, BadEntryLeavesTheExistingFile) {
+    TempMachine machine;
+    fs::create_directories(machine.c() / "OUT");
+    ArchiveBuilder builder;
+    const std::uint32_t bad = builder.Add(Entry("ALT", Writer::Normal, TextData(5000)));
+    const std::uint32_t good = builder.Add(Entry("NEU", Writer::Normal, TextData(500)));
+    std::vector<std::uint8_t> bytes = builder.bytes();
+    bytes[bad + 35 + 100] ^= 0x55;  // inside the coded data
+    machine.Write(machine.c() / "ARCHIV.HBX", bytes);
+    machine.Write(machine.c() / "OUT" / "ALT.TXT", "the old file");
+    const EngineRun run = machine.Run(UnpackRequest("extract", {bad, good}));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(LogLines(run.lastScreen()),
+              (std::vector<std::string>{"C:\\OUT\\ALT.TXT   Bad CRC! Datei übersprungen.",
+                                        "C:\\OUT\\NEU.TXT   CRC OK"}));
+    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "ALT.TXT"), "the old file");
+    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
+                                                         "c/OUT/ALT.TXT", "c/OUT/NEU.TXT"}));
+}
+
+TEST(Extract, OverwriteQuestion) {
+    struct Case {
+        const char* keys;
+        const char* content;  // of OUT\A.TXT afterwards
+        const char* lastLog;
+        bool secondExtracted;
+    };
+    const Case cases[] = {
+        {"x N", "a hundred bytes", "C:\\OUT\\A.TXT   Übersprungen", true},
+        {"j", "0123456789", "C:\\OUT\\A.TXT   CRC OK", true},
+        {"Enter", "0123456789", "C:\\OUT\\A.TXT   CRC OK", true},
+        {"Esc", "a hundred bytes", "C:\\OUT\\A.TXT", false},
+    };
+    for (const Case& c : cases) {
+        TempMachine machine;
+        const std::string ten = "0123456789";
+        const Built built = BuildArchive(
+            machine, {Entry("A", Writer::Normal, {ten.begin(), ten.end()}),
+                      Entry("B", Writer::Normal, TextData(10))});
+        machine.Write(machine.c() / "OUT" / "A.TXT", "a hundred bytes");
+        formats::Request request = UnpackRequest("extract", built.offsets);
+        request.options.askOverwrite = true;
+        const EngineRun run = machine.Run(request, c.keys);
+        EXPECT_EQ(run.exitCode, 0) << c.keys;
+        ASSERT_GE(run.screens.size(), 2u) << c.keys;
+        const std::string question = run.screens.front();
+        EXPECT_NE(question.find("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"),
+                  std::string::npos) << c.keys;  // row 25, trailing blank cut by the dump
+        EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
+        const std::vector<std::string> log = LogLines(run.lastScreen());
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), c.lastLog) << c.keys;
+        EXPECT_EQ(fs::exists(machine.c() / "OUT" / "B.TXT"), c.secondExtracted) << c.keys;
+    }
+}
+
+TEST(Extract, HostileNamesAreRefusedOneByOne) {
+    struct Case {
+        std::string name;
+        std::string path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"EVIL", "..\\", "..\\EVIL.TXT"},
+        {"EVIL", "\\TMP\\", "\\TMP\\EVIL.TXT"},
+        {"EVIL", "C:\\", "C:\\EVIL.TXT"},
+        {"..\\EVIL", "", "..\\EVIL.TXT"},
+        {"EV\x1B" "IL", "", "EV?IL.TXT"},
+        {"", "", ".TXT"},
+        {"EVIL", std::string(70, 'P'), nullptr},
+    };
+    for (const Case& c : cases) {
+        TempMachine machine;
+        EntrySpec hostile = Entry(c.name, Writer::Normal, TextData(10), c.path);
+        const Built built = BuildArchive(machine, {hostile, Entry("GUT", Writer::Normal, TextData(10))});
+        const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
+        EXPECT_EQ(run.exitCode, 0);
+        const std::vector<std::string> log = LogLines(run.lastScreen());
+        ASSERT_EQ(log.size(), c.shown ? 2u : 3u) << c.name;  // a long name wraps
+        if (c.shown) {
+            EXPECT_EQ(log[0], std::string(c.shown) + "   Unzulässiger Name! Datei übersprungen.");
+        }
+        EXPECT_EQ(log.back(), "C:\\OUT\\GUT.TXT   CRC OK");
+        EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
+                                                             "c/OUT/GUT.TXT"})) << c.name;
+    }
+}
+
+TEST(Extract, SkippedEntryIsPassedSilently) {
+    TempMachine machine;
+    EntrySpec gone = Entry("WEG", Writer::Normal, TextData(10));
+    gone.status = formats::kStatusSkipped;
+    const Built built = BuildArchive(machine, {gone, Entry("DA", Writer::Normal, TextData(10))});
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(LogLines(run.lastScreen()), (std::vector<std::string>{"C:\\OUT\\DA.TXT   CRC OK"}));
+}
+
+TEST(Extract, WrongOffsetEndsWithTheDamageBox) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("ERST", Writer::Normal, TextData(10)),
+                                               Entry("ZWEIT", Writer::Normal, TextData(10))});
+    const EngineRun run =
+        machine.Run(UnpackRequest("extract", {built.offsets[0], built.offsets[1] + 1,
+                                              built.offsets[1]}),
+                    "Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_GE(run.screens.size(), 1u);
+    EXPECT_NE(run.screens[0].find("Struktur von ARCHIV.HBX ist zerstört"), std::string::npos);
+    EXPECT_TRUE(fs::exists(machine.c() / "OUT" / "ERST.TXT"));
+    EXPECT_FALSE(fs::exists(machine.c() / "OUT" / "ZWEIT.TXT"));
+}
+
+TEST(Extract, FullFloppyEndsInDiskFull) {
+    TempMachine machine(20000);
+    const Built built = BuildArchive(machine, {Entry("KLEIN", Writer::Normal, TextData(1000)),
+                                               Entry("GROSS", Writer::Normal, NoiseData(30000, 3))});
+    formats::Request request = UnpackRequest("extract", built.offsets);
+    request.targetDir = "A:\\";
+    const EngineRun run = machine.Run(request, "Enter");
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_GE(run.screens.size(), 1u);
+    EXPECT_NE(run.screens[0].find("Diskette voll"), std::string::npos);
+    EXPECT_EQ(machine.Files(),
+              (std::vector<std::string>{"a/1/", "a/1/KLEIN.TXT", "c/ARCHIV.HBX", "c/OUT/"}));
+}
+
+}  // namespace
+}  // namespace engine_test
