@@ -1,0 +1,18 @@
+// hbx START WORK\ PROGRAM\ TOKEN: the shell of the package, started by the launcher.
+#include <cstdio>
+
+#include "platform/dos/process.h"
+#include "shell/shell_app.h"
+
+int main(int argc, char** argv) {
+    dos::SetArguments(argc, argv);
+    if (!shell::ValidInvocation(argc, argv)) {
+        std::printf("\n%s\n", shell::kInvalidInvocationText);
+        return shell::kInvalidInvocationExitCode;
+    }
+    {
+        shell::TShellApp app(shell::ShellPaths::FromArguments(argv));
+        app.run();
+    }
+    return 0;
+}

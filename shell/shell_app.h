@@ -1,0 +1,76 @@
+// hbx: the shell application. Menu bar, status line, the directory window and (later) the
+// archive window; every packing and unpacking request is handed to the engine through the
+// request file, after which the shell ends and the launcher starts the engine and then the
+// shell again, which restores its state from the same file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/tv/application.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+
+class TDirWindow;
+class TFileViewerWindow;
+
+// The message and the exit code of a call with wrong arguments.
+inline constexpr char kInvalidInvocationText[] = "Ungültiger Aufruf des Programms... CRASH ! :(";
+inline constexpr int kInvalidInvocationExitCode = 1;
+
+// Exactly four arguments (after the program name) and the invocation token as the fourth.
+bool ValidInvocation(int argc, const char* const* argv);
+
+// Arguments 1 to 3: the initial target directory, the work and the program directory (both
+// ending in "\"), kept exactly as passed (cut to 79 characters).
+struct ShellPaths {
+    static ShellPaths FromArguments(const char* const* argv);
+
+    std::string startDir;
+    std::string workDir;
+    std::string programDir;
+
+    std::string RequestFile() const;
+    std::string ConfigFile() const;
+    std::string HelpFile() const;
+};
+
+// The framework settings the shell needs before its application exists: the heap limit. A
+// base of TShellApp, so it comes first.
+struct FrameworkSettings {
+    FrameworkSettings();
+};
+
+class TShellApp : private FrameworkSettings, public tv::TApplication {
+public:
+    explicit TShellApp(ShellPaths paths);
+    ~TShellApp() override;
+
+    void handleEvent(tv::TEvent& event) override;
+
+    // Request and quit: writes the request file (record 0 `word`, the state records, the work
+    // list) and ends the event loop.
+    void Request(const std::string& word, std::vector<std::string> workList);
+
+    ShellState& state() { return state_; }
+    TDirWindow* dirWindow() const { return dirWindow_; }
+    TFileViewerWindow* helpWindow() const { return helpWindow_; }
+
+private:
+    void Restore();
+    void OpenHelp();
+    void CloseView();
+    // After a viewer or editor window was closed or could not be opened: every command again,
+    // less the group of the mode the shell is in.
+    void EnableModeCommands();
+    void EnterViewMode();
+
+    ShellPaths paths_;
+    ShellState state_;
+    TDirWindow* dirWindow_ = nullptr;
+    tv::TWindow* archiveWindow_ = nullptr;  // the archive window, opened by command 111
+    TFileViewerWindow* helpWindow_ = nullptr;
+};
+
+}  // namespace shell

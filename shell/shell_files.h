@@ -1,0 +1,24 @@
+// The shell's own files: the request file it writes for the engine and reads back at its next
+// start, and HBX.CFG. Paths are DOS paths. I/O errors end the program through the common
+// module's report (exit code 1); a missing HBX.CFG simply leaves the defaults.
+#pragma once
+
+#include <string>
+
+#include "formats/request_file.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+
+bool FileExists(const std::string& path);
+
+// Creates or truncates the request file and writes the whole request.
+void WriteRequestFile(const std::string& path, const formats::Request& request);
+// Reads records 0 to 7 of an existing request file; a file with fewer is a read error.
+formats::Request ReadRequestFile(const std::string& path);
+
+// Applies the settings of HBX.CFG when it can be opened; otherwise nothing changes.
+void LoadConfig(const std::string& path, ShellState& state);
+void SaveConfig(const std::string& path, const ShellState& state);
+
+}  // namespace shell

@@ -1,0 +1,292 @@
+// The shell as the user sees it: headless runs of TShellApp on a temporary drive C:.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "formats/request_file.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "shell/shell_files.h"
+#include "shell_machine.h"
+
+namespace shell::testing {
+namespace {
+
+bool Shows(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+}
+
+// The first screen that shows `text`, or an empty one.
+std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text) {
+    for (const std::string& screen : screens) {
+        if (Shows(screen, text)) return screen;
+    }
+    return {};
+}
+
+class ShellApp : public ShellMachine {
+protected:
+    void SetUp() override {
+        ShellMachine::SetUp();
+        MakeDir("START/SUB");
+        MakeDir("START/SUB/DEEPER");
+        MakeFile("START/BRIEF.TXT", "Lieber Leser\r\n");
+        MakeFile("START/BILD.PCX", std::string(1500, 'x'), 1999, 12, 31, 23, 59, 58);
+        MakeFile("START/ARC.&&&", "work file");
+        MakeFile("START/SUB/A.TXT", "aaaa");
+        MakeFile("START/SUB/B.DOC", "bb");
+        MakeFile("START/SUB/DEEPER/C.TXT", "cccccc");
+        MakeFile("PROG/HBX.HLP", "Hilfe zur Shell\r\n\r\nF1 zeigt diese Hilfe.\r\n");
+    }
+
+    formats::Request LastRequest() {
+        return ReadRequestFile(Paths().RequestFile());
+    }
+};
+
+TEST_F(ShellApp, StartScreen) {
+    const std::vector<std::string> screens = RunShell("Alt-Q");
+    ASSERT_FALSE(screens.empty());
+    ExpectGolden("start_screen", screens.front());
+    EXPECT_FALSE(Shows(screens.front(), "ARC")) << "work files are never listed";
+}
+
+TEST_F(ShellApp, StartScreenColours) {
+    std::string attributes;
+    console::InjectKeys("Alt-Q");
+    {
+        std::vector<std::string> unused;
+        TShellApp app(Paths());
+        app.flushScreen();
+        attributes = console::DumpAttributes();
+        console::InjectKeys("");
+        app.run();
+    }
+    ExpectGolden("start_screen_attributes", attributes);
+}
+
+TEST_F(ShellApp, Menus) {
+    const std::vector<std::string> screens =
+        RunShell("F10 Down Right Right Right Right Right Esc Esc Alt-Q");
+    const char* names[] = {"menu_datei", "menu_archiv", "menu_selektiere",
+                           "menu_kommentar", "menu_optionen", "menu_drucken"};
+    ASSERT_GE(screens.size(), 8u);
+    for (int menu = 0; menu < 6; ++menu) ExpectGolden(names[menu], screens[2 + menu]);
+}
+
+TEST_F(ShellApp, TwoColumnsFromTheConfiguration) {
+    ShellState saved = DefaultShellState("C:\\START");
+    saved.twoColumnFlags = kDirTwoColumns;
+    SaveConfig(Paths().ConfigFile(), saved);
+    const std::vector<std::string> screens = RunShell("Alt-Q");
+    ASSERT_FALSE(screens.empty());
+    ExpectGolden("dir_two_columns", screens.front());
+}
+
+TEST_F(ShellApp, MarkingCountsFilesAndWholeDirectories) {
+    // Lines: SUB, then the files as DOS returns them. Marking SUB counts A.TXT, B.DOC and
+    // DEEPER\C.TXT below it.
+    const std::vector<std::string> screens = RunShell("Space Alt-Q");
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_TRUE(Shows(screens[1], "selektierte Dateien: 3            selektierte Bytes: 12"))
+        << screens[1];
+    EXPECT_EQ(LastRequest().numbers.selectedCount, 3);
+    EXPECT_EQ(LastRequest().numbers.selectedBytes, 12u);
+}
+
+TEST_F(ShellApp, MarkingFilesWithSpaceAndEnter) {
+    // Enter marks and moves on; Space marks the highlighted line; Space again unmarks it.
+    const std::vector<std::string> screens = RunShell("Down Enter Space Space Space Alt-Q");
+    const std::string twoMarked = ScreenWith(screens, "selektierte Dateien: 2 ");
+    ASSERT_FALSE(twoMarked.empty());
+    EXPECT_EQ(std::count(twoMarked.begin(), twoMarked.end(), '\n'), 25);
+    EXPECT_TRUE(Shows(twoMarked, "selektierte Bytes: 1514"));
+    EXPECT_EQ(LastRequest().numbers.selectedCount, 2);
+    EXPECT_EQ(LastRequest().numbers.dirFocus, 2);
+}
+
+TEST_F(ShellApp, MarkingCommands) {
+    // The list: SUB (three files, 12 bytes below it), BILD.PCX (1500), BRIEF.TXT (14).
+    struct Case {
+        const char* keys;
+        std::uint16_t count;
+        std::uint32_t bytes;
+    };
+    const Case cases[] = {
+        {"F9", 2, 1514},         {"Shift-F9", 5, 1526},      {"Shift-F9 Alt-F9", 0, 0},
+        {"Down Shift-F5", 2, 1514}, {"Down Shift-F6", 3, 12}, {"Shift-F6", 0, 0},
+        {"End Shift-F5", 1, 14},  {"End Enter", 1, 14},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());  // each case starts afresh
+        RunShell(std::string(c.keys) + " Alt-Q");
+        const formats::Request written = LastRequest();
+        EXPECT_EQ(written.numbers.selectedCount, c.count) << c.keys;
+        EXPECT_EQ(written.numbers.selectedBytes, c.bytes) << c.keys;
+    }
+}
+
+TEST_F(ShellApp, MarkingTodaysFiles) {
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = *std::localtime(&now);
+    MakeFile("START/HEUTE.TXT", "neu", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    RunShell("Shift-F4 Alt-Q");
+    EXPECT_EQ(LastRequest().numbers.selectedCount, 1);
+    EXPECT_EQ(LastRequest().numbers.selectedBytes, 3u);
+}
+
+TEST_F(ShellApp, IntoADirectoryAndBack) {
+    const std::vector<std::string> screens = RunShell("Gray+ Gray- Alt-Q");
+    EXPECT_FALSE(ScreenWith(screens, "Pfad C:\\START\\SUB ").empty());
+    EXPECT_TRUE(Shows(ScreenWith(screens, "DEEPER"), "  A        TXT"));
+    // Back in C:\START the directory just left is highlighted again.
+    EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START "));
+    EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
+    std::string current;
+    ASSERT_EQ(dos::GetCurrentDirectory(0, current), dos::errNone);
+    EXPECT_EQ(current, "C:\\START");
+}
+
+TEST_F(ShellApp, BackFromADeeperDirectoryHighlightsIt) {
+    MakeDir("START/SUB/AAA");
+    ASSERT_EQ(dos::ChangeDirectory("C:\\START\\SUB\\DEEPER"), dos::errNone);
+    RunShell("Gray- Alt-Q");
+    std::uint16_t expected = 0;
+    dos::SearchRec found;
+    for (dos::Error e = dos::FindFirst("C:\\START\\SUB\\*.*", dos::faDirectory, found);
+         e == dos::errNone && found.name != "DEEPER"; e = dos::FindNext(found)) {
+        if (found.attr == dos::faDirectory && found.name[0] != '.') ++expected;
+    }
+    EXPECT_EQ(LastRequest().numbers.dirFocus, expected);
+}
+
+TEST_F(ShellApp, ChangeDirectoryDialog) {
+    const std::vector<std::string> screens = RunShell(R"(F5 "C:\\START\\SUB\\DEEPER" Enter Alt-Q)");
+    EXPECT_FALSE(ScreenWith(screens, "Verzeichnis wechseln").empty());
+    EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START\\SUB\\DEEPER ")) << screens.back();
+    EXPECT_TRUE(Shows(screens.back(), "  C        TXT"));
+}
+
+TEST_F(ShellApp, MessagesOfTheTreeCommands) {
+    ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::errNone);
+    const std::vector<std::string> atRoot = RunShell("Gray- Enter Alt-Q");
+    EXPECT_FALSE(ScreenWith(atRoot, "Du bist im Hauptverzeichnis").empty());
+
+    ASSERT_EQ(dos::ChangeDirectory("C:\\START"), dos::errNone);
+    console::ResetHeadless();
+    const std::vector<std::string> onAFile = RunShell("Down Gray+ Enter Alt-Q");
+    EXPECT_FALSE(ScreenWith(onAFile, "ist kein Verzeichnis").empty());
+}
+
+TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
+    ShellState state = DefaultShellState("C:\\ZIEL");
+    state.fileMask = "*.TXT";
+    state.sortKey = 1;
+    state.method = 4;
+    state.askBeforeOverwrite = false;
+    state.dirFocus = 1;
+    state.twoColumnFlags = kDirTwoColumns;
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "add", {"BRIEF.TXT"}));
+    // HBX.CFG is not read while a request file exists.
+    ShellState other = DefaultShellState("C:\\");
+    other.fileMask = "*.PCX";
+    SaveConfig(Paths().ConfigFile(), other);
+
+    const std::vector<std::string> screens = RunShell("Alt-Q");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_TRUE(Shows(screens.front(), "BRIEF    TXT"));
+    EXPECT_FALSE(Shows(screens.front(), "BILD"));
+    EXPECT_TRUE(Shows(screens.front(), " T Name     Ext    Größe Attr   Datum    T Name"));
+
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "quit");
+    EXPECT_EQ(written.targetDir, "C:\\ZIEL");
+    EXPECT_EQ(written.fileMask, "*.TXT");
+    EXPECT_EQ(written.numbers.sortKey, 1);
+    EXPECT_EQ(written.numbers.dirFocus, 1);
+    EXPECT_EQ(written.numbers.twoColumnFlags, kDirTwoColumns);
+    EXPECT_EQ(written.options.method, 4);
+    EXPECT_FALSE(written.options.askOverwrite);
+    EXPECT_TRUE(written.workList.empty());
+}
+
+TEST_F(ShellApp, FocusBeyondTheListHighlightsTheFirstLine) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.dirFocus = 40;
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
+    RunShell("Alt-Q");
+    EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
+}
+
+TEST_F(ShellApp, FirstStartDefaults) {
+    RunShell("Alt-Q");
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.options.method, 3);
+    EXPECT_TRUE(written.options.askOverwrite);
+    EXPECT_FALSE(written.options.deleteAfter);
+    EXPECT_FALSE(written.options.archiveWindowOpen);
+    EXPECT_EQ(written.numbers.twoColumnFlags, 0);
+    EXPECT_EQ(written.fileMask, "*.*");
+    EXPECT_EQ(written.targetDir, "C:\\START");
+}
+
+TEST_F(ShellApp, HelpWindowAndEsc) {
+    const std::vector<std::string> screens = RunShell("F1 Esc Esc Alt-Q");
+    const std::string help = ScreenWith(screens, "F1 zeigt diese Hilfe.");
+    ASSERT_FALSE(help.empty());
+    EXPECT_TRUE(Shows(help, "C:\\PROG\\HBX.HLP"));
+    EXPECT_TRUE(Shows(help, "ESC Schließen"));
+    // Esc closed it; the second Esc closes nothing.
+    EXPECT_TRUE(Shows(screens.back(), "Verzeichnisinhalt"));
+    EXPECT_TRUE(Shows(screens.back(), "F1 Hilfe"));
+}
+
+TEST_F(ShellApp, MissingHelpFile) {
+    ASSERT_EQ(dos::Erase("C:\\PROG\\HBX.HLP"), dos::errNone);
+    const std::vector<std::string> screens = RunShell("F1 Enter Alt-Q");
+    const std::string box = ScreenWith(screens, "Kann Datei");
+    EXPECT_TRUE(Shows(box, "HBX.HLP")) << box;
+    EXPECT_TRUE(Shows(box, "nicht")) << box;
+    EXPECT_TRUE(Shows(box, "öffnen.")) << box;
+    EXPECT_EQ(LastRequest().word, "quit");
+}
+
+TEST_F(ShellApp, SaveConfigFromTheOptionsMenu) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.method = 0;
+    state.sortKey = 5;
+    state.sortDescending = 1;
+    state.password = "geheim";
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
+    // "p" would choose "~P~referenzen", the first item with that hot key.
+    RunShell("Alt-O Down Down Down Down Enter Alt-Q");
+    const std::string bytes = ReadHost("PROG/HBX.CFG");
+    ASSERT_EQ(bytes.size(), 4u * 80);
+    EXPECT_EQ(bytes.substr(0, 21), std::string("\x14    0    5    1    0"));
+    EXPECT_EQ(bytes.substr(80, 6), std::string("\x05s   q"));
+    EXPECT_EQ(bytes[160], '\0');  // the password is never saved
+    EXPECT_EQ(bytes.substr(240, 4), std::string("\x03*.*"));
+}
+
+TEST(ShellInvocation, NeedsFourArgumentsAndTheToken) {
+    const std::string token(formats::kInvocationToken);
+    struct Case {
+        std::vector<const char*> argv;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{"hbx", "C:\\", "C:\\W\\", "C:\\P\\", token.c_str()}, true},
+        {{"hbx", "C:\\", "C:\\W\\", "C:\\P\\"}, false},
+        {{"hbx", "C:\\", "C:\\W\\", "C:\\P\\", token.c_str(), "x"}, false},
+        {{"hbx", "C:\\", "C:\\W\\", "C:\\P\\", "HBXX"}, false},
+        {{"hbx"}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ValidInvocation(static_cast<int>(c.argv.size()), c.argv.data()), c.valid)
+            << c.argv.size() << " arguments";
+    }
+}
+
+}  // namespace
+}  // namespace shell::testing
