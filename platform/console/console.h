@@ -75,8 +75,8 @@ void SetTextAttr(uint8_t attr);
 // (beep), BS (one column left), CR (column 1) and LF (one row down) act as controls; every
 // other byte 0x00-0xFF is drawn as its glyph. Text wraps at the window's right edge and the
 // window scrolls up when a row below its last is needed. Wrapping is deferred: a character
-// written into the last column leaves the cursor there until the next character is drawn,
-// so filling the bottom row never scrolls the window.
+// written into the last column leaves the cursor there until the next byte is written (the
+// wrap then comes first), so filling the bottom row never scrolls the window.
 void Write(std::string_view cp437);
 void WriteChar(uint8_t ch);
 void WriteLn(std::string_view cp437 = {});  // text, then CR LF
@@ -127,7 +127,7 @@ enum : KeyCode {
   kbUp = 0x4800, kbDown = 0x5000, kbLeft = 0x4B00, kbRight = 0x4D00,
   kbHome = 0x4700, kbEnd = 0x4F00, kbPgUp = 0x4900, kbPgDn = 0x5100,
   kbIns = 0x5200, kbDel = 0x5300,
-  kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500,
+  kbCtrlUp = 0x8D00, kbCtrlDown = 0x9100, kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500,
   kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600, kbCtrlIns = 0x9200, kbCtrlDel = 0x9300,
   kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00,
   kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400,
