@@ -74,39 +74,40 @@ Picture scanText(const Adapter& adapter, std::uint64_t frame) {
         adapter.crtcRegister(crtc::kCursorHigh) << 8 | adapter.crtcRegister(crtc::kCursorLow));
     const std::uint8_t cursorStart = adapter.crtcRegister(crtc::kCursorStart);
     const int cursorEnd = adapter.crtcRegister(crtc::kCursorEnd) & 0x1F;
+    Colour8 colours[16];
+    for (unsigned c = 0; c < 16; ++c) colours[c] = attributeColour(adapter, c);
 
     const auto characters = adapter.plane(0);
     const auto attributes = adapter.plane(1);
     const auto generator = adapter.plane(2);
     Picture picture = blank(width, kScanLines, Colour8{0, 0, 0});
+    // One scan line of 81 cells: panning shifts in dots of the cell after the 80th.
+    std::uint8_t line[81 * 9];
     for (int y = 0; y < kScanLines; ++y) {
-        const int line = y + presetRowScan;
-        const unsigned row = static_cast<unsigned>(line / charHeight);
-        const int glyphLine = line % charHeight;
-        for (int x = 0; x < width; ++x) {
-            const int dot = x + shift;
-            const unsigned column = static_cast<unsigned>(dot / cellWidth);
-            const int dotInCell = dot % cellWidth;
+        const int scan = y + presetRowScan;
+        const unsigned row = static_cast<unsigned>(scan / charHeight);
+        const int glyphLine = scan % charHeight;
+        for (unsigned column = 0; column < 81; ++column) {
             const auto cell = static_cast<std::uint16_t>(start + row * rowPitch + column);
             const std::uint8_t ch = characters[cell];
             const std::uint8_t attribute = attributes[cell];
-            const std::uint8_t bits = generator[ch * 32u + static_cast<unsigned>(glyphLine)];
-            bool lit;
-            if (dotInCell < 8) {
-                lit = (bits >> (7 - dotInCell)) & 1;
-            } else {
-                lit = (mode & kModeLineGraphics) && ch >= 0xC0 && ch <= 0xDF && (bits & 1);
-            }
-            unsigned foreground = attribute & 0x0F;
-            unsigned background = attribute >> 4;
+            unsigned bits = generator[ch * 32u + static_cast<unsigned>(glyphLine)];
+            std::uint8_t foreground = attribute & 0x0F;
+            std::uint8_t background = attribute >> 4;
             if (mode & kModeBlink) {
                 background &= 7;
-                if ((attribute & 0x80) && blinkOff) lit = false;
+                if ((attribute & 0x80) && blinkOff) bits = 0;
             }
-            const bool inCursor = cell == cursorAt && cursorOn && !(cursorStart & kCursorDisabled) &&
-                                  glyphLine >= (cursorStart & 0x1F) && glyphLine <= cursorEnd;
-            put(picture, x, y, attributeColour(adapter, (lit || inCursor) ? foreground : background));
+            const bool cursorHere = cell == cursorAt && cursorOn && !(cursorStart & kCursorDisabled) &&
+                                    glyphLine >= (cursorStart & 0x1F) && glyphLine <= cursorEnd;
+            if (cursorHere) bits = 0xFF;
+            const bool ninthLit =
+                cursorHere || ((mode & kModeLineGraphics) && ch >= 0xC0 && ch <= 0xDF && (bits & 1));
+            std::uint8_t* dots = line + column * cellWidth;
+            for (int dot = 0; dot < 8; ++dot) dots[dot] = (bits >> (7 - dot)) & 1 ? foreground : background;
+            if (cellWidth == 9) dots[8] = ninthLit ? foreground : background;
         }
+        for (int x = 0; x < width; ++x) put(picture, x, y, colours[line[x + shift]]);
     }
     return picture;
 }

@@ -16,6 +16,7 @@ namespace {
 constexpr int kIdlePolls = 4;             // identical polls in a row that mean "waiting"
 constexpr std::uint64_t kIoMicros = 1;    // virtual cost of a port access or keyboard call
 constexpr std::uint64_t kShowMargin = 1000;
+constexpr std::uint64_t kLongestUnshown = 100'000;
 
 }  // namespace
 
@@ -85,8 +86,11 @@ void Machine::passTimeUntil(std::uint64_t time) {
         const std::uint64_t now = window_->now();
         if (now >= time) return;
         const std::uint64_t frame = frameAt(now);
-        // Show the frame while the program waits, when the wait is long enough for it.
-        if (frame != shownFrame_ && time - now > showMicros_ + kShowMargin) {
+        // Show the frame while the program waits, when the wait is long enough for it; a
+        // machine too slow for that shows a frame now and then all the same.
+        const bool waitLongEnough = time - now > showMicros_ + kShowMargin;
+        if (frame != shownFrame_ && (waitLongEnough || now - shownAt_ > kLongestUnshown)) {
+            shownAt_ = now;
             window_->show(displayedPicture(adapter_, frame));
             shownFrame_ = frame;
             showMicros_ = window_->now() - now;

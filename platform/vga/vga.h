@@ -118,6 +118,7 @@ private:
     std::uint64_t virtualNow_ = 0;
     std::uint64_t shownFrame_ = ~std::uint64_t{0};
     std::uint64_t showMicros_ = 0;  // how long showing the last frame took
+    std::uint64_t shownAt_ = 0;
     std::optional<std::uint8_t> pendingScanCode_;
     PollKind pollKind_ = PollKind::None;
     std::uint16_t pollPort_ = 0;
