@@ -64,6 +64,9 @@ struct BitStream {
     return take(n);
   }
 
+  // Whether bits past the input have been taken: the block may go on there.
+  bool overrun() const { return zeroBytes * 8 > count; }
+
   // The byte that holds the next unread bit, counted from the block header.
   uint64_t byteIndex() const { return ((static_cast<uint64_t>(next - begin) + zeroBytes) * 8 - count) >> 3; }
 };
@@ -91,13 +94,19 @@ inline void copyMatchExact(uint8_t* out, uint32_t distance, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) out[i] = source[i];
 }
 
-// The same result, a word at a time; may write up to 7 bytes past the match,
-// which the caller guarantees to lie before the block end (they are
+// The same result, sixteen bytes a round; may write up to 15 bytes past the
+// match, which the caller guarantees to lie before the block end (they are
 // overwritten by the symbols that follow).
 inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* source = out - distance;
   uint8_t* const stop = out + length;
-  if (distance >= 8) {
+  if (distance >= 16) {
+    do {
+      std::memcpy(out, source, 16);
+      out += 16;
+      source += 16;
+    } while (out < stop);
+  } else if (distance >= 8) {
     do {
       std::memcpy(out, source, 8);
       out += 8;
@@ -110,10 +119,12 @@ inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
   }
 }
 
-#define CHECK(condition)              \
-  do {                                \
-    if (!(condition)) [[unlikely]]    \
-      return std::nullopt;            \
+// Damage found while the stream was already being fed zeros past the input
+// may only mean that the block goes on beyond it.
+#define CHECK(condition)                                                                       \
+  do {                                                                                         \
+    if (!(condition)) [[unlikely]]                                                             \
+      return {s.zeroBytes > 0 ? BlockDecodeResult::Truncated : BlockDecodeResult::Damaged}; \
   } while (false)
 
 // Reads the three tables of a dynamic block and builds their decoders.
@@ -163,8 +174,8 @@ void buildFixedTables(DecodeTables& tables) {
                    tables.distance);
 }
 
-std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
-                                    DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
+BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
+                              DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
   BitStream s{input.data(), input.data() + kBlockHeaderSize, input.data() + input.size()};
   if (!fixedCodes) CHECK(readTableDescription(s, tables));
 
@@ -175,22 +186,28 @@ std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t len
   uint8_t* out = windowStart + kBlockStart;
   uint8_t* const blockEnd = out + length;
 
-  // Fast loop. Per round: two bulk refills at most, two literals or one
-  // match; a match copied a word at a time must end 8 bytes before the block
-  // end, so that its overrun is overwritten later.
-  constexpr ptrdiff_t kInputMargin = 2 * BitStream::kRefillBytes;
-  constexpr ptrdiff_t kOutputMargin = 8;
+  // Fast loop. Per round: three bulk refills at most, up to three literals
+  // or a match; a match copied in rounds of 16 bytes must end 16 bytes
+  // before the block end, so that its overrun is overwritten later.
+  constexpr ptrdiff_t kInputMargin = 3 * BitStream::kRefillBytes;
+  constexpr ptrdiff_t kOutputMargin = 16;
   uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
   while (out < fastEnd && s.end - s.next >= kInputMargin) {
     s.refillFast();
     uint32_t entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
     if (entry & kEntryLiteral) {
       *out++ = static_cast<uint8_t>(entryValue(entry));
-      // At least 40 bits remain: room for a second code and its extra bits.
+      // At least 40 bits remain: a second code and its extra bits fit.
       entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
       if (entry & kEntryLiteral) {
         *out++ = static_cast<uint8_t>(entryValue(entry));
-        continue;
+        // At least 24 bits remain: a third code fits, its extra bits may not.
+        entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+        if (entry & kEntryLiteral) {
+          *out++ = static_cast<uint8_t>(entryValue(entry));
+          continue;
+        }
+        s.refillFast();
       }
     }
     CHECK(!(entry & kEntryInvalid));
@@ -209,10 +226,13 @@ std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t len
     out += matchLength;
   }
 
-  // Checked loop for the rest of the block.
+  // Checked loop for the rest of the block. Nothing decoded from bits past
+  // the input is written: a match of such bits could spill over the block
+  // end into bytes a second attempt with more input would not rewrite.
   while (out < blockEnd) {
     s.refillChecked();
     uint32_t entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+    if (s.overrun()) return {BlockDecodeResult::Truncated};
     if (entry & kEntryLiteral) {
       *out++ = static_cast<uint8_t>(entryValue(entry));
       continue;
@@ -223,6 +243,7 @@ std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t len
     entry = decodeSymbol(s, distances, kDistanceTableBits);
     CHECK(!(entry & kEntryInvalid));
     const uint32_t distance = entryWithExtra(s, entry) + 1;
+    if (s.overrun()) return {BlockDecodeResult::Truncated};
     CHECK(distance <= static_cast<uint32_t>(out - windowStart));
     CHECK(matchLength <= static_cast<uint32_t>(windowEnd - out));
     copyMatchExact(out, distance, matchLength);
@@ -233,7 +254,7 @@ std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t len
   // be one of the bytes read.
   const uint64_t lastByte = s.byteIndex();
   CHECK(lastByte < input.size());
-  return static_cast<uint32_t>(lastByte + 1);
+  return {BlockDecodeResult::Decoded, static_cast<uint32_t>(lastByte + 1)};
 }
 
 #undef CHECK

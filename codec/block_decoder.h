@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "codec/block_format.h"
@@ -21,13 +20,23 @@ namespace codec {
 // The fixed code's tables; built once for an entry with the fixed-code flag.
 void buildFixedTables(DecodeTables& tables);
 
+struct BlockDecodeResult {
+  enum Status : uint8_t {
+    Decoded,    // `size` bytes from the first header byte make the block
+    Damaged,    // the data cannot be a block
+    Truncated,  // the block may go on past the input: decode again with more
+  };
+  Status status;
+  uint32_t size = 0;
+};
+
 // Decodes the compressed block whose header starts `input` (which holds only
 // bytes actually read) to window offsets 32003 .. 32003 + length - 1; a final
 // match may complete a few bytes further, as the encoder's window had them.
 // Reads the table description first unless fixedCodes (the tables then hold
-// the fixed code). Returns the block's size from its first header byte, or
-// nothing when the block is damaged. `length` is 1 to 32000.
-std::optional<uint32_t> decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
-                                    DecodeTables& tables, std::span<uint8_t, kWindowSize> window);
+// the fixed code). `length` is 1 to 32000. Only the block half and what lies
+// behind it is written, so a truncated block can be decoded again.
+BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
+                              DecodeTables& tables, std::span<uint8_t, kWindowSize> window);
 
 }  // namespace codec

@@ -44,10 +44,17 @@ const std::array<uint32_t, kCodeLengthSymbols>& codeLengthSymbolEntries() {
 
 namespace {
 
+// The low `length` bits of `code` (at most 16) in reverse order.
 uint32_t reverseBits(uint32_t code, unsigned length) {
-  uint32_t reversed = 0;
-  for (unsigned bit = 0; bit < length; ++bit, code >>= 1) reversed = (reversed << 1) | (code & 1);
-  return reversed;
+  static const auto reversedBytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+      for (unsigned bit = 0; bit < 8; ++bit)
+        if (byte & (1u << bit)) table[byte] |= static_cast<uint8_t>(0x80 >> bit);
+    return table;
+  }();
+  const uint32_t reversed16 = (uint32_t{reversedBytes[code & 0xFF]} << 8) | reversedBytes[(code >> 8) & 0xFF];
+  return reversed16 >> (16 - length);
 }
 
 // Stores `entry` at every index of `table` whose low `length` bits are `code`.
@@ -95,7 +102,8 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
 
   const uint32_t mainSize = 1u << tableBits;
   const uint32_t mainMask = mainSize - 1;
-  std::fill_n(table.begin(), mainSize, kEntryInvalid);
+  // A complete code overwrites every main entry; only gaps need marking.
+  if (spaceLeft != 0) std::fill_n(table.begin(), mainSize, kEntryInvalid);
   uint32_t nextSubTable = mainSize;
   for (unsigned i = 0; i < used;) {
     const unsigned length = lengths[sorted[i]];

@@ -1,5 +1,6 @@
 // decompressEntry: the block loop of one entry (input refill, window step,
 // stored or coded block, CR expansion, output and check value).
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -10,14 +11,22 @@ namespace codec {
 
 namespace {
 
-// The block buffer holds the entry's next bytes from offset 0: `valid` of
-// them were actually read, and the next block begins at `next`.
+// The block buffer holds the entry's bytes from offset 0: `valid` of them
+// were actually read, and the next block begins at `next`. It is refilled
+// only when the next block may need more than it holds, so the bytes kept
+// are moved rarely.
 class InputBuffer {
  public:
   InputBuffer(std::span<uint8_t> storage, EntrySource& source) : storage_(storage), source_(source) {}
 
-  std::span<const uint8_t> data() const { return storage_.first(valid_); }
-  void advance(uint32_t blockSize) { next_ = blockSize; }
+  std::span<const uint8_t> data() const { return storage_.subspan(next_, valid_ - next_); }
+  void advance(uint32_t blockSize) { next_ += blockSize; }
+  bool canGrow() const { return !dataEnded_ && valid_ - next_ < kBlockBufferData; }
+
+  // Refills unless `needed` bytes from the next block on are there already.
+  DecodeStatus ensure(uint32_t needed, int& error) {
+    return valid_ - next_ >= needed || dataEnded_ ? DecodeStatus::Done : refill(error);
+  }
 
   // Moves the unread bytes to the front and reads behind them until the
   // buffer holds kBlockBufferData bytes or the entry's data end.
@@ -65,21 +74,25 @@ class InputBuffer {
   bool dataEnded_ = false;
 };
 
-// Writes an LF after every CR of the block's bytes, into the history half
-// (free until the next block's window step). The output never catches up
-// with the input: byte i lands at most at 2i + 1 < 32003 + i.
-std::span<const uint8_t> expandCrOnly(std::span<uint8_t, kWindowSize> window, uint32_t length) {
+// The block's output: its bytes as decoded, or with an LF written after
+// every CR into the history half (free until the next block's window step).
+// The expansion never catches up with its input: byte i lands at most at
+// 2i + 1 < 32003 + i.
+std::span<const uint8_t> blockOutput(std::span<uint8_t, kWindowSize> window, BlockHeader header) {
   const uint8_t* from = window.data() + kBlockStart;
-  const uint8_t* const end = from + length;
+  const uint8_t* const end = from + header.length;
+  const auto* cr = header.crOnly() ? static_cast<const uint8_t*>(std::memchr(from, 13, header.length)) : nullptr;
+  if (cr == nullptr) return window.subspan(kBlockStart, header.length);
   uint8_t* to = window.data();
-  while (from < end) {
-    const auto* cr = static_cast<const uint8_t*>(std::memchr(from, 13, end - from));
-    const uint8_t* const runEnd = cr != nullptr ? cr + 1 : end;
-    std::memcpy(to, from, runEnd - from);
-    to += runEnd - from;
-    from = runEnd;
-    if (cr != nullptr) *to++ = 10;
+  while (cr != nullptr) {
+    std::memcpy(to, from, cr + 1 - from);
+    to += cr + 1 - from;
+    *to++ = 10;
+    from = cr + 1;
+    cr = static_cast<const uint8_t*>(std::memchr(from, 13, end - from));
   }
+  std::memcpy(to, from, end - from);
+  to += end - from;
   return window.first(to - window.data());
 }
 
@@ -99,32 +112,44 @@ DecodeResult decompressEntry(CodecBuffers& buffers, uint32_t fileSize, bool fixe
   if (fixedCodes) buildFixedTables(buffers.decodeTables);
   std::memset(window.data(), 0, window.size());
 
+  // A coded block is rarely longer than the one before it plus a quarter;
+  // it is decoded again after a refill when it is.
+  uint32_t codedLookahead = kBlockBufferData;
   while (produced < fileSize) {
     int error = 0;
-    if (const DecodeStatus status = input.refill(error); status != DecodeStatus::Done)
+    if (const DecodeStatus status = input.ensure(kBlockHeaderSize, error); status != DecodeStatus::Done)
       return finished(status, produced, checkValue, error);
-    const std::span<const uint8_t> data = input.data();
-    if (data.size() < kBlockHeaderSize) return finished(DecodeStatus::Damaged, produced, checkValue);
-    const BlockHeader header = readBlockHeader(data.data());
+    if (input.data().size() < kBlockHeaderSize) return finished(DecodeStatus::Damaged, produced, checkValue);
+    const BlockHeader header = readBlockHeader(input.data().data());
     // No writer makes an empty or an oversized block; an empty one would
     // also never bring the entry nearer its end.
     if (header.length == 0 || header.length > kMaxBlockLength)
       return finished(DecodeStatus::Damaged, produced, checkValue);
+    const uint32_t storedSize = kBlockHeaderSize + header.length;
+    if (const DecodeStatus status =
+            input.ensure(header.compressed() ? std::min(storedSize, codedLookahead) : storedSize, error);
+        status != DecodeStatus::Done)
+      return finished(status, produced, checkValue, error);
 
     std::memcpy(window.data(), window.data() + kBlockStart, kHistorySize);
     window[kBlockStart - 1] = 0;
     if (header.compressed()) {
-      const auto blockSize = decodeBlock(data, header.length, fixedCodes, buffers.decodeTables, window);
-      if (!blockSize) return finished(DecodeStatus::Damaged, produced, checkValue);
-      input.advance(*blockSize);
+      BlockDecodeResult block = decodeBlock(input.data(), header.length, fixedCodes, buffers.decodeTables, window);
+      if (block.status == BlockDecodeResult::Truncated && input.canGrow()) {
+        if (const DecodeStatus status = input.refill(error); status != DecodeStatus::Done)
+          return finished(status, produced, checkValue, error);
+        block = decodeBlock(input.data(), header.length, fixedCodes, buffers.decodeTables, window);
+      }
+      if (block.status != BlockDecodeResult::Decoded) return finished(DecodeStatus::Damaged, produced, checkValue);
+      input.advance(block.size);
+      codedLookahead = block.size + block.size / 4 + kBlockHeaderSize;
     } else {
-      if (data.size() - kBlockHeaderSize < header.length) return finished(DecodeStatus::Damaged, produced, checkValue);
-      std::memcpy(window.data() + kBlockStart, data.data() + kBlockHeaderSize, header.length);
-      input.advance(kBlockHeaderSize + header.length);
+      if (input.data().size() < storedSize) return finished(DecodeStatus::Damaged, produced, checkValue);
+      std::memcpy(window.data() + kBlockStart, input.data().data() + kBlockHeaderSize, header.length);
+      input.advance(storedSize);
     }
 
-    const std::span<const uint8_t> output =
-        header.crOnly() ? expandCrOnly(window, header.length) : window.subspan(kBlockStart, header.length);
+    const std::span<const uint8_t> output = blockOutput(window, header);
     if (output.size() > fileSize - produced) return finished(DecodeStatus::Damaged, produced, checkValue);
     if (sink != nullptr) {
       uint32_t written = 0;

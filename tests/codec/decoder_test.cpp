@@ -162,6 +162,30 @@ TEST_F(DecoderTest, WholeEntriesOfEveryCoding) {
   }
 }
 
+TEST_F(DecoderTest, BlockCutByTheBufferEndIsDecodedAgainWithoutTrace) {
+  // Block B begins so near the end of the first buffer fill that only its
+  // description and a few symbols are in it (the tiny block before it lets
+  // the decoder expect a short block). B's code sends the all-zero bit
+  // pattern to a match of 258 at distance 1, which would spill over B's end
+  // into the bytes behind it if bits past the buffer were decoded; block C
+  // copies three of those bytes, which must still be block A's 'S'.
+  CodedBlock b;
+  b.symbols = literals(std::string(100, 'b'));
+  b.literalLengthLengths[codec::kLiteralCount + 28] = 1;  // length 258-321: code 0
+  b.literalLengthLengths['b'] = 2;                         // code 10
+  b.literalLengthLengths['c'] = 2;                         // code 11
+  b.distanceLengths[0] = 1;                                // distance 1: code 0
+  b.distanceLengths[1] = 1;
+  TestBitWriter description;
+  writeDescription(description, b.literalLengthLengths, b.distanceLengths);
+  const std::size_t bytesOfBInFirstFill = 3 + description.bitCount() / 8 + 5;
+  const Bytes tiny = fitted({literal(0)});
+  const std::size_t aLength = codec::kBlockBufferData - bytesOfBInFirstFill - tiny.size() - 3;
+  const Bytes entry =
+      concat({storedBlock(Bytes(aLength, 'S')), tiny, codedBlock(b), fitted({match(3, codec::kHistorySize - 105)})});
+  expectDecodes(entry, concat({Bytes(aLength, 'S'), Bytes(1, 0), Bytes(100, 'b'), bytesOf("SSS")}));
+}
+
 TEST_F(DecoderTest, BlockCutAtAnyByteReadsBackAcrossAVolumeChange) {
   const Bytes file = sampleText(600);
   const Bytes entry = concat({buildEntry(Bytes(file.begin(), file.begin() + 300), {Coding::Greedy, true}),

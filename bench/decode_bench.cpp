@@ -1,0 +1,187 @@
+// Decoder benchmark: decompressEntry on Normal-method entries of the corpus
+// files, against libdeflate's decompressor on the same files in the same run.
+//
+// The corpus directory comes from HBX_CORPUS (bench/run.sh unpacks the
+// corpus there). Each file is packed once in memory with the Normal method
+// and with libdeflate at its default level; the benchmarks then decode it
+// into a preallocated buffer. After the runs a table gives MB/s of both and
+// their ratio per file.
+#include <benchmark/benchmark.h>
+#include <libdeflate.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "codec/codec.h"
+#include "codec/framing.h"
+#include "tests/codec/kit/memory_io.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CorpusFile {
+  std::string name;
+  Bytes raw;
+  Bytes entry;     // Normal-method blocks
+  Bytes deflated;  // libdeflate's stream of the same bytes
+};
+
+class WholeSource : public codec::PackSource {
+ public:
+  explicit WholeSource(const Bytes& bytes) : bytes_(bytes) {}
+  codec::ReadResult read(std::span<uint8_t> buffer) override {
+    const std::size_t n = std::min(buffer.size(), bytes_.size() - at_);
+    std::memcpy(buffer.data(), bytes_.data() + at_, n);
+    at_ += n;
+    return {static_cast<uint32_t>(n), 0};
+  }
+
+ private:
+  const Bytes& bytes_;
+  std::size_t at_ = 0;
+};
+
+class AppendSink : public codec::BlockSink {
+ public:
+  explicit AppendSink(Bytes& out) : out_(out) {}
+  int writeBlock(std::span<const uint8_t> block) override {
+    out_.insert(out_.end(), block.begin(), block.end());
+    return 0;
+  }
+
+ private:
+  Bytes& out_;
+};
+
+class QuietPackProgress : public codec::PackProgress {
+ public:
+  void blockDone(uint32_t, uint32_t) override {}
+  bool abortRequested() override { return false; }
+};
+
+// Writes into a buffer of the file's size, as a file write would copy it.
+class BufferSink : public codec::OutputSink {
+ public:
+  explicit BufferSink(Bytes& out) : out_(out) {}
+  int write(std::span<const uint8_t> bytes, uint32_t& written) override {
+    written = static_cast<uint32_t>(std::min(bytes.size(), out_.size() - at_));
+    std::memcpy(out_.data() + at_, bytes.data(), written);
+    at_ += written;
+    return 0;
+  }
+
+ private:
+  Bytes& out_;
+  std::size_t at_ = 0;
+};
+
+Bytes readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CorpusFile prepare(const std::filesystem::path& path) {
+  CorpusFile file{path.filename().string(), readFile(path), {}, {}};
+  codec::FilePacker packer(codec::CompressionMethod::Normal);
+  WholeSource source(file.raw);
+  AppendSink sink(file.entry);
+  QuietPackProgress progress;
+  packer.compressFile(source, static_cast<uint32_t>(file.raw.size()), sink, progress);
+
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+  file.deflated.resize(libdeflate_deflate_compress_bound(compressor, file.raw.size()));
+  file.deflated.resize(
+      libdeflate_deflate_compress(compressor, file.raw.data(), file.raw.size(), file.deflated.data(), file.deflated.size()));
+  libdeflate_free_compressor(compressor);
+  return file;
+}
+
+void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers) {
+  Bytes out(file->raw.size());
+  codec::EntryProgress progress;
+  for (auto _ : state) {
+    codec_test::MemorySource source(file->entry);
+    BufferSink sink(out);
+    const auto result =
+        codec::decompressEntry(*buffers, static_cast<uint32_t>(file->raw.size()), false, source, &sink, progress);
+    if (result.status != codec::DecodeStatus::Done) state.SkipWithError("entry does not decode");
+  }
+  if (out != file->raw) state.SkipWithError("decoded bytes differ");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
+  state.counters["ratio%"] = 100.0 * file->entry.size() / file->raw.size();
+}
+
+void decodeLibdeflate(benchmark::State& state, const CorpusFile* file) {
+  Bytes out(file->raw.size());
+  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+  for (auto _ : state) {
+    if (libdeflate_deflate_decompress(decompressor, file->deflated.data(), file->deflated.size(), out.data(),
+                                      out.size(), nullptr) != LIBDEFLATE_SUCCESS)
+      state.SkipWithError("libdeflate failed");
+  }
+  libdeflate_free_decompressor(decompressor);
+  if (out != file->raw) state.SkipWithError("decoded bytes differ");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
+  state.counters["ratio%"] = 100.0 * file->deflated.size() / file->raw.size();
+}
+
+// Console output as usual, plus the hbx / libdeflate table at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const std::string name = run.benchmark_name();
+      const auto slash = name.find('/');
+      if (slash == std::string::npos || run.error_occurred) continue;
+      const auto it = run.counters.find("bytes_per_second");
+      if (it != run.counters.end()) speeds_[name.substr(slash + 1)][name.substr(0, slash)] = it->second.value / 1e6;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-12s %12s %16s %8s\n", "file", "hbx MB/s", "libdeflate MB/s", "ratio");
+    for (auto& [file, speed] : speeds_)
+      if (speed.count("hbx_decode") && speed.count("libdeflate_decode"))
+        std::printf("%-12s %12.1f %16.1f %8.2f\n", file.c_str(), speed["hbx_decode"], speed["libdeflate_decode"],
+                    speed["hbx_decode"] / speed["libdeflate_decode"]);
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> speeds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* corpus = std::getenv("HBX_CORPUS");
+  if (corpus == nullptr) {
+    std::fprintf(stderr, "HBX_CORPUS must name a directory of unpacked corpus files\n");
+    return 1;
+  }
+  std::vector<std::unique_ptr<CorpusFile>> files;
+  for (const auto& item : std::filesystem::directory_iterator(corpus))
+    if (item.is_regular_file()) files.push_back(std::make_unique<CorpusFile>(prepare(item.path())));
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+
+  auto buffers = std::make_unique<codec::CodecBuffers>();
+  if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) return 1;
+  for (const auto& file : files) {
+    benchmark::RegisterBenchmark(("hbx_decode/" + file->name).c_str(), decodeHbx, file.get(), buffers.get());
+    benchmark::RegisterBenchmark(("libdeflate_decode/" + file->name).c_str(), decodeLibdeflate, file.get());
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
