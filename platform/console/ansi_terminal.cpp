@@ -111,9 +111,7 @@ class AnsiBackend final : public Backend {
     }
     shown_ = image;
     shownValid_ = true;
-    const bool visible = (image.cursorShape & kCursorHiddenBit) == 0 &&
-                         (image.cursorShape >> 8 & 0x1F) <= (image.cursorShape & 0x1F);
-    if (visible) {
+    if (ShapeVisible(image.cursorShape)) {
       AppendMove(out_, image.cursorColumn, image.cursorRow);
       out_ += "\033[?25h";
     } else {

@@ -16,6 +16,12 @@ struct ScreenImage {
   uint16_t cursorShape = kCursorNormal;
 };
 
+// A cursor shape shows a cursor unless bit 5 of its start line is set or its start line
+// lies below its end line (as on the VGA).
+constexpr bool ShapeVisible(uint16_t shape) {
+  return (shape & kCursorHiddenBit) == 0 && (shape >> 8 & 0x1F) <= (shape & 0x1F);
+}
+
 class Backend {
  public:
   virtual ~Backend() = default;

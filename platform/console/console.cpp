@@ -355,10 +355,7 @@ void SetCursorShape(uint16_t shape) {
   MarkDirty();
 }
 
-bool CursorVisible() {
-  const uint16_t shape = S().screen.cursorShape;
-  return (shape & kCursorHiddenBit) == 0 && (shape >> 8 & 0x1F) <= (shape & 0x1F);
-}
+bool CursorVisible() { return ShapeVisible(S().screen.cursorShape); }
 
 void SetCursorPosition(int column, int row) {
   if (column < 0 || column >= kColumns || row < 0 || row >= kRows) return;

@@ -146,11 +146,11 @@ class CursesBackend final : public Backend {
     shown_ = image;
     shownValid_ = true;
     const uint16_t shape = image.cursorShape;
-    const int start = shape >> 8 & 0x1F, end = shape & 0x1F;
-    if ((shape & kCursorHiddenBit) != 0 || start > end) {
+    if (!ShapeVisible(shape)) {
       curs_set(0);
     } else {
-      curs_set(end - start >= 4 ? 2 : 1);
+      const int lines = (shape & 0x1F) - (shape >> 8 & 0x1F);
+      curs_set(lines >= 4 ? 2 : 1);  // a tall cursor (block) as the terminal's big one
       move(image.cursorRow, image.cursorColumn);
     }
     refresh();
