@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/block_pipeline.h"
 #include "codec/block_steps.h"
 #include "codec/block_format.h"
 #include "codec/codec.h"
@@ -19,11 +20,16 @@ struct FilePacker::Buffers {
 };
 
 
-FilePacker::FilePacker(CompressionMethod method) : method_(method), buffers_(std::make_unique<Buffers>()) {}
+FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads)
+    : method_(method), buffers_(std::make_unique<Buffers>()) {
+  const MethodParameters& parameters = kMethodParameters[static_cast<uint8_t>(method)];
+  if (parameters.chains && blockThreads > 1) pipeline_ = std::make_unique<BlockPipeline>(parameters, blockThreads);
+}
 FilePacker::~FilePacker() = default;
 
 PackResult FilePacker::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                     PackProgress& progress) {
+  if (pipeline_) return pipeline_->compressFile(source, sizeLimit, sink, progress);
   const MethodParameters& method = kMethodParameters[static_cast<uint8_t>(method_)];
   MatchFinder& finder = buffers_->finder;
   uint8_t* const window = finder.window;

@@ -65,10 +65,14 @@ struct PackResult {
   bool fixedCodes = false;   // the entry carries efFixedCodes (SuperFast)
 };
 
-// Owns the packing buffers of one method; reused from file to file.
+class BlockPipeline;
+
+// Owns the packing buffers of one method; reused from file to file.  With
+// blockThreads above 1, Normal and Max code the blocks of a file on that many
+// threads (the same bytes); the other methods are sequential by nature.
 class FilePacker {
  public:
-  explicit FilePacker(CompressionMethod method);
+  explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1);
   ~FilePacker();
   FilePacker(const FilePacker&) = delete;
   FilePacker& operator=(const FilePacker&) = delete;
@@ -81,6 +85,7 @@ class FilePacker {
   struct Buffers;
   CompressionMethod method_;
   std::unique_ptr<Buffers> buffers_;
+  std::unique_ptr<BlockPipeline> pipeline_;
 };
 
 }  // namespace codec

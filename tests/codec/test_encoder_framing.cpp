@@ -170,6 +170,58 @@ TEST(Framing, ReadAndWriteFailuresAndAbortStopTheFile) {
   EXPECT_EQ(packtest::pack(packer, file).blocks, packtest::pack(3, file).blocks);
 }
 
+// Random bytes whose CRs all have their LF: folded, then stored raw, which
+// changes the windows of the blocks behind.
+std::vector<uint8_t> foldableNoise(size_t n, uint64_t seed) {
+  std::vector<uint8_t> out = sample::randomBytes(n, seed);
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (out[i] == 13) out[++i] = 10;
+  if (out.back() == 13) out.back() = 0;
+  return out;
+}
+
+TEST(BlockParallelPacking, SameBytesAsSequential) {
+  std::vector<uint8_t> mixed = sample::text(100000, 30, sample::LineEnd::CrLf, true);
+  const std::vector<uint8_t> noise = foldableNoise(70000, 31);
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  const std::vector<uint8_t> text = sample::text(50000, 32, sample::LineEnd::CrLf, false);
+  mixed.insert(mixed.end(), text.begin(), text.end());
+  for (auto method : {codec::CompressionMethod::Normal, codec::CompressionMethod::Max}) {
+    for (const auto& file : {sample::mixture(400000, 33), mixed, foldableNoise(200000, 34)}) {
+      codec::FilePacker sequential(method);
+      codec::FilePacker parallel(method, 3);
+      const packtest::Packed expected = packtest::pack(sequential, file);
+      const packtest::Packed got = packtest::pack(parallel, file);
+      EXPECT_EQ(got.result.checkValue, expected.result.checkValue);
+      EXPECT_EQ(got.result.fileSize, expected.result.fileSize);
+      EXPECT_TRUE(got.blocks == expected.blocks);
+    }
+  }
+}
+
+TEST(BlockParallelPacking, FailuresAndAbortAsSequential) {
+  const std::vector<uint8_t> file = sample::mixture(400000, 35);
+  codec::FilePacker parallel(codec::CompressionMethod::Normal, 4);
+  {
+    MemorySource source(file);
+    source.failAt(320000, 5);  // inside the second batch
+    MemorySink sink;
+    RecordingProgress progress;
+    const codec::PackResult result = parallel.compressFile(source, 400000, sink, progress);
+    EXPECT_EQ(result.status, PackStatus::ReadFailed);
+    EXPECT_EQ(sink.blockSizes.size(), 10u);
+  }
+  {
+    MemorySource source(file);
+    MemorySink sink;
+    RecordingProgress progress;
+    progress.abortAfter = 3;
+    EXPECT_EQ(parallel.compressFile(source, 400000, sink, progress).status, PackStatus::Aborted);
+    EXPECT_EQ(sink.blockSizes.size(), 3u);
+  }
+  EXPECT_TRUE(packtest::pack(parallel, file).blocks == packtest::pack(3, file).blocks);
+}
+
 TEST(ParallelPacking, SameEntriesInJobOrder) {
   std::vector<std::vector<uint8_t>> files;
   for (uint64_t i = 0; i < 7; ++i) files.push_back(sample::mixture(20000 + 9000 * i, 20 + i));

@@ -1,0 +1,47 @@
+// Block-parallel packing of one file for the chain methods (Normal, Max).
+//
+// Their head table is cleared before every block and the chains are rebuilt
+// from the start of the history half, so a block's parse depends on nothing
+// but the 64006 window bytes.  Those follow from the input alone: each block
+// half is the previous one overlaid with the block's (folded) data, except
+// that a folded chunk that ends up stored puts its raw bytes there instead.
+//
+// The pipeline reads a batch of chunks, builds every block's window on the
+// likely assumption that it stays coded, codes the blocks on all workers, then
+// redoes the blocks behind a stored folded chunk (rare) with corrected windows,
+// and writes the blocks in order.  The bytes are those of the sequential
+// framing; progress and the abort poll still come once per block, in order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "codec/block_steps.h"
+
+namespace codec {
+
+class BlockPipeline {
+ public:
+  BlockPipeline(const MethodParameters& method, unsigned threads);
+  ~BlockPipeline();
+  BlockPipeline(const BlockPipeline&) = delete;
+  BlockPipeline& operator=(const BlockPipeline&) = delete;
+
+  PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink, PackProgress& progress);
+
+ private:
+  struct Worker;
+  struct Slot;
+
+  const uint8_t* historyOf(std::size_t slot) const;
+  void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber);
+
+  MethodParameters method_;
+  unsigned threads_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<uint8_t> carried_;  // block half image before the batch
+};
+
+}  // namespace codec
