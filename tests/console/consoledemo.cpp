@@ -7,6 +7,7 @@
 #include "platform/console/console.h"
 
 using namespace console;
+using namespace std::string_view_literals;
 
 int main() {
   SetTextAttr(MakeAttr(LightGray, Black));
@@ -31,6 +32,9 @@ int main() {
   GotoXY(24, 10);
   TextColor(Yellow);
   Write("\xDB\xB2\xB1\xB0 Hyperbale \x18\x19\x1A\x1B");
+  GotoXY(24, 11);
+  TextColor(LightCyan);
+  Write("\x1b[2J\x1b[31m\x0e\x0f\x9b\x00\x7f"sv);  // control bytes are glyphs, never sequences
   GotoXY(24, 12);
   TextColor(140);
   Write("Bitte eine Taste dr\x81" "cken");

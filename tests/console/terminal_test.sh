@@ -36,6 +36,7 @@ screen=$(tm capture-pane -p -t demo)
 echo "$screen" | grep -qF "                   ╔═════════ Konsole ☺ äöüß ═══════════════╗" || fail "top of the box"
 echo "$screen" | grep -qF "║   █▓▒░ Hyperbale ↑↓→←                  ║" || fail "glyphs"
 echo "$screen" | grep -qF "╚════════════════════════════════════════╝" || fail "bottom of the box"
+echo "$screen" | grep -qF "║   ←[2J←[31m♫☼¢ ⌂" || fail "control bytes not shown as glyphs"
 # White on blue; blinking light red on blue shown as light red on bright blue.
 colours=$(tm capture-pane -p -e -t demo)
 echo "$colours" | grep -q "$(printf '\033')\[97m$(printf '\033')\[44m╔" || fail "white on blue"
