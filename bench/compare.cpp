@@ -119,11 +119,11 @@ class OutputBytes : public codec::OutputSink {
   Bytes& out_;
 };
 
-Measurement measureMethod(codec::CompressionMethod method, const Bytes& file,
+Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads, const Bytes& file,
                           codec::CodecBuffers& unpackBuffers) {
   Measurement m;
   m.original = file.size();
-  codec::FilePacker packer(method);
+  codec::FilePacker packer(method, blockThreads);
   MemorySource source(file);
   MemorySink sink;
   sink.bytes.reserve(file.size() + file.size() / 100 + 16);
@@ -277,10 +277,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::pair<std::string, std::function<Measurement(size_t)>>> engines;
   for (int method = 0; method < 5; ++method)
     engines.push_back({kMethodNames[method], [&, method](size_t i) {
-                         return measureMethod(static_cast<codec::CompressionMethod>(method), files[i],
+                         return measureMethod(static_cast<codec::CompressionMethod>(method), 1, files[i],
+                                              unpackBuffers);
+                       }});
+  // The chain methods also code the blocks of one file on all cores.
+  const std::string onAllCores = " x" + std::to_string(cores);
+  for (int method : {3, 4})
+    engines.push_back({kMethodNames[method] + onAllCores, [&, method](size_t i) {
+                         return measureMethod(static_cast<codec::CompressionMethod>(method), cores, files[i],
                                               unpackBuffers);
                        }});
   for (int level : {6, 12})
@@ -316,12 +324,14 @@ int main(int argc, char** argv) {
   std::printf("\nSpeed goals (pack speed of ours / pack speed of the peer, goal >= 1):\n");
   const auto goal = [&](const char* ours, const char* peer) {
     if (!totals.count(peer)) return;
-    std::printf("  %-10s vs %-14s %6.2f\n", ours, peer, totals[ours].packRate() / totals[peer].packRate());
+    std::printf("  %-12s vs %-14s %6.2f\n", ours, peer, totals[ours].packRate() / totals[peer].packRate());
   };
   goal("Normal", "libdeflate -6");
+  goal(("Normal" + onAllCores).c_str(), "libdeflate -6");
   goal("SuperFast", "zstd -1");
   goal("Fast", "zstd -1");
   goal("Max", "gzip -9");
+  goal(("Max" + onAllCores).c_str(), "gzip -9");
 
   // Several files on all cores, entries handed back in order: the corpus twice
   // over gives eight files.
@@ -329,7 +339,6 @@ int main(int argc, char** argv) {
   while (eight.size() < 8)
     for (const Bytes& file : files)
       if (eight.size() < 8) eight.push_back(file);
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads = std::min(cores, 8u);
   std::printf("\nParallel packing of %zu files on %u threads (speed-up over one thread; goal >= %.1f):\n",
               eight.size(), threads, 0.7 * threads);
