@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/tv/memory.h"
 #include "platform/tv/window.h"
 
 namespace tv {
@@ -60,8 +61,8 @@ public:
 
     static constexpr std::size_t maxBufferSize = 65000;
     static TEditorDialog editorDialog;
-    static TEditor* clipboard;  // set by the application; nullptr: no clipboard
-    static TEditorDialogInfo lastSearch;
+    static std::string clipboard;         // shared by every editor of the program
+    static TEditorDialogInfo lastSearch;  // the last find or replace
 
     void draw() override;
     void handleEvent(TEvent& event) override;
@@ -84,7 +85,7 @@ public:
     void replace();
     bool search(const std::string& findStr, std::uint16_t options);  // selects the match
     void doSearchReplace();
-    TPoint cursorLocation() const;  // line and column, 0-based
+    TPoint cursorLocation() const;  // column and line, 0-based
 
     std::size_t curPtr = 0;
     std::size_t selStart = 0;
@@ -99,27 +100,32 @@ public:
 
 protected:
     std::string buffer_;
-    void textChanged();
-    void updateCommands();
+    void textChanged();               // after every change of the text
+    virtual void updateCommands();    // enables the editing commands while active
+    void updateScrollBars();          // and the indicator
 
 private:
     std::size_t lineStart(std::size_t pos) const;
-    std::size_t lineEnd(std::size_t pos) const;
+    std::size_t lineEnd(std::size_t pos) const;   // where the line's CR LF (or LF) begins
     std::size_t nextLine(std::size_t pos) const;
     std::size_t prevLine(std::size_t pos) const;
-    std::size_t lineOf(std::size_t pos) const;
-    std::size_t posOfLine(std::size_t line) const;
-    std::size_t charPos(std::size_t lineStartPos, int column) const;
+    int lineOf(std::size_t pos) const;
+    std::size_t posOfLine(int line) const;
+    int columnOf(std::size_t pos) const;          // screen column, tabs expanded
+    std::size_t posAtColumn(std::size_t lineStartPos, int column) const;
     void moveCursor(std::size_t pos, bool extendSelection);
     void trackCursor();
-    void updateScrollBars();
     bool handleKey(std::uint16_t keyCode, bool shifted);
+    void deleteRange(std::size_t from, std::size_t to);
     std::size_t selAnchor_ = 0;
-    int prefix_ = 0;  // Ctrl+Q / Ctrl+K pending
+    std::uint16_t prefix_ = 0;  // Ctrl+Q pending
+    bool tracking_ = false;     // the editor moves its own scroll bars
 };
 
 class TFileEditor : public TEditor {
 public:
+    // Loads the file (a missing file starts empty); a file that cannot be read or is too
+    // large leaves the editor invalid, so validView refuses its window.
     TFileEditor(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
                 TIndicator* indicator, std::string fileName);
     void handleEvent(TEvent& event) override;
@@ -131,13 +137,18 @@ public:
 
     std::string fileName;  // empty: untitled
     bool loadFailed = false;
+
+protected:
+    void updateCommands() override;
+
+private:
+    THeapCharge charge_;  // the buffer's share of the framework's heap
 };
 
 class TEditWindow : public TWindow {
 public:
     TEditWindow(const TRect& bounds, std::string fileName, std::int16_t number);
-    const std::string& getTitle(int maxWidth) const override;
-    void handleEvent(TEvent& event) override;
+    const std::string& getTitle(int maxWidth) const override;  // the file name, or "Untitled"
     TFileEditor* editor;
 
 private:

@@ -4,7 +4,9 @@
 // byte, ASCII in the low byte); mouse events carry screen coordinates; commands and
 // broadcasts carry a command number and an optional pointer. Commands 0-255 can be disabled
 // through command sets; numbers above 255 are always enabled. The framework's own commands
-// use the numbers below 100 and from 256 on, so the program's commands take 100-255.
+// use the numbers below 100 and from 256 on, so the program's commands take 100-255. The
+// dialog answers cmOK, cmCancel, cmYes and cmNo stay enabled whatever a program disables, so
+// that a dialog opened while everything else is disabled can still be answered.
 #pragma once
 
 #include <bitset>

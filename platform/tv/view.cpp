@@ -345,6 +345,7 @@ void TView::dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoi
 // ---- commands ------------------------------------------------------------------------------
 
 bool TView::commandEnabled(std::uint16_t command) {
+    if (command >= cmOK && command <= cmNo) return true;  // dialog answers (see events.h)
     return command > 255 || commandSet().has(command);
 }
 

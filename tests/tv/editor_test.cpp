@@ -1,0 +1,130 @@
+// The file editor in scripted scenes: editing and saving, block marking and the clipboard,
+// find, replace, save as, and a file too large for the editor.
+#include <gtest/gtest.h>
+
+#include "tests/tv/scene.h"
+
+namespace tvtest {
+namespace {
+
+using namespace tv;
+
+std::unique_ptr<TStatusLine> editorStatusLine(TRect screen) {
+    screen.a.y = screen.b.y - 1;
+    return std::make_unique<TStatusLine>(
+        screen, std::vector<TStatusDef>{{0, 0xFFFF,
+                                         {{"~F2~ Save", kbF2, cmSave},
+                                          {"~F3~ Save as", kbF3, cmSaveAs},
+                                          {"~Alt+X~ Exit", kbAltX, cmQuit}}}});
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest() {
+        TEditor::editorDialog = standardEditorDialog;
+        TEditor::clipboard.clear();
+        TEditor::lastSearch = {};
+        drive.writeFile("TEXT.TXT", "ZEILE EINS\r\nZEILE ZWEI\r\n");
+    }
+    ~EditorTest() override { TEditor::editorDialog = defEditorDialog; }
+
+    // Opens C:\TEXT.TXT in an editor window filling the desktop and runs the script.
+    TEditWindow* run(const std::string& script) {
+        startScene(script + " Alt-X");
+        app = std::make_unique<SceneApp>(editorStatusLine);
+        auto* w = app->insertWindow(
+            std::make_unique<TEditWindow>(app->deskTop->getExtent(), "C:\\TEXT.TXT", wnNoNumber));
+        window = static_cast<TEditWindow*>(w);
+        app->run();
+        return window;
+    }
+    TempDrive drive;
+    std::unique_ptr<SceneApp> app;
+    TEditWindow* window = nullptr;
+};
+
+TEST_F(EditorTest, LoadsEditsAndSavesWithCrLfLines) {
+    run(R"(F12 "Neu: " Down End Enter "drei" F12 F2)");
+    EXPECT_EQ(app->snapshots[0].rows(0, 2, 0, 79),
+              "╔═[■]════════════════════════════ C:\\TEXT.TXT ═════════════════════════════[↕]═\n"
+              "║ZEILE EINS\n"
+              "║ZEILE ZWEI");
+    EXPECT_EQ(app->snapshots[1].rows(1, 3, 0, 20), "║Neu: ZEILE EINS\n║ZEILE ZWEI\n║drei");
+    EXPECT_EQ(app->snapshots[1].rows(23, 23, 0, 14), "╚═☼═════ 3:5 ═");  // modified, line 3 column 5
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "Neu: ZEILE EINS\r\nZEILE ZWEI\r\ndrei\r\n");
+    EXPECT_FALSE(window->editor->modified);
+}
+
+TEST_F(EditorTest, QuittingAsksAboutUnsavedChangesAndNoKeepsTheFile) {
+    run(R"("xyz" Alt-X F12 Alt-N)");
+    EXPECT_NE(app->last().rows(0, 24).find("has been modified."), std::string::npos);
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "ZEILE EINS\r\nZEILE ZWEI\r\n");
+}
+
+TEST_F(EditorTest, MarksABlockAndCopiesCutsAndPastes) {
+    run("Shift-Right Shift-Right Shift-Right Shift-Right Shift-Right F12 Ctrl-Ins "
+        "Ctrl-End Shift-Ins Ctrl-Home Down Shift-End Shift-Del F2");
+    EXPECT_EQ(app->snapshots[0].attr(1, 1), 0x30u);  // the marked block
+    EXPECT_EQ(app->snapshots[0].attr(6, 1), 0x1Eu);  // normal text after it
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "ZEILE EINS\r\n\r\nZEILE");
+    EXPECT_EQ(TEditor::clipboard, "ZEILE ZWEI");
+}
+
+TEST_F(EditorTest, FindsCaseInsensitivelyAndRepeats) {
+    run(R"(Ctrl-Q F F12 "zeile" Enter F12 Ctrl-L)");
+    // The dialog is centred on the desktop (rows 0-23): rows 6-17.
+    EXPECT_NE(app->snapshots[0].rows(6, 6).find(" Find "), std::string::npos);
+    EXPECT_NE(app->snapshots[0].rows(8, 8).find("║  Text to find"), std::string::npos);
+    EXPECT_NE(app->snapshots[0].rows(11, 11).find("[ ] Case sensitive"), std::string::npos);
+    EXPECT_EQ(app->snapshots[1].attr(1, 1), 0x30u);
+    EXPECT_EQ(window->editor->selStart, 12u);  // Ctrl+L found the second line's
+    EXPECT_EQ(window->editor->selectedText(), "ZEILE");
+}
+
+TEST_F(EditorTest, ReportsAFailedSearch) {
+    run(R"(Ctrl-Q F "nichts" Enter F12 Enter)");
+    EXPECT_NE(app->last().rows(0, 24).find("Search string not found."), std::string::npos);
+}
+
+TEST_F(EditorTest, ReplacesAllOccurrencesAndSaves) {
+    run(R"(Ctrl-Q A "ZEILE" Tab "Zeile" Alt-R Enter F2)");
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "Zeile EINS\r\nZeile ZWEI\r\n");
+}
+
+TEST_F(EditorTest, ReplaceWithPromptAsksForEachOccurrence) {
+    run(R"(Ctrl-Q A "ZEILE" Tab "Z" Alt-R Alt-P Enter F12 Alt-N Alt-J F2)");
+    EXPECT_NE(app->snapshots[0].rows(0, 24).find("Replace this occurrence?"), std::string::npos);
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "ZEILE EINS\r\nZ ZWEI\r\n");
+}
+
+TEST_F(EditorTest, SaveAsWritesTheNewFileAndRenamesTheWindow) {
+    run(R"("x" F3 "KOPIE.TXT" Enter F12)");
+    EXPECT_EQ(drive.readFile("KOPIE.TXT"), "xZEILE EINS\r\nZEILE ZWEI\r\n");
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "ZEILE EINS\r\nZEILE ZWEI\r\n");
+    EXPECT_EQ(window->editor->fileName, "C:\\KOPIE.TXT");
+    EXPECT_NE(app->last().rows(0, 0).find("C:\\KOPIE.TXT"), std::string::npos);
+}
+
+TEST_F(EditorTest, AFileTooLargeIsRefusedWithAMessage) {
+    drive.writeFile("BIG.TXT", std::string(TEditor::maxBufferSize + 1, 'x'));
+    startScene("F12 Enter");
+    SceneApp scene;
+    TWindow* w = scene.insertWindow(
+        std::make_unique<TEditWindow>(scene.deskTop->getExtent(), "C:\\BIG.TXT", wnNoNumber));
+    EXPECT_EQ(w, nullptr);
+    EXPECT_NE(scene.last().rows(0, 24).find("is too large to be"), std::string::npos);
+}
+
+TEST_F(EditorTest, AMissingFileStartsEmpty) {
+    run(R"("neu" F2)");
+    EXPECT_EQ(drive.readFile("TEXT.TXT"), "neuZEILE EINS\r\nZEILE ZWEI\r\n");
+    startScene("Alt-X");
+    SceneApp scene(editorStatusLine);
+    auto* w = static_cast<TEditWindow*>(scene.insertWindow(
+        std::make_unique<TEditWindow>(scene.deskTop->getExtent(), "C:\\NEU.TXT", wnNoNumber)));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->editor->text(), "");
+}
+
+}  // namespace
+}  // namespace tvtest
