@@ -127,16 +127,16 @@ class AnsiBackend final : public Backend {
     while (true) {
       if (!pending_.empty()) {
         VtDecoded decoded = DecodeVtInput(pending_, false, heldButtons_);
-        if (decoded.consumed == 0 && !readBytes(kEscapeWaitMs))
+        if (decoded.consumed == 0) {  // a sequence begun: its rest comes at once or never
+          if (readBytes(kEscapeWaitMs)) continue;
           decoded = DecodeVtInput(pending_, true, heldButtons_);
-        if (decoded.consumed > 0) {
-          pending_.erase(0, decoded.consumed);
-          if (decoded.event) {
-            event = *decoded.event;
-            return true;
-          }
-          continue;
         }
+        pending_.erase(0, decoded.consumed);
+        if (decoded.event) {
+          event = *decoded.event;
+          return true;
+        }
+        continue;
       }
       int wait = -1;
       if (timeoutMs >= 0) {
