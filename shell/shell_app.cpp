@@ -18,11 +18,6 @@ namespace {
 constexpr std::uint32_t kHeapParagraphs = 8192;  // 128 KB for the framework's heap
 constexpr std::uint8_t kChangeDirHistory = 5;
 
-std::string Cut(const char* text) {
-    std::string value(text);
-    return value.size() > kPathLimit ? value.substr(0, kPathLimit) : value;
-}
-
 }  // namespace
 
 bool ValidInvocation(int argc, const char* const* argv) {
@@ -30,7 +25,7 @@ bool ValidInvocation(int argc, const char* const* argv) {
 }
 
 ShellPaths ShellPaths::FromArguments(const char* const* argv) {
-    return {Cut(argv[1]), Cut(argv[2]), Cut(argv[3])};
+    return {Cut(argv[1], kPathLimit), Cut(argv[2], kPathLimit), Cut(argv[3], kPathLimit)};
 }
 
 std::string ShellPaths::RequestFile() const {

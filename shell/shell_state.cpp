@@ -8,10 +8,6 @@ namespace {
 
 constexpr std::uint32_t kFiveDigitMax = 99'999;
 
-std::string Cut(const std::string& text, std::size_t limit) {
-    return text.size() > limit ? text.substr(0, limit) : text;
-}
-
 // A number read back into a field with the range [0, limit]; anything else gives `fallback`.
 std::uint16_t InRange(std::int64_t value, std::int64_t limit, std::uint16_t fallback) {
     return value >= 0 && value <= limit ? static_cast<std::uint16_t>(value) : fallback;
@@ -30,6 +26,10 @@ void SetFileMask(ShellState& state, const std::string& mask) {
 }
 
 }  // namespace
+
+std::string Cut(const std::string& text, std::size_t limit) {
+    return text.size() > limit ? text.substr(0, limit) : text;
+}
 
 ShellState DefaultShellState(const std::string& startDir) {
     ShellState state;

@@ -52,6 +52,9 @@ struct ShellState {
     std::uint32_t selectedBytes = 0;
 };
 
+// `text` cut to `limit` characters.
+std::string Cut(const std::string& text, std::size_t limit);
+
 // The defaults of a first start; targetDir is the start directory (argument 1).
 ShellState DefaultShellState(const std::string& startDir);
 

@@ -71,6 +71,8 @@ TEST_F(ShellApp, Menus) {
     const char* names[] = {"menu_datei", "menu_archiv", "menu_selektiere",
                            "menu_kommentar", "menu_optionen", "menu_drucken"};
     ASSERT_GE(screens.size(), 8u);
+    // F10 highlights the first title: the status line shows the hint of its context.
+    EXPECT_TRUE(Shows(screens[1], "Bearbeiten aller selektierten Dateien im Verzeichnis"));
     for (int menu = 0; menu < 6; ++menu) ExpectGolden(names[menu], screens[2 + menu]);
 }
 
