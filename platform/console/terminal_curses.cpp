@@ -123,6 +123,7 @@ class CursesBackend final : public Backend {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    keyok(KEY_MOUSE, FALSE);  // mouse reports come through as bytes (see setMouseReporting)
     meta(stdscr, TRUE);
     set_escdelay(kAltWaitMs);
     disableFlowControl();

@@ -5,6 +5,7 @@
 # by the disk-change hook, and the terminal restored after Ctrl-C.
 set -u
 demo=$1
+term=${2:-screen-256color}  # the terminal type the program is told
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
 
 socket="hbx-console-test-$$"
@@ -25,7 +26,7 @@ wait_for() {
 
 start() {  # columns rows
   tm new-session -d -s demo -x "$1" -y "$2" \
-    "trap : INT; env TERM=screen-256color LANG=C.UTF-8 HBX_SPEAKER=off $demo; echo EXIT=\$?; sleep 60" ||
+    "trap : INT; env TERM=$term LANG=C.UTF-8 HBX_SPEAKER=off $demo; echo EXIT=\$?; sleep 60" ||
     fail "tmux cannot start"
 }
 
