@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace codec {
@@ -78,8 +79,7 @@ class SymbolWriter {
     bits_ |= value << count_;
     count_ += width;
     if (count_ >= 32) {
-      const uint32_t word = static_cast<uint32_t>(bits_);
-      std::memcpy(out_, &word, 4);
+      store(static_cast<uint32_t>(bits_));
       out_ += 4;
       bits_ >>= 32;
       count_ -= 32;
@@ -90,11 +90,20 @@ class SymbolWriter {
 
   // Stores the pending bits; returns the byte index of the next free bit.
   uint32_t finish() {
-    std::memcpy(out_, &bits_, 8);
+    store(bits_);
     return byteIndex();
   }
 
  private:
+  void store(uint32_t word) {  // little-endian, whatever the host
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    std::memcpy(out_, &word, sizeof word);
+  }
+  void store(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(out_, &word, sizeof word);
+  }
+
   uint8_t* buffer_;
   uint8_t* out_;
   uint64_t bits_;

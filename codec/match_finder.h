@@ -53,6 +53,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -110,21 +111,26 @@ struct MatchFinder {
   void prepareTwoByteSearch();
 };
 
-HBX_HOT uint32_t hashAt(const uint8_t* w, uint32_t p) {
-  const uint32_t b0 = w[p], b1 = w[p + 1], b2 = w[p + 2];
-  return ((b1 & 127) << 8) | (((b0 + b2) & 255) ^ b1);
-}
-
+// Word loads read little-endian on every host: byte i of a word is bits 8i...
 inline uint64_t load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
   return v;
 }
 
 inline uint32_t load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
   return v;
+}
+
+// One little-endian load for the three bytes (the window has slack behind it).
+HBX_HOT uint32_t hashAt(const uint8_t* w, uint32_t p) {
+  const uint32_t bytes = load32(w + p);
+  const uint32_t b0 = bytes & 255, b1 = (bytes >> 8) & 255, b2 = (bytes >> 16) & 255;
+  return ((b1 & 127) << 8) | (((b0 + b2) & 255) ^ b1);
 }
 
 // Number of leading bytes in which a and b agree, at most max.
