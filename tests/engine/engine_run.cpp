@@ -1,6 +1,7 @@
 #include "tests/engine/engine_run.h"
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,10 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include "engine/startup.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 
 namespace engine_test {
 
@@ -56,44 +61,85 @@ std::vector<std::string> TempMachine::Files() const {
     return files;
 }
 
-EngineRun TempMachine::Run(const formats::Request& request, const std::string& keys) const {
-    Write(c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
-    const fs::path screen = root_ / "screen";
-    fs::remove(screen);
-    fs::remove(root_ / "machine");
-    const std::vector<std::string> environment = {
+namespace {
+
+// A forked run that ends through exit() would run the leak check over the whole test
+// process's heap; the forked copies are not what is being checked for leaks.
+bool inForkedRun = false;
+
+char* const kArguments[] = {const_cast<char*>("hbxengine"), const_cast<char*>("C:\\"),
+                            const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
+                            const_cast<char*>("HB22"), nullptr};
+
+// The child's exit code, or -1 when it has not ended in time (a hang is killed, never waited
+// for).
+int WaitFor(pid_t child) {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::vector<std::string> TempMachine::Environment(const std::string& keys) const {
+    return {
         "HBX_DRIVES=" + (root_ / "drives").string(),
         "HBX_MACHINE=" + (root_ / "machine").string(),
         "HBX_CONSOLE=headless",
-        "HBX_SCREEN=" + screen.string(),
+        "HBX_SCREEN=" + (root_ / "screen").string(),
         "HBX_KEYS=" + keys,
         "ASAN_OPTIONS=detect_leaks=0",
     };
+}
+
+void TempMachine::WriteRequest(const formats::Request& request) const {
+    Write(c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    fs::remove(root_ / "screen");
+    fs::remove(root_ / "machine");
+}
+
+int TempMachine::RunForked(const formats::Request& request, const std::string& keys) const {
+    WriteRequest(request);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        inForkedRun = true;
+        for (const std::string& variable : Environment(keys)) putenv(strdup(variable.c_str()));
+        unsetenv("HBX_SCREEN");
+        if (chdir(c().c_str()) != 0) _exit(126);
+        dos::ReloadConfiguration();
+        console::ResetHeadless();
+        if (!console::InjectKeys(keys)) _exit(125);
+        dos::SetArguments(5, const_cast<char**>(kArguments));
+        _exit(engine::RunEngine());
+    }
+    return WaitFor(child);
+}
+
+EngineRun TempMachine::Run(const formats::Request& request, const std::string& keys) const {
+    WriteRequest(request);
+    const std::vector<std::string> environment = Environment(keys);
+    std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> envp;
         for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
         envp.push_back(nullptr);
-        const std::string program = HBX_ENGINE_PATH;
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("C:\\"),
-                        const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
-                        const_cast<char*>("HB22"), nullptr};
         if (chdir(c().c_str()) != 0) _exit(126);
-        execve(program.c_str(), argv, envp.data());
+        execve(HBX_ENGINE_PATH, kArguments, envp.data());
         _exit(127);
     }
     EngineRun run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {  // a hang: fail, never wait forever
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return run;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.exitCode = WaitFor(child);
+    const fs::path screen = root_ / "screen";
     const std::string dumps = Read(screen);
     std::size_t start = 0;
     while (start < dumps.size()) {
@@ -106,3 +152,5 @@ EngineRun TempMachine::Run(const formats::Request& request, const std::string& k
 }
 
 }  // namespace engine_test
+
+extern "C" int __lsan_is_turned_off() { return engine_test::inForkedRun ? 1 : 0; }

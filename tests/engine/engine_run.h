@@ -34,8 +34,13 @@ public:
 
     // Writes the request (work directory C:\WORK\) and runs the engine with `keys`.
     EngineRun Run(const formats::Request& request, const std::string& keys = "") const;
+    // The same in a forked copy of this process (no screen dumps): many runs in little time.
+    // Returns the exit code, or -1 when the run did not end within its time.
+    int RunForked(const formats::Request& request, const std::string& keys = "") const;
 
 private:
+    std::vector<std::string> Environment(const std::string& keys) const;
+    void WriteRequest(const formats::Request& request) const;
     std::filesystem::path root_;
 };
 

@@ -1,0 +1,120 @@
+// Damaged and hostile archives: every run ends with its message and exit code 0 or 1, writes
+// nothing outside the target directory, leaves no temporary file and never hangs.
+#include <gtest/gtest.h>
+
+#include "formats/archive_format.h"
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small archive: a comment, a coded entry with a stored path, a fixed-code entry, a stored
+// one (about 170 bytes).
+struct SmallArchive {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> offsets;
+
+    SmallArchive() {
+        ArchiveBuilder builder("K");
+        EntrySpec coded;
+        coded.name = "EINS";
+        coded.storedPath = "P\\";
+        coded.data = TextData(40);
+        coded.writer = Writer::Normal;
+        offsets.push_back(builder.Add(coded));
+        EntrySpec fixed = coded;
+        fixed.name = "ZWEI";
+        fixed.storedPath.clear();
+        fixed.writer = Writer::SuperFast;
+        offsets.push_back(builder.Add(fixed));
+        EntrySpec stored = fixed;
+        stored.name = "DREI";
+        stored.data = NoiseData(3, 1);
+        stored.writer = Writer::Stored;
+        offsets.push_back(builder.Add(stored));
+        bytes = builder.bytes();
+    }
+};
+
+formats::Request ExtractAll(const std::vector<std::uint32_t>& offsets) {
+    formats::Request request;
+    request.word = "extractpath";
+    request.archivePath = "C:\\ARCHIV.HBX";
+    request.targetDir = "C:\\OUT\\";
+    request.options.askOverwrite = false;
+    for (const std::uint32_t offset : offsets) {
+        request.workList.push_back(formats::FormatOffsetRecord(offset));
+    }
+    return request;
+}
+
+// Runs the extraction of `archive` and checks what every run must keep to.
+void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>& archive,
+                     const std::vector<std::uint32_t>& offsets, const std::string& what) {
+    fs::remove_all(machine.c() / "OUT");
+    fs::create_directories(machine.c() / "OUT");
+    machine.Write(machine.c() / "ARCHIV.HBX", archive);
+    const int exitCode = machine.RunForked(ExtractAll(offsets), "Enter Enter Enter Enter");
+    EXPECT_TRUE(exitCode == 0 || exitCode == 1) << what << ": exit code " << exitCode;
+    for (const std::string& file : machine.Files()) {
+        const bool inside = file.rfind("c/OUT/", 0) == 0 || file == "c/ARCHIV.HBX" || file == "a/1/";
+        EXPECT_TRUE(inside) << what << ": " << file;
+        EXPECT_EQ(file.find("HBXTMP"), std::string::npos) << what << ": " << file;
+    }
+}
+
+TEST(HostileArchive, TruncatedAtEveryPosition) {
+    const SmallArchive archive;
+    TempMachine machine;
+    for (std::size_t size = 0; size < archive.bytes.size(); ++size) {
+        const std::vector<std::uint8_t> cut(archive.bytes.begin(),
+                                            archive.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        ExpectContained(machine, cut, archive.offsets, "cut at " + std::to_string(size));
+    }
+}
+
+TEST(HostileArchive, FlippedBits) {
+    const SmallArchive archive;
+    TempMachine machine;
+    // Every third byte, a different bit each time: every header field and block is hit.
+    for (std::size_t at = 0; at < archive.bytes.size(); at += 3) {
+        std::vector<std::uint8_t> flipped = archive.bytes;
+        flipped[at] ^= static_cast<std::uint8_t>(1u << (at % 8));
+        ExpectContained(machine, flipped, archive.offsets, "bit flipped at " + std::to_string(at));
+    }
+}
+
+TEST(HostileArchive, HeaderLengthsThatLie) {
+    const SmallArchive archive;
+    TempMachine machine;
+    struct Case {
+        const char* what;
+        std::size_t field;  // offset in the first entry header
+        std::vector<std::uint8_t> value;
+    };
+    const Case cases[] = {
+        {"totalLength 0", 2, {0, 0, 0, 0}},
+        {"totalLength negative", 2, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"fileSize huge", 6, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"fileSize negative", 6, {0x00, 0x00, 0x00, 0x80}},
+        {"pathLength past the end", 32, {0xFF}},
+        {"commentLength past the end", 33, {0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = archive.bytes;
+        std::copy(c.value.begin(), c.value.end(), bytes.begin() + archive.offsets[0] + c.field);
+        ExpectContained(machine, bytes, archive.offsets, c.what);
+    }
+}
+
+TEST(HostileArchive, OffsetsThatPointAnywhere) {
+    const SmallArchive archive;
+    TempMachine machine;
+    ExpectContained(machine, archive.bytes, {0, 1, 0xFFFFFFF0u, archive.offsets[1] + 1}, "offsets");
+}
+
+}  // namespace
+}  // namespace engine_test
