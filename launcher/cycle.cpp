@@ -6,7 +6,9 @@
 namespace launcher {
 namespace {
 
-void Report(const std::string& text) { std::fprintf(stderr, "hbxrun: %s\n", text.c_str()); }
+void Report(const std::string& text) {
+    std::fprintf(stderr, "hbxrun: %s\n", text.c_str());
+}
 
 std::string Describe(const std::string& program, const ProgramEnd& end) {
     if (!end.started) return program + " konnte nicht gestartet werden";
@@ -42,7 +44,8 @@ int RunCycle(const CycleSetup& setup, const ProgramRunner& run) {
         }
         const std::optional<std::string> word = ReadRequestWord(setup.requestFile);
         if (!word) {
-            Report("die Anfragedatei " + setup.requestFile + " ist nicht lesbar; der Ablauf wurde angehalten.");
+            Report("die Anfragedatei " + setup.requestFile +
+                   " ist nicht lesbar; der Ablauf wurde angehalten.");
             return EndCycle(setup, 1);
         }
         if (*word == "quit") return EndCycle(setup, 0);

@@ -26,9 +26,9 @@ using ProgramRunner =
     std::function<ProgramEnd(const std::string& program, const std::vector<std::string>& args)>;
 
 struct CycleSetup {
-    std::string shellProgram;   // host path of hbx
-    std::string engineProgram;  // host path of hbxengine
-    std::string requestFile;    // host path of rqstfHBX.&&&
+    std::string shellProgram;            // host path of hbx
+    std::string engineProgram;           // host path of hbxengine
+    std::string requestFile;             // host path of rqstfHBX.&&&
     std::vector<std::string> arguments;  // the four arguments of both programs
 };
 

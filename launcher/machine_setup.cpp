@@ -16,7 +16,8 @@ constexpr char kMachineStateName[] = "MACHINE.DAT";
 std::optional<std::string> DosDirectory(const std::string& hostDir, bool withBackslash,
                                         std::string& dosPath) {
     if (dos::HostToDosPath(hostDir, dosPath) != dos::errNone) {
-        return "das Verzeichnis " + hostDir + " liegt auf keinem DOS-Laufwerk oder hat einen zu langen DOS-Pfad";
+        return "das Verzeichnis " + hostDir +
+               " liegt auf keinem DOS-Laufwerk oder hat einen zu langen DOS-Pfad";
     }
     if (withBackslash && dosPath.back() != '\\') dosPath += '\\';
     return std::nullopt;

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     dirs.binDir = launcher::OwnProgramDir();
     dirs.programDir = launcher::UserConfigDir();
     dirs.workDir = launcher::UserWorkDir();
-    if (auto error = launcher::PrepareProgramDir(dirs.programDir, dirs.binDir + "/../data", dirs.binDir)) {
+    if (auto error =
+            launcher::PrepareProgramDir(dirs.programDir, dirs.binDir + "/../data", dirs.binDir)) {
         return Fail(*error);
     }
     if (auto error = launcher::PrepareWorkDir(dirs.workDir)) return Fail(*error);
@@ -49,8 +50,8 @@ int main(int argc, char** argv) {
     if (auto error = launcher::PrepareMachine(dirs, setup)) return Fail(*error);
 
     launcher::TerminalKeeper terminal;
-    return launcher::RunCycle(setup, [&terminal](const std::string& program,
-                                                 const std::vector<std::string>& args) {
-        return terminal.Run(program, args);
-    });
+    return launcher::RunCycle(
+        setup, [&terminal](const std::string& program, const std::vector<std::string>& args) {
+            return terminal.Run(program, args);
+        });
 }

@@ -52,7 +52,9 @@ TerminalKeeper::~TerminalKeeper() {
     SetHandler(SIGHUP, SIG_DFL);
 }
 
-int TerminalKeeper::StopSignal() { return stopSignal; }
+int TerminalKeeper::StopSignal() {
+    return stopSignal;
+}
 
 void TerminalKeeper::Restore(bool resetScreenModes) {
     if (!haveTerminal) return;

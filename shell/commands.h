@@ -58,14 +58,27 @@ enum ShellCommand : std::uint16_t {
     cmSelectToday = 153,
 };
 
-inline constexpr std::array<std::uint16_t, 3> ArchiveCommands = {
-    cmDeleteInArchive, cmCloseArchive, cmPrintArchive};
+inline constexpr std::array<std::uint16_t, 3> ArchiveCommands = {cmDeleteInArchive, cmCloseArchive,
+                                                                 cmPrintArchive};
 
-inline constexpr std::array<std::uint16_t, 18> DirectoryCommands = {
-    cmAdd,         cmMva,         cmSea,          cmFreshen,        cmUpdate,
-    cmChangeDir,   cmOpenArchive, cmCommentFromFile, cmSelectAllEntries, cmPrintDirectory,
-    cmCopyFiles,   cmDeleteFiles, cmDirForward,   cmDirBack,        cmExtractMva,
-    cmViewFile,    cmEditFile,    cmFileMask};
+inline constexpr std::array<std::uint16_t, 18> DirectoryCommands = {cmAdd,
+                                                                    cmMva,
+                                                                    cmSea,
+                                                                    cmFreshen,
+                                                                    cmUpdate,
+                                                                    cmChangeDir,
+                                                                    cmOpenArchive,
+                                                                    cmCommentFromFile,
+                                                                    cmSelectAllEntries,
+                                                                    cmPrintDirectory,
+                                                                    cmCopyFiles,
+                                                                    cmDeleteFiles,
+                                                                    cmDirForward,
+                                                                    cmDirBack,
+                                                                    cmExtractMva,
+                                                                    cmViewFile,
+                                                                    cmEditFile,
+                                                                    cmFileMask};
 
 inline constexpr std::array<std::uint16_t, 1> CloseOnlyCommands = {cmCloseView};
 

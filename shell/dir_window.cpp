@@ -84,7 +84,9 @@ TDirListBox::TDirListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* v
     : TListBox(bounds, numCols, vScrollBar) {}
 
 // Normal, inactive, focused, selected and divider from the window's entries 6, 6, 7, 1, 2.
-tv::TPalette TDirListBox::getPalette() const { return "\x06\x06\x07\x01\x02"; }
+tv::TPalette TDirListBox::getPalette() const {
+    return "\x06\x06\x07\x01\x02";
+}
 
 TDirWindow::TDirWindow(ShellState& state)
     : TWindow(tv::TRect(0, 0, 80, 23), common::Cp437("Verzeichnisinhalt"), tv::wnNoNumber),
@@ -137,11 +139,12 @@ void TDirWindow::ReadDirectory() {
         return true;
     });
     if (!lowMemory) {
-        ForEachFound(prefix + state_.fileMask, state_.searchAttribute, [&](const dos::SearchRec& found) {
-            if (!memoryLeft()) return false;
-            if (!Skipped(found)) add(found);
-            return true;
-        });
+        ForEachFound(prefix + state_.fileMask, state_.searchAttribute,
+                     [&](const dos::SearchRec& found) {
+                         if (!memoryLeft()) return false;
+                         if (!Skipped(found)) add(found);
+                         return true;
+                     });
     }
     if (lowMemory) Inform("Nicht genügend Speicher für die Eintragsliste");
     const int count = static_cast<int>(lines.size());
@@ -173,10 +176,12 @@ void TDirWindow::CountSelection() {
                 if (IsPlainDirectory(found)) queue.push_back(path + found.name + "\\");
                 return true;
             });
-            ForEachFound(path + state_.fileMask, state_.searchAttribute, [&](const dos::SearchRec& found) {
-                if (found.attr != dos::faDirectory && !IsWorkFile(found.name)) countFile(found.size);
-                return true;
-            });
+            ForEachFound(path + state_.fileMask, state_.searchAttribute,
+                         [&](const dos::SearchRec& found) {
+                             if (found.attr != dos::faDirectory && !IsWorkFile(found.name))
+                                 countFile(found.size);
+                             return true;
+                         });
         }
     }
 }
@@ -273,16 +278,23 @@ void TDirWindow::handleEvent(tv::TEvent& event) {
         case cmDirBack: DirBack(); break;
         case cmToggleMark: ToggleFocused(false); break;
         case cmToggleMarkNext: ToggleFocused(true); break;
-        case cmSelectAllFiles: MarkLines([](Line line, int) { return !IsDirectoryLine(line); }, true); break;
+        case cmSelectAllFiles:
+            MarkLines([](Line line, int) { return !IsDirectoryLine(line); }, true);
+            break;
         case cmSelectAllEntries: MarkLines([](Line, int) { return true; }, true); break;
         case cmDeselectAll: MarkLines([](Line, int) { return true; }, false); break;
-        case cmSelectBelow: MarkLines([focused](Line, int index) { return index >= focused; }, true); break;
-        case cmSelectAbove: MarkLines([focused](Line, int index) { return index < focused; }, true); break;
+        case cmSelectBelow:
+            MarkLines([focused](Line, int index) { return index >= focused; }, true);
+            break;
+        case cmSelectAbove:
+            MarkLines([focused](Line, int index) { return index < focused; }, true);
+            break;
         case cmSelectToday: {
             const std::string today = ToSortableDate(TodayText());
-            MarkLines([&today](Line line, int) {
+            const auto datedToday = [&today](Line line, int) {
                 return !IsDirectoryLine(line) && ToSortableDate(line.substr(29, 8)) == today;
-            }, true);
+            };
+            MarkLines(datedToday, true);
             break;
         }
         default: return;  // the commands of the later file, comment and print work

@@ -59,7 +59,8 @@ public:
 private:
     // Marking commands: each changes marks, then counts and redraws.
     void ToggleFocused(bool moveDown);
-    void MarkLines(const std::function<bool(const std::string& line, int index)>& wanted, bool mark);
+    void MarkLines(const std::function<bool(const std::string& line, int index)>& wanted,
+                   bool mark);
     void MarksChanged();
     std::string SearchPrefix() const;
 

@@ -70,7 +70,9 @@ std::string FormatDirEntryLine(const FoundEntry& entry) {
     return line + " " + FormatDosDate(entry.date) + " " + FormatDosTime(entry.time);
 }
 
-bool IsDirectoryLine(std::string_view line) { return Field(line, 16, 5) == "<DIR>"; }
+bool IsDirectoryLine(std::string_view line) {
+    return Field(line, 16, 5) == "<DIR>";
+}
 
 bool IsMarked(std::string_view line, char markChar) {
     return !line.empty() && line[0] == markChar;
@@ -114,21 +116,14 @@ int CompareDirLines(std::string_view existing, std::string_view added, std::uint
     std::string left;
     std::string right;
     switch (sortKey) {
-        case 1:
-            left = Field(existing, 3, 8), right = Field(added, 3, 8);
-            break;
-        case 2:
-            left = Field(existing, 12, 3), right = Field(added, 12, 3);
-            break;
-        case 3:
-            left = Field(existing, 15, 9), right = Field(added, 15, 9);
-            break;
+        case 1: left = Field(existing, 3, 8), right = Field(added, 3, 8); break;
+        case 2: left = Field(existing, 12, 3), right = Field(added, 12, 3); break;
+        case 3: left = Field(existing, 15, 9), right = Field(added, 15, 9); break;
         case 5:
             left = ToSortableDate(Field(existing, 30, 8));
             right = ToSortableDate(Field(added, 30, 8));
             break;
-        default:
-            return descending ? 1 : -1;
+        default: return descending ? 1 : -1;
     }
     const int order = left < right ? -1 : (left == right ? 0 : 1);
     return descending ? -order : order;

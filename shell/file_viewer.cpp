@@ -20,8 +20,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find_first_of("\r\n", start);
-        const std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         lines.emplace_back(line.substr(0, kLineLimit));
         if (end == std::string_view::npos) break;
         start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
@@ -72,15 +72,19 @@ void TFileViewer::draw() {
         buffer.moveChar(0, ' ', color, size.x);
         const std::size_t index = static_cast<std::size_t>(delta.y + row);
         if (index < lines_.size() && static_cast<std::size_t>(delta.x) < lines_[index].size()) {
-            buffer.moveStr(0, std::string_view(lines_[index]).substr(
-                                  static_cast<std::size_t>(delta.x), static_cast<std::size_t>(size.x)),
-                           color);
+            buffer.moveStr(
+                0,
+                std::string_view(lines_[index])
+                    .substr(static_cast<std::size_t>(delta.x), static_cast<std::size_t>(size.x)),
+                color);
         }
         writeLine(0, row, size.x, 1, buffer);
     }
 }
 
-bool TFileViewer::valid(std::uint16_t command) { return command != tv::cmValid || valid_; }
+bool TFileViewer::valid(std::uint16_t command) {
+    return command != tv::cmValid || valid_;
+}
 
 TFileViewerWindow::TFileViewerWindow(const tv::TRect& desktop, const std::string& fileName)
     : TWindow(desktop, fileName, tv::wnNoNumber) {

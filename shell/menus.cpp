@@ -153,7 +153,8 @@ std::unique_ptr<TStatusLine> MakeShellStatusLine(TRect screen) {
     }
     const std::string close = Cp437("~ESC~ Schließen");
     defs.push_back({hcViewer, hcViewer, {{close, kbEsc, cmCloseView}}});
-    defs.push_back({hcEditor, hcEditor, {{close, kbEsc, cmCloseView}, {"~F2~ Speichern", kbF2, cmSave}}});
+    defs.push_back(
+        {hcEditor, hcEditor, {{close, kbEsc, cmCloseView}, {"~F2~ Speichern", kbF2, cmSave}}});
     defs.push_back({0,
                     0,
                     {{"~F1~ Hilfe", kbF1, cmShellHelp},

@@ -31,10 +31,16 @@ ShellPaths ShellPaths::FromArguments(const char* const* argv) {
 std::string ShellPaths::RequestFile() const {
     return workDir + std::string(formats::kRequestFileName);
 }
-std::string ShellPaths::ConfigFile() const { return programDir + "HBX.CFG"; }
-std::string ShellPaths::HelpFile() const { return programDir + "HBX.HLP"; }
+std::string ShellPaths::ConfigFile() const {
+    return programDir + "HBX.CFG";
+}
+std::string ShellPaths::HelpFile() const {
+    return programDir + "HBX.HLP";
+}
 
-FrameworkSettings::FrameworkSettings() { tv::setHeapLimit(kHeapParagraphs); }
+FrameworkSettings::FrameworkSettings() {
+    tv::setHeapLimit(kHeapParagraphs);
+}
 
 TShellApp::TShellApp(ShellPaths paths)
     : TApplication(MakeShellStatusLine, MakeShellMenuBar),

@@ -57,8 +57,8 @@ void LoadConfig(const std::string& path, ShellState& state) {
     std::vector<std::string> records;
     for (std::size_t at = 0; at + formats::kRecordSize <= bytes.size() && records.size() < 4;
          at += formats::kRecordSize) {
-        records.push_back(formats::DecodeRecord(
-            std::span<const std::uint8_t, formats::kRecordSize>(bytes.data() + at, formats::kRecordSize)));
+        records.push_back(formats::DecodeRecord(std::span<const std::uint8_t, formats::kRecordSize>(
+            bytes.data() + at, formats::kRecordSize)));
     }
     ApplyConfigRecords(records, state);
 }

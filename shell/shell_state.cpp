@@ -74,7 +74,7 @@ formats::Request MakeRequest(const ShellState& state, std::string word,
     request.word = std::move(word);
     request.archivePath = state.archivePath;
     request.targetDir = state.targetDir;
-    request.numbers = {state.selectedCount, state.selectedBytes, state.fileTypeFlags,
+    request.numbers = {state.selectedCount, state.selectedBytes,  state.fileTypeFlags,
                        state.sortKey,       state.sortDescending, state.dirFocus,
                        state.archiveFocus,  state.twoColumnFlags};
     request.options = {state.method, state.deleteAfterArchiving, state.askBeforeOverwrite,

@@ -20,9 +20,9 @@ namespace shell {
 // Method numbers: 0 SuperFast, 1 Fast, 2 LessMem, 3 Normal, 4 Max.
 inline constexpr std::uint8_t kDefaultMethod = 3;
 inline constexpr std::uint8_t kMethodCount = 5;
-inline constexpr std::uint16_t kSortKeyCount = 7;  // sort keys 0 to 6
-inline constexpr std::uint8_t kNormalSearchAttribute = 0x21;    // read-only + archive
-inline constexpr std::uint8_t kHiddenSearchAttribute = 0x27;    // also hidden and system
+inline constexpr std::uint16_t kSortKeyCount = 7;             // sort keys 0 to 6
+inline constexpr std::uint8_t kNormalSearchAttribute = 0x21;  // read-only + archive
+inline constexpr std::uint8_t kHiddenSearchAttribute = 0x27;  // also hidden and system
 inline constexpr std::size_t kPathLimit = 79;
 inline constexpr std::size_t kPasswordLimit = 12;
 

@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
     dos::SetArguments(argc, argv);
     if (argc < 6 || !shell::ValidInvocation(5, argv)) {
-        std::fprintf(stderr, "usage: shell_request_writer START WORK\\ PROGRAM\\ TOKEN WORD [FILE...]\n");
+        std::fprintf(stderr,
+                     "usage: shell_request_writer START WORK\\ PROGRAM\\ TOKEN WORD [FILE...]\n");
         return 2;
     }
     const shell::ShellPaths paths = shell::ShellPaths::FromArguments(argv);
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     state.fileMask = "*.TXT";
     state.password = "geheim";
     state.selectedCount = static_cast<std::uint16_t>(argc - 6);
-    shell::WriteRequestFile(paths.RequestFile(),
-                            shell::MakeRequest(state, argv[5], std::vector<std::string>(argv + 6, argv + argc)));
+    shell::WriteRequestFile(
+        paths.RequestFile(),
+        shell::MakeRequest(state, argv[5], std::vector<std::string>(argv + 6, argv + argc)));
     return 0;
 }

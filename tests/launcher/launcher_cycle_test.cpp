@@ -24,22 +24,22 @@ protected:
         setup.requestFile = dir / "rqstfHBX.&&&";
         setup.arguments = {"C:\\START", "C:\\WORK\\", "C:\\PROG\\", "TOKN"};
         std::size_t next = 0;
-        return RunCycle(setup, [&](const std::string& program, const std::vector<std::string>& args) {
-            EXPECT_EQ(args, setup.arguments);
-            if (next >= steps.size()) {
-                ADD_FAILURE() << "unexpected start of " << program;
-                return ProgramEnd{false, 9, true};
-            }
-            const Step& step = steps[next++];
-            EXPECT_EQ(program, step.program) << "step " << next;
-            if (!step.writesWord.empty()) {
-                WriteBytes(setup.requestFile,
-                           Records({step.writesWord, "C:\\A.HBX", "C:\\", "", "n   q  ", "geheim",
-                                    "", "*.*"}));
-            }
-            ran = next;
-            return step.end;
-        });
+        return RunCycle(
+            setup, [&](const std::string& program, const std::vector<std::string>& args) {
+                EXPECT_EQ(args, setup.arguments);
+                if (next >= steps.size()) {
+                    ADD_FAILURE() << "unexpected start of " << program;
+                    return ProgramEnd{false, 9, true};
+                }
+                const Step& step = steps[next++];
+                EXPECT_EQ(program, step.program) << "step " << next;
+                if (!step.writesWord.empty()) {
+                    WriteBytes(setup.requestFile, Records({step.writesWord, "C:\\A.HBX", "C:\\", "",
+                                                           "n   q  ", "geheim", "", "*.*"}));
+                }
+                ran = next;
+                return step.end;
+            });
     }
 
     TempDir dir;

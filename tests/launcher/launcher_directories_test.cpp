@@ -1,10 +1,9 @@
-#include "launcher/directories.h"
-
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "launcher/directories.h"
 #include "launcher_test_files.h"
 
 namespace launcher {

@@ -39,9 +39,7 @@ protected:
         MakeFile("PROG/HBX.HLP", "Hilfe zur Shell\r\n\r\nF1 zeigt diese Hilfe.\r\n");
     }
 
-    formats::Request LastRequest() {
-        return ReadRequestFile(Paths().RequestFile());
-    }
+    formats::Request LastRequest() { return ReadRequestFile(Paths().RequestFile()); }
 };
 
 TEST_F(ShellApp, StartScreen) {
@@ -68,7 +66,7 @@ TEST_F(ShellApp, StartScreenColours) {
 TEST_F(ShellApp, Menus) {
     const std::vector<std::string> screens =
         RunShell("F10 Down Right Right Right Right Right Esc Esc Alt-Q");
-    const char* names[] = {"menu_datei", "menu_archiv", "menu_selektiere",
+    const char* names[] = {"menu_datei",     "menu_archiv",   "menu_selektiere",
                            "menu_kommentar", "menu_optionen", "menu_drucken"};
     ASSERT_GE(screens.size(), 8u);
     // F10 highlights the first title: the status line shows the hint of its context.
@@ -115,9 +113,10 @@ TEST_F(ShellApp, MarkingCommands) {
         std::uint32_t bytes;
     };
     const Case cases[] = {
-        {"F9", 2, 1514},         {"Shift-F9", 5, 1526},      {"Shift-F9 Alt-F9", 0, 0},
-        {"Down Shift-F5", 2, 1514}, {"Down Shift-F6", 3, 12}, {"Shift-F6", 0, 0},
-        {"End Shift-F5", 1, 14},  {"End Enter", 1, 14},
+        {"F9", 2, 1514},           {"Shift-F9", 5, 1526},
+        {"Shift-F9 Alt-F9", 0, 0}, {"Down Shift-F5", 2, 1514},
+        {"Down Shift-F6", 3, 12},  {"Shift-F6", 0, 0},
+        {"End Shift-F5", 1, 14},   {"End Enter", 1, 14},
     };
     for (const Case& c : cases) {
         console::ResetHeadless();

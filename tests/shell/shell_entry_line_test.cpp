@@ -1,8 +1,8 @@
-#include "shell/entry_line.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "shell/entry_line.h"
 
 namespace shell {
 namespace {

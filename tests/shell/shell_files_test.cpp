@@ -49,7 +49,9 @@ TEST_F(ShellFiles, MissingOrDamagedConfigKeepsDefaults) {
     twoRecords[80] = 1;
     twoRecords[81] = 'x';
     std::string garbage(250, '\xff');
-    const Case cases[] = {{"missing", ""}, {"two records", twoRecords}, {"garbage", garbage},
+    const Case cases[] = {{"missing", ""},
+                          {"two records", twoRecords},
+                          {"garbage", garbage},
                           {"half a record", std::string(40, '\x07')}};
     for (const Case& c : cases) {
         if (!c.bytes.empty()) std::ofstream(Host("PROG/HBX.CFG"), std::ios::binary) << c.bytes;

@@ -23,9 +23,10 @@ TEST(ShellState, FirstStartDefaults) {
 std::vector<std::string> RecordTexts(const formats::Request& request) {
     const std::vector<std::uint8_t> bytes = formats::EncodeRequestFile(request);
     std::vector<std::string> texts;
-    for (std::size_t at = 0; at + formats::kRecordSize <= bytes.size(); at += formats::kRecordSize) {
-        texts.push_back(formats::DecodeRecord(
-            std::span<const std::uint8_t, formats::kRecordSize>(bytes.data() + at, formats::kRecordSize)));
+    for (std::size_t at = 0; at + formats::kRecordSize <= bytes.size();
+         at += formats::kRecordSize) {
+        texts.push_back(formats::DecodeRecord(std::span<const std::uint8_t, formats::kRecordSize>(
+            bytes.data() + at, formats::kRecordSize)));
     }
     return texts;
 }
@@ -46,11 +47,14 @@ TEST(ShellState, RequestRecordsHaveTheirColumns) {
     state.archiveOpen = true;
     state.password = "geheimespasswort";
     state.fileMask = "*.TXT";
-    const std::vector<std::string> records = RecordTexts(MakeRequest(state, "add", {"A.TXT", "SUB\\B.TXT"}));
+    const std::vector<std::string> records =
+        RecordTexts(MakeRequest(state, "add", {"A.TXT", "SUB\\B.TXT"}));
     const std::vector<std::string> expected = {
-        "add", "C:\\DATEN\\ALT.HBX", "C:\\START",
-        "   12    34567    1    5    1    7    0    2", "m d   o", "geheimespass", "", "*.TXT",
-        "A.TXT", "SUB\\B.TXT"};
+        "add",       "C:\\DATEN\\ALT.HBX",
+        "C:\\START", "   12    34567    1    5    1    7    0    2",
+        "m d   o",   "geheimespass",
+        "",          "*.TXT",
+        "A.TXT",     "SUB\\B.TXT"};
     EXPECT_EQ(records, expected);
 }
 
@@ -69,7 +73,8 @@ TEST(ShellState, RequestRoundTrip) {
     written.password = "abc";
     written.commentFile = "C:\\KOMM.TXT";
     written.fileMask = "*.C";
-    const auto decoded = formats::DecodeRequestFile(formats::EncodeRequestFile(MakeRequest(written, "quit", {})));
+    const auto decoded =
+        formats::DecodeRequestFile(formats::EncodeRequestFile(MakeRequest(written, "quit", {})));
     ASSERT_TRUE(decoded);
 
     ShellState read = DefaultShellState("C:\\OTHER");
@@ -120,8 +125,8 @@ TEST(ShellState, NumberFieldReadsLikeTheEngine) {
         std::int64_t value;
     };
     const Case cases[] = {
-        {"   12", 1, 5, 12}, {"12   ", 1, 5, 0},  {"  1x3", 1, 5, 0}, {"     ", 1, 5, 0},
-        {"    7", 3, 5, 7},  {"   42", 9, 5, 0},  {" 1234", 2, 3, 123}, {"  -3", 1, 5, -3},
+        {"   12", 1, 5, 12}, {"12   ", 1, 5, 0}, {"  1x3", 1, 5, 0},   {"     ", 1, 5, 0},
+        {"    7", 3, 5, 7},  {"   42", 9, 5, 0}, {" 1234", 2, 3, 123}, {"  -3", 1, 5, -3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NumberField(c.record, c.column, c.width), c.value) << '"' << c.record << '"';
