@@ -22,7 +22,8 @@ struct SmallArchive {
         EntrySpec coded;
         coded.name = "EINS";
         coded.storedPath = "P\\";
-        coded.data = TextData(40);
+        const std::string repeated = "abcabcabcabcabcabcabcabcabcabcabcabcabc\r\n";
+        coded.data.assign(repeated.begin(), repeated.end());
         coded.writer = Writer::Normal;
         offsets.push_back(builder.Add(coded));
         EntrySpec fixed = coded;
@@ -36,6 +37,14 @@ struct SmallArchive {
         stored.writer = Writer::Stored;
         offsets.push_back(builder.Add(stored));
         bytes = builder.bytes();
+    }
+    // The coded entries really are coded: their data is shorter than the file.
+    bool codedAsMeant() const {
+        for (int entry = 0; entry < 2; ++entry) {
+            const auto header = formats::ReadEntryHeader(std::span(bytes).subspan(offsets[entry]));
+            if (!header || header->totalLength - header->fixedLength() >= header->fileSize) return false;
+        }
+        return true;
     }
 };
 
@@ -68,6 +77,7 @@ void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>
 
 TEST(HostileArchive, TruncatedAtEveryPosition) {
     const SmallArchive archive;
+    ASSERT_TRUE(archive.codedAsMeant());
     TempMachine machine;
     for (std::size_t size = 0; size < archive.bytes.size(); ++size) {
         const std::vector<std::uint8_t> cut(archive.bytes.begin(),
