@@ -45,21 +45,30 @@ void expectSameAsReference(int method, const std::vector<uint8_t>& file, const s
       << what << ": first difference at byte " << (diff.first - fast.blocks.begin());
 }
 
-class ReferenceAgreement : public testing::TestWithParam<int> {};
+// One test per method and input kind, so that each stays short.
+class SeededAgreement : public testing::TestWithParam<std::tuple<int, size_t>> {};
 
-TEST_P(ReferenceAgreement, SeededInputsOfEveryKind) {
-  const int method = GetParam();
+TEST_P(SeededAgreement, SameBytesAsTheReference) {
+  const auto [method, kindIndex] = GetParam();
+  const InputKind& kind = kKinds[kindIndex];
   // Max walks up to 3000 candidates per search in the reference: smaller inputs.
   const size_t largest = method == 4 ? 40000 : 100000;
-  for (const InputKind& kind : kKinds) {
-    for (uint64_t seed = 1; seed <= 3; ++seed) {
-      const size_t size = largest * seed / 3 - seed * 1234;
-      const std::string what = std::string(kMethodNames[method]) + " " + kind.name + " seed " +
-                               std::to_string(seed) + " size " + std::to_string(size);
-      expectSameAsReference(method, kind.make(size, seed), what);
-    }
+  for (uint64_t seed = 1; seed <= 3; ++seed) {
+    const size_t size = largest * seed / 3 - seed * 1234;
+    const std::string what = std::string(kMethodNames[method]) + " " + kind.name + " seed " +
+                             std::to_string(seed) + " size " + std::to_string(size);
+    expectSameAsReference(method, kind.make(size, seed), what);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MethodsAndKinds, SeededAgreement,
+    testing::Combine(testing::Range(0, 5), testing::Range(size_t{0}, std::size(kKinds))),
+    [](const testing::TestParamInfo<std::tuple<int, size_t>>& info) {
+      return std::string(kMethodNames[std::get<0>(info.param)]) + "_" + kKinds[std::get<1>(info.param)].name;
+    });
+
+class ReferenceAgreement : public testing::TestWithParam<int> {};
 
 TEST_P(ReferenceAgreement, SmallAndBoundaryInputs) {
   const int method = GetParam();
