@@ -201,7 +201,7 @@ void TFileDialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
     if (event.what != evBroadcast) return;
     if (event.message.command == cmFileFocused && event.message.infoPtr == fileList_ &&
-        fileList_->range > 0 && !(fileName_->state & sfFocused)) {
+        fileList_->range > 0 && !(fileName_->state & sfSelected)) {
         const std::string& item = fileList_->items()[fileList_->focused];
         fileName_->setValue(item.back() == '\\' ? item + wildCard : item);
     } else if (event.message.command == cmListItemSelected && event.message.infoPtr == fileList_ &&
@@ -282,7 +282,7 @@ void TChDirDialog::handleEvent(TEvent& event) {
         if (event.message.command == cmListItemSelected) {
             showTree(chosenPath());
             clearEvent(event);
-        } else if (event.message.command == cmFileFocused && !(dirInput_->state & sfFocused) &&
+        } else if (event.message.command == cmFileFocused && !(dirInput_->state & sfSelected) &&
                    dirList_->range > 0) {
             dirInput_->setValue(chosenPath());
         }
