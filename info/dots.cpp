@@ -1,7 +1,6 @@
 // F1: 76 dots turning in space, drawn pixel by pixel in mode 13h.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "info/info.h"
 #include "info/retrace.h"
@@ -12,8 +11,6 @@ namespace {
 
 constexpr int kDotCount = 76;
 constexpr double kEyeDistance = 150;
-// A screen position that lies off the screen: not drawn, so not erased next frame.
-constexpr std::int16_t kOffScreen = std::numeric_limits<std::int16_t>::max();
 
 struct Dot {
     std::int16_t x, y, z;
@@ -42,27 +39,16 @@ void Plot(vga::Machine& machine, std::int16_t sx, std::int16_t sy, std::uint8_t 
                         colour);
 }
 
-// Central projection with the eye kEyeDistance along d. A dot at the eye's depth, or one
-// whose image lies beyond any 16-bit position, is given no position on the screen instead
-// of ending the program.
-void Project(double x2, double y3, double d, std::int16_t& sx, std::int16_t& sy) {
-    const double denominator = d - kEyeDistance;
-    if (denominator == 0) {
-        sx = sy = kOffScreen;
-        return;
-    }
-    const double px = std::round(-kEyeDistance * x2 / denominator);
-    const double py = std::round(-kEyeDistance * y3 / denominator);
-    constexpr double kLimit = std::numeric_limits<std::int16_t>::max();
-    if (!(std::fabs(px) < kLimit && std::fabs(py) < kLimit)) {
-        sx = sy = kOffScreen;
-        return;
-    }
-    sx = static_cast<std::int16_t>(px);
-    sy = static_cast<std::int16_t>(py);
-}
-
 }  // namespace
+
+ScreenPoint ProjectDot(double x2, double y3, double d) {
+    const double denominator = d - kEyeDistance;
+    if (denominator == 0) return {kOffScreen, kOffScreen};
+    const double sx = std::round(-kEyeDistance * x2 / denominator);
+    const double sy = std::round(-kEyeDistance * y3 / denominator);
+    if (!(std::fabs(sx) < kOffScreen && std::fabs(sy) < kOffScreen)) return {kOffScreen, kOffScreen};
+    return {static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
+}
 
 void DotsDemo(Viewer& viewer) {
     vga::Machine& machine = viewer.vga;
@@ -93,7 +79,9 @@ void DotsDemo(Viewer& viewer) {
             const double y2 = C(a3) * y - S(a3) * x1;
             const double d = C(a1) * z1 - S(a1) * y2;
             const double y3 = S(a1) * z1 + C(a1) * y2;
-            Project(x2, y3, d, sx[i], sy[i]);
+            const ScreenPoint point = ProjectDot(x2, y3, d);
+            sx[i] = point.sx;
+            sy[i] = point.sy;
             if (OnScreen(sx[i], sy[i])) {
                 // The grey ramp of the standard palette: nearer dots are brighter.
                 const double shade = 31 + std::round(d / 7);

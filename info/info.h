@@ -51,6 +51,14 @@ void PageUp(Viewer& viewer, std::uint16_t step, std::int16_t min);
 // The demonstrations (dots.cpp, scroller.cpp, floor.cpp). Each returns in text mode, and the
 // page is then shown anew.
 void DotsDemo(Viewer& viewer);
+// The dots' central projection with the eye 150 units along d: the screen position relative
+// to the centre, rounded half away from zero. A dot at the eye's depth (d = 150), or one whose
+// image lies beyond 16-bit positions, gets kOffScreen and so is neither drawn nor erased.
+inline constexpr std::int16_t kOffScreen = 32767;
+struct ScreenPoint {
+    std::int16_t sx, sy;
+};
+ScreenPoint ProjectDot(double x2, double y3, double d);
 void ScrollerDemo(Viewer& viewer);
 void FloorDemo(Viewer& viewer);
 
