@@ -94,13 +94,21 @@ inline void copyMatchExact(uint8_t* out, uint32_t distance, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) out[i] = source[i];
 }
 
-// The same result, sixteen bytes a round; may write up to 15 bytes past the
-// match, which the caller guarantees to lie before the block end (they are
-// overwritten by the symbols that follow).
+// The same result in rounds of whole words; may write up to 31 bytes past
+// the match, which the caller guarantees to lie before the block end (they
+// are overwritten by the symbols that follow).
 inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* source = out - distance;
   uint8_t* const stop = out + length;
-  if (distance >= 16) {
+  if (distance >= length) {
+    // No overlap: short copies in two fixed moves, long ones in one.
+    if (length <= 32) {
+      std::memcpy(out, source, 16);
+      std::memcpy(out + 16, source + 16, 16);
+    } else {
+      std::memcpy(out, source, length);
+    }
+  } else if (distance >= 16) {
     do {
       std::memcpy(out, source, 16);
       out += 16;
@@ -176,8 +184,11 @@ void buildFixedTables(DecodeTables& tables) {
 
 BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
                               DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
-  BitStream s{input.data(), input.data() + kBlockHeaderSize, input.data() + input.size()};
-  if (!fixedCodes) CHECK(readTableDescription(s, tables));
+  BitStream description{input.data(), input.data() + kBlockHeaderSize, input.data() + input.size()};
+  if (!fixedCodes && !readTableDescription(description, tables))
+    return {description.zeroBytes > 0 ? BlockDecodeResult::Truncated : BlockDecodeResult::Damaged};
+  // A copy whose address never escapes, so that it lives in registers.
+  BitStream s = description;
 
   const uint32_t* const literalLength = tables.literalLength.data();
   const uint32_t* const distances = tables.distance.data();
@@ -187,10 +198,10 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
   uint8_t* const blockEnd = out + length;
 
   // Fast loop. Per round: three bulk refills at most, up to three literals
-  // or a match; a match copied in rounds of 16 bytes must end 16 bytes
-  // before the block end, so that its overrun is overwritten later.
+  // or a match; a match copied in whole words must end 32 bytes before the
+  // block end, so that its overrun is overwritten later.
   constexpr ptrdiff_t kInputMargin = 3 * BitStream::kRefillBytes;
-  constexpr ptrdiff_t kOutputMargin = 16;
+  constexpr ptrdiff_t kOutputMargin = 32;
   uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
   while (out < fastEnd && s.end - s.next >= kInputMargin) {
     s.refillFast();
@@ -217,7 +228,7 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
     CHECK(!(entry & kEntryInvalid));
     const uint32_t distance = entryWithExtra(s, entry) + 1;
     CHECK(distance <= static_cast<uint32_t>(out - windowStart));
-    if (matchLength <= static_cast<uint32_t>(fastEnd - out)) {
+    if (static_cast<ptrdiff_t>(matchLength) <= fastEnd - out) {  // literals may have passed fastEnd
       copyMatchFast(out, distance, matchLength);
     } else {
       CHECK(matchLength <= static_cast<uint32_t>(windowEnd - out));

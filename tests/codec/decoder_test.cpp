@@ -186,6 +186,20 @@ TEST_F(DecoderTest, BlockCutByTheBufferEndIsDecodedAgainWithoutTrace) {
   expectDecodes(entry, concat({Bytes(aLength, 'S'), Bytes(1, 0), Bytes(100, 'b'), bytesOf("SSS")}));
 }
 
+TEST_F(DecoderTest, BytesBehindTheBlockEndKeepTheirValues) {
+  // Block A leaves distinct bytes behind B's end. B is shaped so that a
+  // short match follows two literals that pass the fast loop's end; a
+  // match copied in whole words there would overwrite byte 40 behind B.
+  // Block C copies bytes 40 and 41 of B's block half; D pads the input.
+  Bytes distinct(100);
+  for (int i = 0; i < 100; ++i) distinct[i] = static_cast<uint8_t>(i);
+  const std::vector<Symbol> b = std::vector<Symbol>{literal('a'), match(6, 1), literal('b'), literal('c'), match(2, 2)} +
+                                literals(std::string(29, 'z'));
+  const Bytes entry = concat({storedBlock(distinct), fitted(b), fitted({match(2, codec::kHistorySize - 40)}),
+                              storedBlock(Bytes(50, 'D'))});
+  expectDecodes(entry, concat({distinct, bytesOf("aaaaaaabcbc" + std::string(29, 'z')), Bytes{40, 41}, Bytes(50, 'D')}));
+}
+
 TEST_F(DecoderTest, BlockCutAtAnyByteReadsBackAcrossAVolumeChange) {
   const Bytes file = sampleText(600);
   const Bytes entry = concat({buildEntry(Bytes(file.begin(), file.begin() + 300), {Coding::Greedy, true}),
