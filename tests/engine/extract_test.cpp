@@ -324,3 +324,21 @@ TEST(Extract, FullFloppyEndsInDiskFull) {
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+TEST(Extract, EscDuringDecodingKeepsTheExistingFile) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("GROSS", Writer::Normal, NoiseData(70000, 5)),
+                                               Entry("DANACH", Writer::Normal, TextData(10))});
+    machine.Write(machine.c() / "OUT" / "GROSS.TXT", "the old file");
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets), "ahead:Esc");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
+    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
+                                                         "c/OUT/GROSS.TXT"}));
+}
+
+}  // namespace
+}  // namespace engine_test
