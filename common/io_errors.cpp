@@ -175,7 +175,7 @@ bool CopyEntryBlock() {
     return true;
 }
 
-void CopyTempToArchive() {
+bool CopyTempToArchive() {
     IoState& io = Io();
     dos::File temporary;
     CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
@@ -189,7 +189,7 @@ void CopyTempToArchive() {
         const char driveLetter = static_cast<char>(io.archiveDrive + 64);
         MessageBoxWait(Cp437("Nicht genügend Speicher zum kopieren von ") + io.workDir +
                        "TMPAHBX.&&& nach " + driveLetter + ":");
-        return;
+        return false;
     }
     if (io.archiveFile.IsOpen()) CheckIO(io.archiveFile.Close());
 
@@ -209,6 +209,7 @@ void CopyTempToArchive() {
     io.workFileIsScratch = false;
     CheckIO(temporary.Close());
     CheckIO(dos::Erase(temporaryPath));
+    return true;
 }
 
 dos::CriticalAction CriticalErrorHandler(const dos::CriticalError& error) {

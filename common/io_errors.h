@@ -63,8 +63,9 @@ bool CopyEntryBlock();
 // copy is written beside the archive under a new name, committed to disk and renamed over
 // the archive, so that the old archive stays whole until the new one is. Refuses with a box
 // when the archive's drive has no more free bytes than the copy needs; then the temporary
-// archive stays for the user. archiveFile is closed either way.
-void CopyTempToArchive();
+// archive stays for the user. archiveFile is closed either way. Returns whether the new
+// archive is in place (callers delete packed sources only then).
+bool CopyTempToArchive();
 
 // The prompt text of a DOS critical-error code.
 std::string CriticalErrorText(std::uint8_t code);

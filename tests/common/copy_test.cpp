@@ -96,7 +96,7 @@ TEST_F(CopyTest, TempArchiveReplacesTheArchive) {
     Io().archivePath = "C:\\ARCHIV.HBX";
     Io().archiveDrive = 3;
     Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-    CopyTempToArchive();
+    EXPECT_TRUE(CopyTempToArchive());
     EXPECT_EQ(ReadHost(root_ / "c" / "ARCHIV.HBX"), Pattern(70000));
     EXPECT_FALSE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "c"), {}), 2);  // ARCHIV.HBX, WORK
@@ -126,7 +126,7 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
         Io().archiveDrive = 1;
         Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
         ASSERT_EQ(dos::DiskFree(1), static_cast<std::int32_t>(kFloppy - 512));
-        CopyTempToArchive();
+        EXPECT_EQ(CopyTempToArchive(), c.copied) << c.size;
         EXPECT_FALSE(Io().archiveFile.IsOpen());
         EXPECT_EQ(ReadHost(root_ / "a" / "1" / "ARCHIV.HBX").size(), c.copied ? c.size : 3u);
         EXPECT_EQ(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"), !c.copied) << c.size;
