@@ -17,6 +17,7 @@ constexpr int kIdlePolls = 4;             // identical polls in a row that mean 
 constexpr std::uint64_t kIoMicros = 1;    // virtual cost of a port access or keyboard call
 constexpr std::uint64_t kShowMargin = 1000;
 constexpr std::uint64_t kLongestUnshown = 100'000;
+constexpr std::uint16_t kMonoInputStatusPort = 0x3BA;
 
 }  // namespace
 
@@ -125,8 +126,10 @@ std::uint8_t Machine::in(std::uint16_t port) {
     spend(kIoMicros);
     adapter_.setVerticalRetrace(inVerticalRetrace(clockMicros()));
     std::uint8_t value = adapter_.in(port);
-    if (pollIsIdle(PollKind::Port, port, value)) {
-        // Only the retrace signal changes by itself: skip to its next edge.
+    // Only input status changes by itself, with the retrace; other ports are not waited on
+    // (and some, like the DAC's data port, move on with every read).
+    const bool status = port == kInputStatusPort || port == kMonoInputStatusPort;
+    if (status && pollIsIdle(PollKind::Port, port, value)) {
         passTimeUntil(nextRetraceEdge(clockMicros()));
         adapter_.setVerticalRetrace(inVerticalRetrace(clockMicros()));
         value = adapter_.in(port);
@@ -148,10 +151,6 @@ void Machine::outWord(std::uint16_t port, std::uint16_t value) {
 void Machine::writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
     otherActivity();
     adapter_.writeMemory(segment, offset, value);
-}
-
-std::uint8_t Machine::readMemory(std::uint16_t segment, std::uint16_t offset) {
-    return adapter_.readMemory(segment, offset);
 }
 
 bool Machine::setVideoMode(std::uint8_t mode) {

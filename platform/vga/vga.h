@@ -15,7 +15,7 @@
 //                      scripted key is typed, and once when the program ends
 //
 // Time. Virtual time moves by 1 us per port access or keyboard call (about an ISA bus cycle)
-// and by the length of each Delay. A program that polls the same port and keeps reading the
+// and by the length of each Delay. A program that polls input status and keeps reading the
 // same value, or keeps finding no key, is waiting: after a few such polls the machine lets
 // time pass at once to the next change (the next retrace edge, the next scripted key). In a
 // window the same rule sleeps instead of spinning, and shows the picture while it waits.
@@ -66,7 +66,6 @@ public:
 
     // Video memory through the CPU windows.
     void writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
-    std::uint8_t readMemory(std::uint16_t segment, std::uint16_t offset);
 
     // Video BIOS (bios.h).
     bool setVideoMode(std::uint8_t mode);

@@ -124,7 +124,7 @@ TEST_F(Frames, TextScroller) {
 
 TEST_F(Frames, MovingFloor) {
     RunViewer(std::string(kPageUp) + " F3 wait:1500 Esc wait:100 Esc");
-    ExpectGolden(Frame(2), "floor.png", 0x16B98398F13C0BD1ull);
+    ExpectGolden(Frame(2), "floor.png", 0xBAA6EC38C32CD0F1ull);
 }
 
 TEST_F(Frames, AFunctionKeyEndingTheScrollerStartsItAgainButNotTheFloor) {

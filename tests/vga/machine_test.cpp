@@ -84,6 +84,22 @@ TEST_F(HeadlessMachine, RetraceWaitsTakeOneFrameOfVirtualTimeEach) {
     EXPECT_LT(machine->clockMicros() - frameStart(70), kRetraceMicros);
 }
 
+TEST_F(HeadlessMachine, RepeatedReadsOfOtherPortsAreNotTakenForWaiting) {
+    // The 256-colour palette has long runs of zero components; every read must still move on.
+    auto machine = start("");
+    ASSERT_TRUE(machine);
+    ASSERT_TRUE(machine->setVideoMode(kGraphicsMode));
+    const std::uint64_t before = machine->clockMicros();
+    machine->out(kDacReadIndexPort, 0);
+    for (unsigned entry = 0; entry < 256; ++entry) {
+        const Rgb colour = machine->adapter().dacColour(static_cast<std::uint8_t>(entry));
+        ASSERT_EQ(machine->in(kDacDataPort), colour.red) << entry;
+        ASSERT_EQ(machine->in(kDacDataPort), colour.green) << entry;
+        ASSERT_EQ(machine->in(kDacDataPort), colour.blue) << entry;
+    }
+    EXPECT_EQ(machine->clockMicros() - before, 1u + 768u);  // 1 us per access, no skips
+}
+
 TEST_F(HeadlessMachine, KeysArriveAfterTheirWaitAndAFrameIsWrittenBeforeEach) {
     auto machine = start("wait:500 a b", true);
     ASSERT_TRUE(machine);
