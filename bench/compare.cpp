@@ -4,6 +4,9 @@
 // table of compressed size, compress and decompress speed, each also relative
 // to gzip -6, followed by the speed goals and the parallel packing speed-up.
 //
+// In-process engines (ours, libdeflate) take the best of three runs; the
+// programs run once, their process start-up included.
+//
 // Usage: compare FILE...   (a scratch directory is taken from $TMPDIR or /tmp)
 #include <libdeflate.h>
 #include <sys/wait.h>
@@ -57,6 +60,21 @@ struct Measurement {
   double packRate() const { return original / 1e6 / packSeconds; }
   double unpackRate() const { return original / 1e6 / unpackSeconds; }
 };
+
+// The fastest of a few runs of an in-process engine, so that a busy machine
+// disturbs the figures less.
+Measurement bestOf(int runs, const std::function<Measurement()>& measure) {
+  Measurement best = measure();
+  for (int i = 1; i < runs; ++i) {
+    const Measurement m = measure();
+    best.packSeconds = std::min(best.packSeconds, m.packSeconds);
+    best.unpackSeconds = std::min(best.unpackSeconds, m.unpackSeconds);
+    best.ok = best.ok && m.ok && m.packed == best.packed;
+  }
+  return best;
+}
+
+constexpr int kRuns = 3;
 
 // ---- our methods -----------------------------------------------------------
 
@@ -281,19 +299,23 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::function<Measurement(size_t)>>> engines;
   for (int method = 0; method < 5; ++method)
     engines.push_back({kMethodNames[method], [&, method](size_t i) {
-                         return measureMethod(static_cast<codec::CompressionMethod>(method), 1, files[i],
-                                              unpackBuffers);
+                         return bestOf(kRuns, [&] {
+                           return measureMethod(static_cast<codec::CompressionMethod>(method), 1, files[i],
+                                                unpackBuffers);
+                         });
                        }});
   // The chain methods also code the blocks of one file on all cores.
   const std::string onAllCores = " x" + std::to_string(cores);
   for (int method : {3, 4})
     engines.push_back({kMethodNames[method] + onAllCores, [&, method](size_t i) {
-                         return measureMethod(static_cast<codec::CompressionMethod>(method), cores, files[i],
-                                              unpackBuffers);
+                         return bestOf(kRuns, [&] {
+                           return measureMethod(static_cast<codec::CompressionMethod>(method), cores, files[i],
+                                                unpackBuffers);
+                         });
                        }});
   for (int level : {6, 12})
     engines.push_back({"libdeflate -" + std::to_string(level),
-                       [&, level](size_t i) { return measureLibdeflate(level, files[i]); }});
+                       [&, level](size_t i) { return bestOf(kRuns, [&] { return measureLibdeflate(level, files[i]); }); }});
   for (const ExternalTool& tool : externalTools())
     engines.push_back({tool.name, [&, tool](size_t i) { return measureTool(tool, paths[i], scratch); }});
 

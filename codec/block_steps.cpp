@@ -76,7 +76,7 @@ uint32_t codeBlock(MatchFinder& finder, BlockParse& parse, const MethodParameter
     return encodeSuperFastBlock(finder, end, buffer);
   }
   if (method.chains) {
-    finder.prepareChains(firstBlock);
+    finder.prepareChains(firstBlock, end);
     if (chunk.twoByteReach != 0) finder.prepareTwoByteSearch();
   } else {
     finder.prepareHeads(firstBlock);

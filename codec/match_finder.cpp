@@ -9,9 +9,25 @@ void MatchFinder::resetForFile() {
   std::fill(std::begin(head), std::end(head), static_cast<uint16_t>(kNoPosition));
 }
 
-void MatchFinder::prepareChains(bool firstBlock) {
-  std::fill(std::begin(head), std::end(head), static_cast<uint16_t>(kNoPosition));
-  insertNext = firstBlock ? kBlockStart : 0;
+// The chains of a block hold every position from the insertion start (32003 in
+// a file's first block, else 0) that lies 3 or more bytes behind the search,
+// newest first.  Grouping the block's positions by hash, ascending, gives the
+// same candidates in the same order as walking links, from contiguous memory.
+void MatchFinder::prepareChains(bool firstBlock, uint32_t end) {
+  const uint32_t start = firstBlock ? kBlockStart : 0;
+  std::fill(std::begin(bucketStart), std::end(bucketStart), 0u);
+  for (uint32_t p = start; p < end; ++p) {
+    const uint32_t h = hashAt(window, p);
+    rank[p] = static_cast<uint16_t>(h);  // the hash, until the second pass
+    ++bucketStart[h];
+  }
+  uint32_t total = 0;
+  for (uint32_t& entry : bucketStart) entry = total += entry;  // now the group ends
+  for (uint32_t p = end; p-- > start;) {
+    const uint32_t at = --bucketStart[rank[p]];  // ends move down to the starts
+    byHash[at] = static_cast<uint16_t>(p);
+    rank[p] = static_cast<uint16_t>(at);
+  }
 }
 
 void MatchFinder::prepareHeads(bool firstBlock) {

@@ -11,7 +11,7 @@
 //   Chain methods (Normal, Max): the head table is cleared before every block and
 //   the chains are rebuilt from the insertion pointer (32003 in a file's first
 //   block, 0 in later ones), which trails the parse so that every candidate is at
-//   least 3 bytes behind pos.  A chain search walks at most `chainLimit`
+//   least 3 bytes behind pos (see Optimizations for how the chains are held).  A chain search walks at most `chainLimit`
 //   candidates, nearest first, and keeps the first one of greatest length; a
 //   candidate's length is capped by its distance and by the block end, and must
 //   be at least 3.  Then a run check may replace the result by a distance-1 run
@@ -39,8 +39,16 @@
 //   - The two-byte search is one lookup in a table of the last position of every
 //     byte pair, filled lazily as positions pass; entries carry a block stamp so
 //     the table is never cleared.
-//   - Links are one 16-bit array (flat memory); everything lives in one struct
-//     so a worker thread owns a complete, independent finder.
+//   - The chains are not linked lists.  Since the head table is cleared before
+//     every block and the insertion pointer always reaches pos - 3 before a
+//     search, the chain of pos is exactly "every position from the insertion
+//     start up to pos - 3 with the same hash, newest first".  So the block's
+//     positions are grouped by hash once (a counting sort, ascending within a
+//     group), and a search reads its group backwards from just below pos:
+//     the same candidates in the same order, from contiguous memory, without
+//     a chain of dependent loads.
+//   - Everything lives in one struct, so a worker thread owns a complete,
+//     independent finder.
 //
 // Methods (one row each; the parse loops in parse.cpp read only this table):
 //
@@ -52,6 +60,7 @@
 //   Max        chains, p-3  3000   yes   yes     block tables  5999
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -83,7 +92,7 @@ inline constexpr std::array<MethodParameters, 5> kMethodParameters = {{
 // parse loops.
 #define HBX_HOT inline __attribute__((always_inline))
 
-inline constexpr uint32_t kNoPosition = 64006;   // empty head / end of chain
+inline constexpr uint32_t kNoPosition = 64006;   // empty head table entry
 inline constexpr uint32_t kHashSize = 32768;
 inline constexpr uint32_t kTwoByteReach = 126;   // scan count when enabled
 inline constexpr uint32_t kMaxMatches = 5999;
@@ -97,16 +106,19 @@ struct Match {
 
 struct MatchFinder {
   alignas(64) uint8_t window[kWindowSize + kWindowSlack];
-  alignas(64) uint16_t head[kHashSize];
-  uint16_t chain[kWindowSize];         // previous position of the same hash
+  alignas(64) uint16_t head[kHashSize];  // single-candidate methods
+  // Chain methods: the block's positions grouped by hash, ascending within
+  // each group; bucketStart[h] is where group h begins, rank[p] where p stands.
+  uint16_t byHash[kWindowSize];
+  uint16_t rank[kWindowSize];
+  uint32_t bucketStart[kHashSize];
   uint32_t pairLast[65536];            // stamp + last position of each byte pair
-  uint32_t insertNext = 0;             // chain insertion pointer
   uint32_t pairNext = 0;               // next position for pairLast
   uint32_t pairStamp = 0;              // advances by 65536 per block
 
   void resetForFile();                 // zero window, empty head table
   // Before each block, after its chunk is in the window.
-  void prepareChains(bool firstBlock);
+  void prepareChains(bool firstBlock, uint32_t end);
   void prepareHeads(bool firstBlock);
   void prepareTwoByteSearch();
 };
@@ -158,19 +170,6 @@ HBX_HOT uint32_t runLength(const uint8_t* p, uint8_t value, uint32_t max) {
   return n;
 }
 
-// Chain insertion: every position up to pos - 3 joins its hash chain.
-HBX_HOT void insertChainsUpTo(MatchFinder& mf, uint32_t pos) {
-  const uint8_t* w = mf.window;
-  uint32_t q = mf.insertNext;
-  while (q + 3 <= pos) {
-    const uint32_t h = hashAt(w, q);
-    mf.chain[q] = mf.head[h];
-    mf.head[h] = static_cast<uint16_t>(q);
-    ++q;
-  }
-  mf.insertNext = q;
-}
-
 // Distance to the nearest c in [pos - reach, pos - 2] whose two bytes equal those
 // at pos; 0 when there is none.  Fills the pair table lazily up to pos - 2.
 HBX_HOT uint32_t twoByteDistance(MatchFinder& mf, uint32_t pos, uint32_t reach) {
@@ -198,9 +197,13 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
 
   uint32_t best = run > 0 ? run - 1 : 0;
   uint32_t bestDistance = 0;
-  uint32_t c = mf.head[hashAt(w, pos)];
-  uint32_t count = limit;
-  while (c < kNoPosition && best < maxLength) {
+  // The chain of pos: the positions of its group before it, from pos - 3 down.
+  const uint32_t groupStart = mf.bucketStart[hashAt(w, pos)];
+  uint32_t at = mf.rank[pos];
+  while (at > groupStart && mf.byHash[at - 1] + 3u > pos) --at;
+  const uint32_t stop = at - std::min(at - groupStart, limit);
+  while (at > stop && best < maxLength) {
+    const uint32_t c = mf.byHash[--at];
     const uint32_t distance = pos - c;
     const uint32_t cap = distance < maxLength ? distance : maxLength;
     if (cap > best) {
@@ -215,8 +218,6 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
         }
       }
     }
-    if (--count == 0) break;
-    c = mf.chain[c];
   }
 
   Match result;

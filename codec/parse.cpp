@@ -35,7 +35,6 @@ void parseGreedyChains(MatchFinder& finder, uint32_t end, uint32_t limit, uint32
                        Recorder& record) {
   uint32_t pos = kBlockStart;
   while (pos < end) {
-    insertChainsUpTo(finder, pos);
     if (!record.full()) {
       const Match m = chainSearch(finder, pos, end, limit, reach);
       if (m.length >= 2) {
@@ -58,7 +57,6 @@ void parseLazyChains(MatchFinder& finder, uint32_t end, uint32_t limit, uint32_t
   uint32_t pendingPos = 0;
   uint32_t pos = kBlockStart;
   while (pos < end) {
-    insertChainsUpTo(finder, pos);
     if (record.full()) {  // nothing is pending once the list is full
       record.literal(pos);
       ++pos;

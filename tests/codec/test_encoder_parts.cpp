@@ -62,7 +62,7 @@ ParsedBlock parseFirstBlock(const std::vector<uint8_t>& data, int method) {
   b.end = codec::kBlockStart + static_cast<uint32_t>(data.size());
   const codec::MethodParameters& parameters = codec::kMethodParameters[method];
   if (parameters.chains) {
-    b.finder->prepareChains(true);
+    b.finder->prepareChains(true, b.end);
   } else {
     b.finder->prepareHeads(true);
   }
