@@ -32,8 +32,9 @@ int Usage(const char* why) {
 
 bool AddOffsetsOf(const std::string& hostArchive, formats::Request& request) {
     std::ifstream in(hostArchive, std::ios::binary);
+    if (!in) return false;
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    if (!in.eof() || bytes.size() < formats::kArchiveHeaderSize) return false;
+    if (bytes.size() < formats::kArchiveHeaderSize) return false;
     const auto header =
         formats::ReadArchiveHeader(std::span(bytes).first<formats::kArchiveHeaderSize>());
     const auto size = static_cast<std::int64_t>(bytes.size());

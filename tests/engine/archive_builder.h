@@ -1,6 +1,6 @@
-// Builds archives in memory for the engine's tests and fuzz seeds: headers field by field,
-// entry data written either by the codec test kit's block builder (independent of the
-// encoder) or by the codec's packer in one of the five methods.
+// Builds archives in memory for the engine's tests, the fuzz seeds and hbxtestarchive:
+// headers field by field, entry data written either by the codec test kit's block builder
+// (independent of the encoder) or by the codec's packer in one of the five methods.
 #pragma once
 
 #include <cstdint>
