@@ -2,10 +2,12 @@
 # The launcher's cycle shell -> engine -> shell on a temporary drive C:, headless.
 #
 # hbxrun runs a copy of itself in a scratch bin directory whose "hbx" is a wrapper: its first
-# run writes a request through the shell's own writer (as a shell command would), later runs
-# start the real shell, which restores its state from the request file and quits with Alt-Q.
+# run writes an "extract" request through the shell's own writer (as the shell's command
+# would), later runs start the real shell, which restores its state from the request file and
+# quits with Alt-Q. In between, the real engine extracts the entry.
 set -u
-bin=$1 writer=$2 data=$3
+bin=$1 writer=$2 testarchive=$3 data=$4
+text=$'Lieber Leser,\r\ndies kam durch den Packer.\r\n'
 fail=0
 failed() { echo "FAIL: $*"; fail=1; }
 
@@ -20,18 +22,24 @@ record() {
 # the wrapper's first run ("exit 0" or a crash).
 scenario() {
   tmp=$(mktemp -d)
-  mkdir -p "$tmp/bin" "$tmp/data" "$tmp/c/START"
+  mkdir -p "$tmp/bin" "$tmp/data" "$tmp/c/START/AUS"
   cp "$bin/hbxrun" "$tmp/bin/"
   ln -s "$bin/hbxengine" "$tmp/bin/hbxengine"
   cp "$data/HBX.HLP" "$tmp/data/"
-  printf 'Lieber Leser\r\n' > "$tmp/c/START/BRIEF.TXT"
   printf 'x' > "$tmp/c/START/BILD.PCX"
+  printf 'y' > "$tmp/c/START/NOTIZ.TXT"
+  printf '%s' "$text" > "$tmp/BRIEF.TXT"
+  # One entry, no archive comment: its header is at offset 12.
+  "$testarchive" "$tmp/c/START/BRIEFE.HBX" m "$tmp/BRIEF.TXT" || failed "no archive"
   printf 'C: %s\n' "$tmp/c" > "$tmp/drives"
   cat > "$tmp/bin/hbx" <<SCRIPT
 #!/usr/bin/env bash
 runs=\$(( \$(cat "$tmp/shell-runs" 2>/dev/null || echo 0) + 1 ))
 echo \$runs > "$tmp/shell-runs"
-if [ \$runs = 1 ]; then "$writer" "\$@" add BRIEF.TXT || exit 9; $2; fi
+if [ \$runs = 1 ]; then
+  "$writer" "\$@" extract 'C:\START\BRIEFE.HBX' 'C:\START\AUS' offset:12 || exit 9
+  $2
+fi
 exec "$bin/hbx" "\$@"
 SCRIPT
   chmod +x "$tmp/bin/hbx"
@@ -47,7 +55,8 @@ SCRIPT
 scenario cycle "exit 0"
 [ "$code" = 0 ] || failed "cycle: hbxrun exit $code: $(cat "$tmp/err.txt")"
 [ "$(cat "$tmp/shell-runs" 2>/dev/null)" = 2 ] || failed "cycle: shell runs $(cat "$tmp/shell-runs" 2>/dev/null)"
-[ -f "$tmp/c/START/NEU.HBX" ] || failed "cycle: the engine did not open the archive"
+printf '%s' "$text" | cmp -s - "$tmp/c/START/AUS/BRIEF.TXT" ||
+  failed "cycle: the engine did not extract BRIEF.TXT"
 if [ -z "$request" ]; then
   failed "cycle: no request file"
 else
@@ -60,14 +69,15 @@ else
 fi
 [ "$(stat -c %a "$work")" = 700 ] || failed "cycle: work directory mode $(stat -c %a "$work")"
 [ -f "$tmp/c/config/hyperbale/HBX.HLP" ] || failed "cycle: HBX.HLP not installed"
-grep -q 'BRIEF    TXT' "$tmp/screen.txt" || failed "cycle: the restored shell does not list BRIEF.TXT"
+grep -q 'NOTIZ    TXT' "$tmp/screen.txt" || failed "cycle: the restored shell does not list NOTIZ.TXT"
+grep -q 'AUS          <DIR>' "$tmp/screen.txt" || failed "cycle: the restored shell does not list AUS"
 grep -q 'BILD' "$tmp/screen.txt" && failed "cycle: the restored mask *.TXT was not applied"
 rm -rf "$tmp"
 
 # 2. A shell that crashes after writing a request: the engine must not carry it out.
 scenario crash 'kill -SEGV $$'
 [ "$code" = 1 ] || failed "crash: hbxrun exit $code"
-[ -f "$tmp/c/START/NEU.HBX" ] && failed "crash: the engine ran a request of a crashed shell"
+[ -e "$tmp/c/START/AUS/BRIEF.TXT" ] && failed "crash: the engine ran a request of a crashed shell"
 grep -q 'Signal 11' "$tmp/err.txt" || failed "crash: no clear message: $(cat "$tmp/err.txt")"
 rm -rf "$tmp"
 
