@@ -182,6 +182,16 @@ void buildFixedTables(DecodeTables& tables) {
                    tables.distance);
 }
 
+// Variable shifts dominate the symbol loops; where the processor has BMI2
+// they take one instruction each, so a second build of the function is
+// chosen at load time there.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define HBX_MULTIVERSION __attribute__((target_clones("default", "bmi2")))
+#else
+#define HBX_MULTIVERSION
+#endif
+
+HBX_MULTIVERSION
 BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
                               DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
   BitStream description{input.data(), input.data() + kBlockHeaderSize, input.data() + input.size()};
@@ -269,5 +279,6 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
 }
 
 #undef CHECK
+#undef HBX_MULTIVERSION
 
 }  // namespace codec
