@@ -140,7 +140,8 @@ TEST_F(Frames, AFunctionKeyEndingTheScrollerStartsItAgainButNotTheFloor) {
 
 // The program itself: how it ends without a display and when the script runs out.
 int RunProgram(const std::string& environment) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + environment + " " +
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u HBX_VGA -u HBX_KEYS -u HBX_FRAMES " +
+                                environment + " " +
                                 HBXINFO_PROGRAM + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
