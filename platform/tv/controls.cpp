@@ -8,13 +8,13 @@
 namespace tv {
 namespace {
 
-bool isHotKeyPress(const TView& view, char hot, const TEvent& event, bool plainLetterAllowed) {
+// Alt+letter of the hot key, or the letter alone where the caller allows it.
+bool isHotKeyPress(char hot, const TEvent& event, bool plainLetterAllowed) {
     if (!hot) return false;
     if (event.keyDown.keyCode == altKeyOf(hot)) return true;
     const char typed = charOf(event.keyDown.keyCode);
     return plainLetterAllowed && typed &&
-           std::toupper(static_cast<unsigned char>(typed)) == static_cast<unsigned char>(hot) &&
-           view.owner;
+           std::toupper(static_cast<unsigned char>(typed)) == static_cast<unsigned char>(hot);
 }
 
 bool inPostProcess(const TView& view) {
@@ -259,16 +259,14 @@ void TButton::handleEvent(TEvent& event) {
     switch (event.what) {
     case evMouseDown: {
         // Pressed when the button goes up over it.
-        bool inside = true;
-        while (mouseEvent(event, evMouseMove | evMouseAuto)) inside = mouseInView(event.mouse.where);
-        inside = mouseInView(event.mouse.where);
-        if (inside && !(state & sfDisabled)) press();
+        while (mouseEvent(event, evMouseMove | evMouseAuto)) continue;
+        if (mouseInView(event.mouse.where) && !(state & sfDisabled)) press();
         clearEvent(event);
         break;
     }
     case evKeyDown:
         if (state & sfDisabled) break;
-        if (isHotKeyPress(*this, hotKey(title), event, inPostProcess(*this)) ||
+        if (isHotKeyPress(hotKey(title), event, inPostProcess(*this)) ||
             ((state & sfFocused) && event.keyDown.keyCode == kbSpace)) {
             press();
             clearEvent(event);
@@ -386,7 +384,7 @@ void TCluster::handleEvent(TEvent& event) {
         return;
     default:
         for (int i = 0; i < count; ++i)
-            if (isHotKeyPress(*this, hotKey(items[i]), event, focused || inPostProcess(*this))) {
+            if (isHotKeyPress(hotKey(items[i]), event, focused || inPostProcess(*this))) {
                 focus();
                 sel = i;
                 movedTo(sel);
@@ -439,7 +437,7 @@ void TLabel::handleEvent(TEvent& event) {
     if (event.what == evMouseDown) {
         focusLink();
     } else if (event.what == evKeyDown) {
-        if (isHotKeyPress(*this, hotKey(text_), event, inPostProcess(*this))) focusLink();
+        if (isHotKeyPress(hotKey(text_), event, inPostProcess(*this))) focusLink();
     } else if (event.what == evBroadcast && (event.message.command == cmReceivedFocus ||
                                              event.message.command == cmReleasedFocus)) {
         const bool nowLight = link && (link->state & sfFocused);

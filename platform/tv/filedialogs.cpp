@@ -1,7 +1,6 @@
 #include "platform/tv/filedialogs.h"
 
 #include <algorithm>
-#include <map>
 
 #include "platform/dos/dos.h"
 #include "platform/tv/application.h"
@@ -10,11 +9,6 @@
 
 namespace tv {
 namespace {
-
-std::map<std::uint8_t, std::vector<std::string>>& histories() {
-    static std::map<std::uint8_t, std::vector<std::string>> lists;
-    return lists;
-}
 
 std::string withBackslash(std::string path) {
     if (path.empty() || path.back() != '\\') path += '\\';
@@ -74,16 +68,6 @@ public:
 
 }  // namespace
 
-void historyAdd(std::uint8_t id, const std::string& text) {
-    if (text.empty()) return;
-    auto& list = histories()[id];
-    list.erase(std::remove(list.begin(), list.end(), text), list.end());
-    list.push_back(text);
-    if (list.size() > 10) list.erase(list.begin());
-}
-
-const std::vector<std::string>& historyOf(std::uint8_t id) { return histories()[id]; }
-
 std::string fexpand(const std::string& path) {
     std::string full;
     if (dos::ExpandPath(path, full) != dos::errNone) return {};
@@ -99,6 +83,7 @@ TFileDialog::TFileDialog(std::string wild, std::string title, std::string inputL
     this->options |= ofCentered;
     fileName_ = insert(std::make_unique<TInputLine>(TRect(3, 3, 31, 4), static_cast<int>(dos::kMaxPath)));
     fileName_->data = wildCard;
+    insert(std::make_unique<THistory>(TRect(31, 3, 34, 4), fileName_, historyId));
     insert(std::make_unique<TLabel>(TRect(2, 2, 3 + cstrLen(inputLabel), 3), inputLabel, fileName_));
     auto* bar = insert(std::make_unique<TScrollBar>(TRect(31, 6, 32, 16)));
     fileList_ = insert(std::make_unique<TFileList>(TRect(3, 6, 31, 16), 2, bar));
@@ -215,10 +200,11 @@ void TFileDialog::handleEvent(TEvent& event) {
 
 // ---- TChDirDialog --------------------------------------------------------------------------
 
-TChDirDialog::TChDirDialog(std::uint8_t)
-    : TDialog(TRect(0, 0, 48, 20), std::string(TFileDialogTexts::dirTitle)) {
+TChDirDialog::TChDirDialog(std::uint8_t historyId)
+    : TDialog(TRect(0, 0, 48, 20), std::string(TFileDialogTexts::dirTitle)), historyId_(historyId) {
     options |= ofCentered;
     dirInput_ = insert(std::make_unique<TInputLine>(TRect(3, 3, 32, 4), static_cast<int>(dos::kMaxDirPath)));
+    insert(std::make_unique<THistory>(TRect(32, 3, 35, 4), dirInput_, historyId));
     insert(std::make_unique<TLabel>(TRect(2, 2, 20, 3), std::string(TFileDialogTexts::dirNameLabel),
                                     dirInput_));
     auto* bar = insert(std::make_unique<TScrollBar>(TRect(32, 6, 33, 18)));
@@ -299,6 +285,7 @@ bool TChDirDialog::valid(std::uint16_t command) {
         messageBox(TFileDialogTexts::invalidDrive, mfError | mfOKButton);
         return false;
     }
+    historyAdd(historyId_, full);
     return true;
 }
 

@@ -6,12 +6,14 @@
 // changes what the list shows. The result is a full DOS path; a name typed without an
 // extension gets the wildcard's. The change-directory dialog shows the path of the current
 // directory as a tree, moves through it, and on OK makes the chosen directory current.
+// Both remember what was accepted in their history list (history.h).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/tv/dialogs.h"
+#include "platform/tv/history.h"
 
 namespace tv {
 
@@ -23,10 +25,6 @@ enum : std::uint16_t {
     fdOKButton = 0x0001,    // an OK button (else an Open button)
     fdNoLoadDir = 0x0100,   // do not read the directory at construction
 };
-
-// Remembered inputs of input lines, by history id (most recent last, at most 10 each).
-void historyAdd(std::uint8_t id, const std::string& text);
-const std::vector<std::string>& historyOf(std::uint8_t id);
 
 // The dialogs' texts, in code page 437.
 struct TFileDialogTexts {
@@ -81,6 +79,7 @@ private:
     TListBox* dirList_;
     std::vector<std::string> paths_;  // full path of each tree line
     std::string shownPath_;
+    std::uint8_t historyId_;
 };
 
 // Expands a DOS path against the current drive and directory ("..", ".", drive letters),

@@ -24,24 +24,22 @@ bool lowMemory() { return maxAvail() < safetyPoolSize; }
 
 THeapCharge::~THeapCharge() { inUse -= block_.size(); }
 
+bool THeapCharge::take(std::size_t bytes) {
+    if (bytes > maxAvail()) return false;
+    dos::HeapBlock block(static_cast<std::uint32_t>(bytes));
+    if (!block) return false;
+    block_ = std::move(block);
+    inUse += bytes;
+    return true;
+}
+
 bool THeapCharge::resize(std::size_t bytes) {
     const std::size_t old = block_.size();
     if (bytes == old) return true;
-    dos::HeapBlock released = std::move(block_);  // give the old block back first
+    block_ = dos::HeapBlock();  // the old block goes back to the budget first
     inUse -= old;
-    released = dos::HeapBlock();
-    if (bytes == 0) return true;
-    if (bytes <= maxAvail()) {
-        dos::HeapBlock grown(static_cast<std::uint32_t>(bytes));
-        if (grown) {
-            block_ = std::move(grown);
-            inUse += bytes;
-            return true;
-        }
-    }
-    dos::HeapBlock restored(static_cast<std::uint32_t>(old));  // fits: it was just freed
-    block_ = std::move(restored);
-    inUse += block_.size();
+    if (bytes == 0 || take(bytes)) return true;
+    take(old);  // fits: it was just given back
     return false;
 }
 

@@ -34,6 +34,7 @@ public:
     std::size_t size() const { return block_.size(); }
 
 private:
+    bool take(std::size_t bytes);
     dos::HeapBlock block_;
 };
 

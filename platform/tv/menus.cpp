@@ -152,7 +152,7 @@ std::uint16_t TMenuView::execute() {
             case kbLeft:
             case kbRight:
                 if (horizontal()) moveCurrent(key == kbLeft ? -1 : 1);
-                else if (parentMenu_ && !dynamic_cast<TMenuBox*>(parentMenu_)) {
+                else if (parentMenu_ && parentMenu_->horizontal()) {
                     exitStep_ = key == kbLeft ? -1 : 1;
                     return 0;
                 }

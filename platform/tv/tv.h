@@ -13,6 +13,7 @@
 #include "platform/tv/filedialogs.h"
 #include "platform/tv/geometry.h"
 #include "platform/tv/group.h"
+#include "platform/tv/history.h"
 #include "platform/tv/lists.h"
 #include "platform/tv/memory.h"
 #include "platform/tv/menus.h"

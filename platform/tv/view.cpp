@@ -283,8 +283,8 @@ void TView::makeFirst() {
 }
 
 bool TView::focus() {
-    if (!(options & ofSelectable)) return false;
-    if (owner && !(owner->state & sfFocused) && !owner->focus() && owner->owner) return false;
+    if (!(options & ofSelectable) || (state & sfDisabled)) return false;
+    if (owner && owner->owner && !(owner->state & sfFocused)) owner->focus();
     select();
     return true;
 }

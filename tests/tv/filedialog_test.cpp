@@ -65,6 +65,16 @@ TEST_F(FileDialogTest, NavigatesIntoDirectoriesByListAndByName) {
     EXPECT_EQ(app->last().rows(20, 20, 16, 47), "  C:\\DATA\\*.TXT");
 }
 
+TEST_F(FileDialogTest, TheHistoryOffersTheNamesAcceptedBefore) {
+    std::string name;
+    EXPECT_EQ(runArchiveDialog(R"("OLD" Enter)", name), cmOK);
+    EXPECT_EQ(runArchiveDialog(R"("NEW" Enter)", name), cmOK);
+    // Down in the input line drops the list down, the latest first; Down Enter takes OLD.
+    EXPECT_EQ(runArchiveDialog("Down F12 Down Enter Enter", name), cmOK);
+    EXPECT_EQ(app->last().rows(8, 9, 18, 48), " C:\\DATA\\NEW.HBX\n C:\\DATA\\OLD.HBX");
+    EXPECT_EQ(name, "C:\\DATA\\OLD.HBX");
+}
+
 TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
     std::string name;
     EXPECT_EQ(runArchiveDialog("dblclick:20,10", name), cmOK);
