@@ -15,14 +15,14 @@ void MatchFinder::resetForFile() {
 // same candidates in the same order as walking links, from contiguous memory.
 void MatchFinder::prepareChains(bool firstBlock, uint32_t end) {
   const uint32_t start = firstBlock ? kBlockStart : 0;
-  std::fill(std::begin(bucketStart), std::end(bucketStart), 0u);
+  std::fill(std::begin(bucketStart), std::end(bucketStart), uint16_t{0});
   for (uint32_t p = start; p < end; ++p) {
     const uint32_t h = hashAt(window, p);
     rank[p] = static_cast<uint16_t>(h);  // the hash, until the second pass
     ++bucketStart[h];
   }
-  uint32_t total = 0;
-  for (uint32_t& entry : bucketStart) entry = total += entry;  // now the group ends
+  uint16_t total = 0;  // at most 64003 positions: 16 bits hold every offset
+  for (uint16_t& entry : bucketStart) entry = total = static_cast<uint16_t>(total + entry);  // group ends
   for (uint32_t p = end; p-- > start;) {
     const uint32_t at = --bucketStart[rank[p]];  // ends move down to the starts
     byHash[at] = static_cast<uint16_t>(p);

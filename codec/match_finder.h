@@ -111,7 +111,7 @@ struct MatchFinder {
   // each group; bucketStart[h] is where group h begins, rank[p] where p stands.
   uint16_t byHash[kWindowSize];
   uint16_t rank[kWindowSize];
-  uint32_t bucketStart[kHashSize];
+  uint16_t bucketStart[kHashSize];
   uint32_t pairLast[65536];            // stamp + last position of each byte pair
   uint32_t pairNext = 0;               // next position for pairLast
   uint32_t pairStamp = 0;              // advances by 65536 per block
