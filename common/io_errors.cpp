@@ -180,7 +180,9 @@ bool CopyTempToArchive() {
     dos::File temporary;
     CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
     MessageBox(Cp437("Kopiere auf temporäres Laufwerk"));
-    const std::int32_t free = dos::DiskFree(io.archiveDrive);
+    // The file system that holds the archive's directory, which on a fixed drive need not be
+    // the one of the drive's current directory.
+    const std::int32_t free = dos::DiskFreeAt(io.archivePath);
     std::uint32_t size = 0;
     CheckIO(temporary.Size(size));
     if (std::int64_t{size} >= free) {
