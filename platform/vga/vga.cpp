@@ -24,10 +24,12 @@ constexpr std::uint16_t kMonoInputStatusPort = 0x3BA;
 MachineOptions optionsFromEnvironment(std::string title) {
     MachineOptions options;
     options.title = std::move(title);
-    const char* presenter = std::getenv("HBX_VGA");
-    options.headless = presenter && std::string_view(presenter) == "headless";
     if (const char* keys = std::getenv("HBX_KEYS")) options.keyScript = keys;
     if (const char* frames = std::getenv("HBX_FRAMES")) options.frameDir = frames;
+    const char* presenter = std::getenv("HBX_VGA");
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    options.headless = presenter ? std::string_view(presenter) == "headless"
+                                 : !display && !options.frameDir.empty();
     return options;
 }
 

@@ -7,7 +7,8 @@
 //             the BIOS keyboard buffer (auto-repeat included); closing it ends the program.
 //   headless  no window; time is virtual, so runs are fast and always the same.
 // Options come from the environment (optionsFromEnvironment):
-//   HBX_VGA=headless   the headless presenter (otherwise the window)
+//   HBX_VGA=headless   the headless presenter (any other value: the window; unset: the
+//                      window, or headless when there is no display but HBX_FRAMES is set)
 //   HBX_KEYS=SCRIPT    keys typed by script (keyboard.h); in headless runs, a program that
 //                      looks for a key after the script has ended is ended with exit code 3
 //                      and "no more keys"; a bad script ends it at once with exit code 3

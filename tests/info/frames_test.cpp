@@ -44,6 +44,15 @@ std::uint64_t Checksum(const vga::Picture& picture) {
     return hash;
 }
 
+// The program itself: how it ends without a display and when the script runs out.
+int RunProgram(const std::string& environment) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u HBX_VGA -u HBX_KEYS -u HBX_FRAMES " +
+                                environment + " " +
+                                HBXINFO_PROGRAM + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class Frames : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -138,17 +147,10 @@ TEST_F(Frames, AFunctionKeyEndingTheScrollerStartsItAgainButNotTheFloor) {
     EXPECT_EQ(Frame(3).width, 720);
 }
 
-// The program itself: how it ends without a display and when the script runs out.
-int RunProgram(const std::string& environment) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u HBX_VGA -u HBX_KEYS -u HBX_FRAMES " +
-                                environment + " " +
-                                HBXINFO_PROGRAM + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(Program, WithoutADisplayItSaysSoAndEndsWithOne) {
+TEST_F(Frames, WithoutADisplayItEndsWithOneUnlessAskedForFrames) {
     EXPECT_EQ(RunProgram(""), 1);
+    EXPECT_EQ(RunProgram("HBX_FRAMES=" + dir.string() + " 'HBX_KEYS=wait:3000 Esc'"), 0);
+    EXPECT_EQ(Frame(1).width, 720);
 }
 
 TEST(Program, HeadlessItEndsWithThreeWhenTheKeysRunOut) {
