@@ -1,7 +1,10 @@
 // hbxrun [startdir]: runs the package in this terminal, starting in startdir (default: the
 // current directory).
+// hbxrun --disk [A:|B:]: puts the next disk into a removable drive (default: the one used last),
+// as Ctrl-F4 does inside the programs.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +22,33 @@ int Fail(const std::string& text) {
     return 1;
 }
 
+int Usage() {
+    std::fprintf(stderr, "Aufruf: hbxrun [Startverzeichnis]\n       hbxrun --disk [A:|B:]\n");
+    return 2;
+}
+
+int ChangeDisk(int argc, char** argv) {
+    if (argc > 3) return Usage();
+    const std::string drive = argc == 3 ? argv[2] : "";
+    if (!drive.empty() && (drive.size() > 2 || (drive.size() == 2 && drive[1] != ':'))) {
+        return Usage();
+    }
+    const char letter = drive.empty() ? 0 : static_cast<char>(std::toupper(drive[0]));
+    const std::string workDir = launcher::UserWorkDir();
+    if (auto error = launcher::PrepareWorkDir(workDir)) return Fail(*error);
+    std::string report;
+    if (auto error = launcher::NextDisk(workDir, letter, report)) {
+        return Fail(*error);
+    }
+    std::printf("%s\n", report.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "Aufruf: hbxrun [Startverzeichnis]\n");
-        return 2;
-    }
+    if (argc >= 2 && std::string(argv[1]) == "--disk") return ChangeDisk(argc, argv);
+    if (argc > 2) return Usage();
     char resolved[PATH_MAX];
     if (::realpath(argc == 2 ? argv[1] : ".", resolved) == nullptr) {
         return Fail(std::string("Startverzeichnis nicht gefunden: ") + (argc == 2 ? argv[1] : "."));
