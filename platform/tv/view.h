@@ -149,7 +149,7 @@ public:
     TPoint size;
     TPoint cursor;
     std::uint8_t growMode = 0;
-    std::uint8_t dragMode = dmLimitAll & 0x10;
+    std::uint8_t dragMode = dmLimitAll;  // dragged views stay inside their owner
     std::uint16_t helpCtx = hcNoContext;
     std::uint16_t state = sfVisible;
     std::uint16_t options = 0;

@@ -107,6 +107,26 @@ TEST(Window, KeyboardMoveModeAndZoom) {
     EXPECT_EQ(w->getBounds(), TRect(0, 0, 80, 23));
 }
 
+TEST(Window, AClickBringsAWindowToTheFrontAndFrameControlsAreOptional) {
+    startScene("F12 click:12,5 F12 drag:22,2,30,10 F12 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    auto* lower = app.deskTop->insert(std::make_unique<TWindow>(TRect(10, 3, 40, 10), "Unten", 1));
+    auto* upper = app.deskTop->insert(std::make_unique<TWindow>(TRect(20, 1, 50, 8), "Oben", 2));
+    upper->flags = 0;  // no icons; it cannot be moved or resized
+    app.run();
+    // First the upper window is active (double frame) and covers the lower one.
+    EXPECT_EQ(app.snapshots[0].rows(2, 2, 20, 50), "╔═══════════ Oben ═════════2═╗");
+    EXPECT_EQ(app.snapshots[0].rows(4, 4, 10, 21), "┌─────────║");
+    // A click on the lower window selects it and brings it to the front.
+    EXPECT_EQ(app.snapshots[1].rows(4, 4, 10, 40), "╔═[■]══════ Unten ═════1═[↑]═╗");
+    EXPECT_EQ(app.snapshots[1].rows(2, 2, 20, 50), "┌─────────── Oben ─────────2─┐");
+    // A press on the title of the other selects it again; without frame controls it does
+    // not move.
+    EXPECT_EQ(app.deskTop->current, upper);
+    EXPECT_EQ(upper->getBounds(), TRect(20, 1, 50, 8));
+    EXPECT_EQ(lower->getBounds(), TRect(10, 3, 40, 10));
+}
+
 // A list box in a window maps its colours into the window's palette.
 struct TWindowListBox : TListBox {
     using TListBox::TListBox;
