@@ -14,19 +14,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number: Xvfb refuses one that is taken.
-for display in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        sleep 0.1
-    done
-    kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$display" ] && break
-    xvfb_pid=
+# Xvfb picks a free display itself and names it on descriptor 3.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
 done
-[ -n "$xvfb_pid" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+display=$(cat "$work/display")
+[ -n "$display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 
 # The display libraries keep allocations until the process ends; that is not our leak.
 DISPLAY=":$display" HBX_KEYS="wait:4500 F1 wait:300 Esc wait:800 Esc" HBX_FRAMES="$work/frames" \
@@ -34,13 +30,19 @@ DISPLAY=":$display" HBX_KEYS="wait:4500 F1 wait:300 Esc wait:800 Esc" HBX_FRAMES
     timeout 60 "$program" &
 program_pid=$!
 
-# Where ImageMagick is at hand, look at the screen itself while the page is up.
+# Where ImageMagick is at hand, look at the screen itself: the page (a quarter of its dots
+# lit) shows between about 3.2 s and 5 s; the start-up text before it is nearly all black.
 if command -v import >/dev/null 2>&1; then
-    sleep 4
-    DISPLAY=":$display" import -window root "$work/screen.png" 2>/dev/null &&
-        mean=$(convert "$work/screen.png" -format '%[fx:mean]' info: 2>/dev/null) &&
-        echo "screen brightness while the page is up: $mean" &&
-        awk "BEGIN { exit !($mean > 0.02) }" || { echo "the window does not show the page"; exit 1; }
+    sleep 3
+    seen=no
+    for _ in 1 2 3 4 5 6 7; do
+        DISPLAY=":$display" import -window root "$work/screen.png" 2>/dev/null &&
+            mean=$(convert "$work/screen.png" -format '%[fx:mean]' info: 2>/dev/null) &&
+            awk "BEGIN { exit !($mean > 0.05) }" && { seen=yes; break; }
+        sleep 0.3
+    done
+    [ "$seen" = yes ] || { echo "the window never showed the page"; exit 1; }
+    echo "the window showed the page"
 fi
 
 wait "$program_pid"
