@@ -45,7 +45,7 @@ bool IsWorkFile(const std::string& name) {
            name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
 }
 
-// Entries a listing or a count never shows: ".", "..", hidden host names and work files.
+// Entries a listing never shows: "." and "..", and the work files of the package.
 bool Skipped(const dos::SearchRec& found) {
     return found.name.empty() || found.name[0] == '.' || IsWorkFile(found.name);
 }

@@ -1,7 +1,5 @@
 #include "shell/shell_app.h"
 
-#include <cstring>
-
 #include "common/io_errors.h"
 #include "formats/request_file.h"
 #include "platform/tv/filedialogs.h"
