@@ -25,8 +25,8 @@ void SetSteps(Viewer& viewer, std::uint16_t step) {
     viewer.currentStep = step;
 }
 
-// Steps 1 to 4 of the page's key loop; returns at Esc or with the demonstration to start
-// (the page already faded out).
+// The page's key loop, from its fade-in to Esc (after which the page fades out and the
+// adapter is back to 9-dot cells), or to a demonstration's key (the page already faded out).
 PageEnd KeyLoop(Viewer& viewer) {
     HideCursor(viewer);
     SetCharWidth(viewer, 8);
@@ -121,7 +121,7 @@ void RestoreCursor(Viewer& viewer) {
 
 void SetCharWidth(Viewer& viewer, int width) {
     vga::Machine& machine = viewer.vga;
-    std::uint8_t misc = machine.in(vga::kMiscReadPort) & ~kClockSelectBits;
+    auto misc = static_cast<std::uint8_t>(machine.in(vga::kMiscReadPort) & ~kClockSelectBits);
     if (width == 9) misc |= kClock28MHz;
     machine.out(vga::kMiscWritePort, misc);
     // The sequencer is held in reset while the clocking mode changes (no interrupts here
