@@ -139,8 +139,9 @@ void Window::handle(const SDL_Event& event) {
         if (const auto key = biosKeyOf(event.key.keysym)) onKey_(*key);
         break;
     case SDL_TEXTINPUT: {
-        // Typed characters; Ctrl and Alt combinations arrive as key presses above.
-        if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+        // Typed characters; Ctrl and Alt combinations arrive as key presses above (AltGr,
+        // which types characters, is not Alt).
+        if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
         for (const char ch : console::Utf8ToCp437(event.text.text)) {
             onKey_(static_cast<std::uint8_t>(ch));
         }
