@@ -123,27 +123,29 @@ void TFileDialog::readDirectory() {
     info_->setText("%s", {directory + wildCard});
 }
 
-std::string TFileDialog::getFileName() const {
+std::string TFileDialog::expandedInput() const {
     std::string name = fileName_->data;
-    const std::string full = fexpand(name.find(':') == std::string::npos && (name.empty() || name[0] != '\\')
-                                         ? directory + name
-                                         : name);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.empty()) return {};
+    const bool relative = name.find(':') == std::string::npos && name[0] != '\\';
+    return fexpand(relative ? directory + name : name);
+}
+
+std::string TFileDialog::getFileName() const {
+    const std::string full = expandedInput();
     if (full.empty()) return {};
     // A name without extension gets the wildcard's (when the wildcard names one).
-    const std::string last = lastComponent(full);
     const auto wildDot = wildCard.find_last_of('.');
-    if (last.find('.') == std::string::npos && wildDot != std::string::npos &&
+    if (lastComponent(full).find('.') == std::string::npos && wildDot != std::string::npos &&
         !hasWildcards(wildCard.substr(wildDot)))
         return full + wildCard.substr(wildDot);
     return full;
 }
 
 bool TFileDialog::applyInput() {
-    std::string name = fileName_->data;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name.empty()) return true;  // nothing typed: nothing to open yet
-    const bool relative = name.find(':') == std::string::npos && name[0] != '\\';
-    std::string full = fexpand(relative ? directory + name : name);
+    const std::string& name = fileName_->data;
+    if (name.find_first_not_of(' ') == std::string::npos) return true;  // nothing typed yet
+    const std::string full = expandedInput();
     if (full.empty()) {
         messageBox(TFileDialogTexts::invalidName, mfError | mfOKButton);
         return true;
@@ -156,7 +158,7 @@ bool TFileDialog::applyInput() {
         }
         wildCard = lastComponent(full);
         directory = withBackslash(dir);
-    } else if (name.back() == '\\' || directoryExists(full)) {
+    } else if (name[name.find_last_not_of(' ')] == '\\' || directoryExists(full)) {
         if (!directoryExists(full)) {
             messageBox(TFileDialogTexts::invalidDrive, mfError | mfOKButton);
             return true;
@@ -185,14 +187,15 @@ bool TFileDialog::valid(std::uint16_t command) {
 void TFileDialog::handleEvent(TEvent& event) {
     TDialog::handleEvent(event);
     if (event.what != evBroadcast) return;
-    if (event.message.command == cmFileFocused && event.message.infoPtr == fileList_ &&
-        fileList_->range > 0 && !(fileName_->state & sfSelected)) {
-        const std::string& item = fileList_->items()[fileList_->focused];
-        fileName_->setValue(item.back() == '\\' ? item + wildCard : item);
-    } else if (event.message.command == cmListItemSelected && event.message.infoPtr == fileList_ &&
-               fileList_->range > 0) {
-        const std::string& item = fileList_->items()[fileList_->focused];
-        fileName_->setValue(item.back() == '\\' ? item + wildCard : item);
+    if (event.message.infoPtr != fileList_ || fileList_->range == 0) return;
+    // The input follows the list's focus (a directory with the wildcard); choosing an item
+    // from the list is OK on it.
+    const std::string& item = fileList_->items()[fileList_->focused];
+    const std::string shown = item.back() == '\\' ? item + wildCard : item;
+    if (event.message.command == cmFileFocused && !(fileName_->state & sfSelected)) {
+        fileName_->setValue(shown);
+    } else if (event.message.command == cmListItemSelected) {
+        fileName_->setValue(shown);
         clearEvent(event);
         putEvent(TEvent::command(cmOK));
     }

@@ -59,6 +59,7 @@ public:
 
 private:
     void readDirectory();
+    std::string expandedInput() const;  // the typed name as a full path ("" when invalid)
     bool applyInput();  // false: the input named a file (the dialog may end)
     TInputLine* fileName_;
     TListBox* fileList_;
