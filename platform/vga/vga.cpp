@@ -246,7 +246,7 @@ bool Machine::writeFrame(std::string& error) {
 
 void Machine::recordFrame() {
     std::string error;
-    if (!writeFrame(error)) endRun(1, "HBX_FRAMES: " + error, false);
+    if (!writeFrame(error)) endRun(1, options_.title + ": HBX_FRAMES: " + error, false);
 }
 
 int Machine::finish(int exitCode) {
@@ -263,8 +263,7 @@ void Machine::endRun(int exitCode, std::string_view message, bool lastFrame) {
     if (lastFrame) exitCode = finish(exitCode);
     window_.reset();
     if (!message.empty()) {
-        std::fprintf(stderr, "%s: %.*s\n", options_.title.c_str(), static_cast<int>(message.size()),
-                     message.data());
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
     }
     std::fflush(nullptr);
     std::exit(exitCode);
