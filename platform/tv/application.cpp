@@ -39,7 +39,8 @@ void TDeskTop::handleEvent(TEvent& event) {
         for (TView* v : children())
             if ((v->options & ofSelectable) && (v->state & sfVisible)) windows.push_back(v);
         if (windows.size() > 1) {
-            if (event.message.command == cmNext) windows.front()->select();
+            if (event.message.command == cmNext)
+                windows.front()->select();
             else {
                 TView* top = windows.back();
                 auto owned = remove(top);
@@ -60,8 +61,8 @@ TApplication::TApplication(StatusLineMaker makeStatusLine, MenuBarMaker makeMenu
     options = 0;
     commands = TCommandSet::all();
     commands.disable(TCommandSet{cmZoom, cmClose, cmResize, cmNext, cmPrev});
-    commands.disable(TCommandSet{cmSave, cmSaveAs, cmCut, cmCopy, cmPaste, cmClear, cmUndo,
-                                 cmFind, cmReplace, cmSearchAgain});
+    commands.disable(TCommandSet{cmSave, cmSaveAs, cmCut, cmCopy, cmPaste, cmClear, cmUndo, cmFind,
+                                 cmReplace, cmSearchAgain});
     const TRect screen = getExtent();
     std::unique_ptr<TStatusLine> status = makeStatusLine ? makeStatusLine(screen) : nullptr;
     std::unique_ptr<TMenuBar> menu = makeMenuBar ? makeMenuBar(screen) : nullptr;
@@ -103,26 +104,25 @@ bool TApplication::readConsoleEvent(TEvent& event, int timeoutMs) {
     }
     const TPoint where{in.column, in.row};
     switch (in.kind) {
-    case console::EventKind::Key: {
-        std::uint16_t key = in.key;
-        const bool shifted = (in.shift & console::kShiftAny) != 0;
-        if (shifted && key == kbIns) key = kbShiftIns;
-        if (shifted && key == kbDel) key = kbShiftDel;
-        event = TEvent::key(key);
-        event.keyDown.shift = in.shift;
-        return true;
-    }
-    case console::EventKind::MouseDown:
-        event = TEvent::mouseEvent(evMouseDown, where, in.buttons, in.doubleClick);
-        break;
-    case console::EventKind::MouseUp:
-        event = TEvent::mouseEvent(evMouseUp, where, lastButtons_);
-        break;
-    case console::EventKind::MouseMove:
-        event = TEvent::mouseEvent(in.buttons ? evMouseMove : evNothing, where, in.buttons);
-        break;
-    case console::EventKind::None:
-        return false;
+        case console::EventKind::Key: {
+            std::uint16_t key = in.key;
+            const bool shifted = (in.shift & console::kShiftAny) != 0;
+            if (shifted && key == kbIns) key = kbShiftIns;
+            if (shifted && key == kbDel) key = kbShiftDel;
+            event = TEvent::key(key);
+            event.keyDown.shift = in.shift;
+            return true;
+        }
+        case console::EventKind::MouseDown:
+            event = TEvent::mouseEvent(evMouseDown, where, in.buttons, in.doubleClick);
+            break;
+        case console::EventKind::MouseUp:
+            event = TEvent::mouseEvent(evMouseUp, where, lastButtons_);
+            break;
+        case console::EventKind::MouseMove:
+            event = TEvent::mouseEvent(in.buttons ? evMouseMove : evNothing, where, in.buttons);
+            break;
+        case console::EventKind::None: return false;
     }
     lastMouse_ = where;
     lastButtons_ = in.buttons;
@@ -149,8 +149,8 @@ void TApplication::getEvent(TEvent& event) {
     }
     // The status line turns its keys (and clicks on its items) into commands first, also
     // while a dialog runs.
-    if (statusLine && ((event.what & evKeyDown) ||
-                       ((event.what & evMouseDown) && statusLine->mouseInView(event.mouse.where)))) {
+    if (statusLine && ((event.what & evKeyDown) || ((event.what & evMouseDown) &&
+                                                    statusLine->mouseInView(event.mouse.where)))) {
         statusLine->update();
         statusLine->handleEvent(event);
     }

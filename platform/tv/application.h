@@ -61,7 +61,8 @@ public:
 
     // Returns the view when it is valid and memory is not low; otherwise destroys it and
     // returns nullptr.
-    template <class V> std::unique_ptr<V> validView(std::unique_ptr<V> view) {
+    template <class V>
+    std::unique_ptr<V> validView(std::unique_ptr<V> view) {
         if (!view || !acceptView(*view)) return nullptr;
         return view;
     }

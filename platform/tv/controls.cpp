@@ -119,15 +119,16 @@ void TInputLine::adjustFirstPos() {
 
 void TInputLine::draw() {
     const std::uint8_t color = getColor((state & sfFocused) ? 2 : 1);
-    const std::string shown =
-        masked ? std::string(data.size(), static_cast<char>(maskChar)) : data;
+    const std::string shown = masked ? std::string(data.size(), static_cast<char>(maskChar)) : data;
     TDrawBuffer b;
     b.moveChar(0, ' ', color, size.x);
     const int room = std::max(size.x - 2, 0);
-    b.moveStr(1, std::string_view(shown).substr(std::min<std::size_t>(firstPos, shown.size()),
-                                                 static_cast<std::size_t>(room)),
+    b.moveStr(1,
+              std::string_view(shown).substr(std::min<std::size_t>(firstPos, shown.size()),
+                                             static_cast<std::size_t>(room)),
               color);
-    if (static_cast<int>(shown.size()) - firstPos > room) b.moveChar(size.x - 1, 0x10, getColor(4), 1);
+    if (static_cast<int>(shown.size()) - firstPos > room)
+        b.moveChar(size.x - 1, 0x10, getColor(4), 1);
     if (firstPos > 0) b.moveChar(0, 0x11, getColor(4), 1);
     if (state & sfFocused) {
         const int from = std::max(selStart - firstPos, 0);
@@ -170,24 +171,44 @@ void TInputLine::handleEvent(TEvent& event) {
         const std::uint16_t key = event.keyDown.keyCode;
         const auto typed = static_cast<std::uint8_t>(charOf(key));
         switch (key) {
-        case kbLeft: curPos = std::max(curPos - 1, 0); selStart = selEnd = 0; break;
-        case kbRight: curPos = std::min(curPos + 1, length); selStart = selEnd = 0; break;
-        case kbHome: curPos = 0; selStart = selEnd = 0; break;
-        case kbEnd: curPos = length; selStart = selEnd = 0; break;
-        case kbBack:
-            if (selStart < selEnd) deleteSelection();
-            else if (curPos > 0) data.erase(static_cast<std::size_t>(--curPos), 1);
-            break;
-        case kbDel:
-            if (selStart < selEnd) deleteSelection();
-            else if (curPos < length) data.erase(static_cast<std::size_t>(curPos), 1);
-            break;
-        case kbIns: setState(sfCursorIns, !(state & sfCursorIns)); break;
-        case kbCtrlY: data.clear(); curPos = 0; selStart = selEnd = 0; break;
-        default:
-            if (typed < 0x20) return;  // keys that type nothing are the dialog's
-            insertChar(static_cast<char>(typed));
-            break;
+            case kbLeft:
+                curPos = std::max(curPos - 1, 0);
+                selStart = selEnd = 0;
+                break;
+            case kbRight:
+                curPos = std::min(curPos + 1, length);
+                selStart = selEnd = 0;
+                break;
+            case kbHome:
+                curPos = 0;
+                selStart = selEnd = 0;
+                break;
+            case kbEnd:
+                curPos = length;
+                selStart = selEnd = 0;
+                break;
+            case kbBack:
+                if (selStart < selEnd)
+                    deleteSelection();
+                else if (curPos > 0)
+                    data.erase(static_cast<std::size_t>(--curPos), 1);
+                break;
+            case kbDel:
+                if (selStart < selEnd)
+                    deleteSelection();
+                else if (curPos < length)
+                    data.erase(static_cast<std::size_t>(curPos), 1);
+                break;
+            case kbIns: setState(sfCursorIns, !(state & sfCursorIns)); break;
+            case kbCtrlY:
+                data.clear();
+                curPos = 0;
+                selStart = selEnd = 0;
+                break;
+            default:
+                if (typed < 0x20) return;  // keys that type nothing are the dialog's
+                insertChar(static_cast<char>(typed));
+                break;
         }
     } else {
         return;
@@ -199,9 +220,11 @@ void TInputLine::handleEvent(TEvent& event) {
 
 // ---- TButton -------------------------------------------------------------------------------
 
-TButton::TButton(const TRect& bounds, std::string title, std::uint16_t command,
-                 std::uint8_t flags)
-    : TView(bounds), title(std::move(title)), command(command), flags(flags),
+TButton::TButton(const TRect& bounds, std::string title, std::uint16_t command, std::uint8_t flags)
+    : TView(bounds),
+      title(std::move(title)),
+      command(command),
+      flags(flags),
       amDefault((flags & bfDefault) != 0) {
     options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
     eventMask |= evBroadcast;
@@ -235,8 +258,10 @@ void TButton::draw() {
 }
 
 void TButton::press() {
-    if (flags & bfBroadcast) message(owner, evBroadcast, command, this);
-    else putEvent(TEvent::command(command, this));
+    if (flags & bfBroadcast)
+        message(owner, evBroadcast, command, this);
+    else
+        putEvent(TEvent::command(command, this));
 }
 
 void TButton::makeDefault(bool enable) {
@@ -257,31 +282,30 @@ void TButton::handleEvent(TEvent& event) {
     }
     TView::handleEvent(event);
     switch (event.what) {
-    case evMouseDown: {
-        // Pressed when the button goes up over it.
-        while (mouseEvent(event, evMouseMove | evMouseAuto)) continue;
-        if (mouseInView(event.mouse.where) && !(state & sfDisabled)) press();
-        clearEvent(event);
-        break;
-    }
-    case evKeyDown:
-        if (state & sfDisabled) break;
-        if (isHotKeyPress(hotKey(title), event, inPostProcess(*this)) ||
-            ((state & sfFocused) && event.keyDown.keyCode == kbSpace)) {
-            press();
+        case evMouseDown: {
+            // Pressed when the button goes up over it.
+            while (mouseEvent(event, evMouseMove | evMouseAuto)) continue;
+            if (mouseInView(event.mouse.where) && !(state & sfDisabled)) press();
             clearEvent(event);
+            break;
         }
-        break;
-    case evBroadcast:
-        if (event.message.command == cmDefault && amDefault && !(state & sfDisabled)) {
-            press();
-            clearEvent(event);
-        } else if (event.message.command == cmCommandSetChanged) {
-            setState(sfDisabled, !commandEnabled(command));
-        }
-        break;
-    default:
-        break;
+        case evKeyDown:
+            if (state & sfDisabled) break;
+            if (isHotKeyPress(hotKey(title), event, inPostProcess(*this)) ||
+                ((state & sfFocused) && event.keyDown.keyCode == kbSpace)) {
+                press();
+                clearEvent(event);
+            }
+            break;
+        case evBroadcast:
+            if (event.message.command == cmDefault && amDefault && !(state & sfDisabled)) {
+                press();
+                clearEvent(event);
+            } else if (event.message.command == cmCommandSetChanged) {
+                setState(sfDisabled, !commandEnabled(command));
+            }
+            break;
+        default: break;
     }
 }
 
@@ -371,29 +395,37 @@ void TCluster::handleEvent(TEvent& event) {
     const int rows = std::max(size.y, 1);
     int target = -1;
     switch (event.keyDown.keyCode) {
-    case kbUp: if (focused) target = (sel + count - 1) % count; break;
-    case kbDown: if (focused) target = (sel + 1) % count; break;
-    case kbRight: if (focused && sel + rows < count) target = sel + rows; break;
-    case kbLeft: if (focused && sel - rows >= 0) target = sel - rows; break;
-    case kbSpace:
-        if (focused) {
-            press(sel);
-            drawView();
-            clearEvent(event);
-        }
-        return;
-    default:
-        for (int i = 0; i < count; ++i)
-            if (isHotKeyPress(hotKey(items[i]), event, focused || inPostProcess(*this))) {
-                focus();
-                sel = i;
-                movedTo(sel);
+        case kbUp:
+            if (focused) target = (sel + count - 1) % count;
+            break;
+        case kbDown:
+            if (focused) target = (sel + 1) % count;
+            break;
+        case kbRight:
+            if (focused && sel + rows < count) target = sel + rows;
+            break;
+        case kbLeft:
+            if (focused && sel - rows >= 0) target = sel - rows;
+            break;
+        case kbSpace:
+            if (focused) {
                 press(sel);
                 drawView();
                 clearEvent(event);
-                return;
             }
-        return;
+            return;
+        default:
+            for (int i = 0; i < count; ++i)
+                if (isHotKeyPress(hotKey(items[i]), event, focused || inPostProcess(*this))) {
+                    focus();
+                    sel = i;
+                    movedTo(sel);
+                    press(sel);
+                    drawView();
+                    clearEvent(event);
+                    return;
+                }
+            return;
     }
     if (target >= 0) {
         sel = target;

@@ -54,7 +54,7 @@ public:
     int firstPos = 0;
     int selStart = 0;
     int selEnd = 0;
-    bool masked = false;            // shows one maskChar per character (passwords)
+    bool masked = false;  // shows one maskChar per character (passwords)
     static constexpr std::uint8_t maskChar = '*';
 
 private:

@@ -29,22 +29,23 @@ void TDialog::handleEvent(TEvent& event) {
             clearEvent(event);
             // The focused button, or else the default one.
             auto* button = dynamic_cast<TButton*>(current);
-            if (button && !(button->state & sfDisabled)) button->press();
-            else message(this, evBroadcast, cmDefault, nullptr);
+            if (button && !(button->state & sfDisabled))
+                button->press();
+            else
+                message(this, evBroadcast, cmDefault, nullptr);
         }
     } else if (event.what == evCommand) {
         switch (event.message.command) {
-        case cmOK:
-        case cmCancel:
-        case cmYes:
-        case cmNo:
-            if (state & sfModal) {
-                endModal(event.message.command);
-                clearEvent(event);
-            }
-            break;
-        default:
-            break;
+            case cmOK:
+            case cmCancel:
+            case cmYes:
+            case cmNo:
+                if (state & sfModal) {
+                    endModal(event.message.command);
+                    clearEvent(event);
+                }
+                break;
+            default: break;
         }
     }
 }
@@ -57,8 +58,8 @@ std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::ui
     TApplication* app = TApplication::application;
     if (!app) return cmCancel;
     TDialog dialog(bounds, std::string(TMessageBoxTexts::titles[options & 3]));
-    dialog.insert(std::make_unique<TStaticText>(
-        TRect(3, 2, dialog.size.x - 2, dialog.size.y - 3), std::string(text)));
+    dialog.insert(std::make_unique<TStaticText>(TRect(3, 2, dialog.size.x - 2, dialog.size.y - 3),
+                                                std::string(text)));
 
     struct ButtonKind {
         std::uint16_t flag;
@@ -103,13 +104,14 @@ std::uint16_t inputBox(std::string_view title, std::string_view label, std::stri
     if (!app) return cmCancel;
     const TPoint desk = app->deskTop->size;
     constexpr int w = 60, h = 8;
-    TDialog dialog(TRect((desk.x - w) / 2, (desk.y - h) / 2, (desk.x - w) / 2 + w,
-                         (desk.y - h) / 2 + h),
-                   std::string(title));
+    TDialog dialog(
+        TRect((desk.x - w) / 2, (desk.y - h) / 2, (desk.x - w) / 2 + w, (desk.y - h) / 2 + h),
+        std::string(title));
     const int labelWidth = cstrLen(label);
-    auto* input = dialog.insert(
-        std::make_unique<TInputLine>(TRect(4 + labelWidth, 2, w - 3, 3), maxLength));
-    dialog.insert(std::make_unique<TLabel>(TRect(2, 2, 3 + labelWidth, 3), std::string(label), input));
+    auto* input =
+        dialog.insert(std::make_unique<TInputLine>(TRect(4 + labelWidth, 2, w - 3, 3), maxLength));
+    dialog.insert(
+        std::make_unique<TLabel>(TRect(2, 2, 3 + labelWidth, 3), std::string(label), input));
     dialog.insert(std::make_unique<TButton>(TRect(w - 24, h - 3, w - 14, h - 1),
                                             std::string(TMessageBoxTexts::ok), cmOK, bfDefault));
     dialog.insert(std::make_unique<TButton>(TRect(w - 13, h - 3, w - 3, h - 1),

@@ -52,8 +52,7 @@ struct TMessageBoxTexts {
 // A box of 40 x 9 centred on the desktop; the text is wrapped to its width.
 std::uint16_t messageBox(std::string_view text, std::uint16_t options);
 // The same with the box's bounds given (desktop coordinates).
-std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text,
-                             std::uint16_t options);
+std::uint16_t messageBoxRect(const TRect& bounds, std::string_view text, std::uint16_t options);
 // A small dialog with a label and one input line; returns cmOK or cmCancel.
 std::uint16_t inputBox(std::string_view title, std::string_view label, std::string& text,
                        int maxLength);

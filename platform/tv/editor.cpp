@@ -21,8 +21,8 @@ bool wordChar(char c) {
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-const TCommandSet editingCommands{cmCut, cmCopy, cmPaste, cmClear, cmFind, cmReplace,
-                                  cmSearchAgain};
+const TCommandSet editingCommands{cmCut,  cmCopy,    cmPaste,      cmClear,
+                                  cmFind, cmReplace, cmSearchAgain};
 
 }  // namespace
 
@@ -34,9 +34,7 @@ std::uint16_t defEditorDialog(TEditorDialogKind, TEditorDialogInfo&) { return cm
 
 // ---- TIndicator ----------------------------------------------------------------------------
 
-TIndicator::TIndicator(const TRect& bounds) : TView(bounds) {
-    growMode = gfGrowLoY | gfGrowHiY;
-}
+TIndicator::TIndicator(const TRect& bounds) : TView(bounds) { growMode = gfGrowLoY | gfGrowHiY; }
 
 TPalette TIndicator::getPalette() const { return {"\x02\x03", 2}; }
 
@@ -96,7 +94,8 @@ std::size_t TEditor::prevLine(std::size_t pos) const {
 }
 
 int TEditor::lineOf(std::size_t pos) const {
-    return static_cast<int>(std::count(buffer_.begin(), buffer_.begin() + std::min(pos, buffer_.size()), '\n'));
+    return static_cast<int>(
+        std::count(buffer_.begin(), buffer_.begin() + std::min(pos, buffer_.size()), '\n'));
 }
 
 std::size_t TEditor::posOfLine(int line) const {
@@ -169,8 +168,11 @@ void TEditor::updateScrollBars() {
         width = std::max(width, columnOf(end));
         if (nextLine(p) >= buffer_.size()) break;  // the last line, or an empty one after it
     }
-    if (hScrollBar) hScrollBar->setParams(delta.x, 0, std::max(width + 1 - size.x, 0), std::max(size.x / 2, 1), 1);
-    if (vScrollBar) vScrollBar->setParams(delta.y, 0, std::max(lines - size.y, 0), std::max(size.y - 1, 1), 1);
+    if (hScrollBar)
+        hScrollBar->setParams(delta.x, 0, std::max(width + 1 - size.x, 0), std::max(size.x / 2, 1),
+                              1);
+    if (vScrollBar)
+        vScrollBar->setParams(delta.y, 0, std::max(lines - size.y, 0), std::max(size.y - 1, 1), 1);
     if (indicator) indicator->setValue(cursorLocation(), modified);
     tracking_ = false;
 }
@@ -192,8 +194,10 @@ void TEditor::textChanged() {
 }
 
 void TEditor::updateCommands() {
-    if (state & sfActive) enableCommands(editingCommands);
-    else disableCommands(editingCommands);
+    if (state & sfActive)
+        enableCommands(editingCommands);
+    else
+        disableCommands(editingCommands);
 }
 
 void TEditor::setState(std::uint16_t flag, bool enable) {
@@ -293,11 +297,13 @@ bool TEditor::search(const std::string& findStr, std::uint16_t options) {
     for (std::size_t p = curPtr; p + findStr.size() <= buffer_.size(); ++p) {
         bool match = true;
         for (std::size_t i = 0; i < findStr.size() && match; ++i)
-            match = caseSensitive ? buffer_[p + i] == findStr[i] : upper(buffer_[p + i]) == upper(findStr[i]);
+            match = caseSensitive ? buffer_[p + i] == findStr[i]
+                                  : upper(buffer_[p + i]) == upper(findStr[i]);
         if (!match) continue;
         if (options & efWholeWordsOnly) {
             const std::size_t end = p + findStr.size();
-            if ((p > 0 && wordChar(buffer_[p - 1])) || (end < buffer_.size() && wordChar(buffer_[end])))
+            if ((p > 0 && wordChar(buffer_[p - 1])) ||
+                (end < buffer_.size() && wordChar(buffer_[end])))
                 continue;
         }
         setSelect(p, p + findStr.size(), false);
@@ -353,59 +359,86 @@ void TEditor::replace() {
 bool TEditor::handleKey(std::uint16_t key, bool shifted) {
     if (prefix_ == kbCtrlQ) {
         prefix_ = 0;
-        switch (std::toupper(static_cast<unsigned char>(charOf(key) < 0x20 ? charOf(key) + 'A' - 1 : charOf(key)))) {
-        case 'F': find(); return true;
-        case 'A': replace(); return true;
-        default: return true;
+        switch (std::toupper(
+            static_cast<unsigned char>(charOf(key) < 0x20 ? charOf(key) + 'A' - 1 : charOf(key)))) {
+            case 'F': find(); return true;
+            case 'A': replace(); return true;
+            default: return true;
         }
     }
     const std::size_t start = lineStart(curPtr);
     const int column = columnOf(curPtr);
     switch (key) {
-    case kbCtrlQ: prefix_ = kbCtrlQ; return true;
-    case kbLeft: moveCursor(curPtr > 0 ? curPtr - (curPtr >= 2 && buffer_.compare(curPtr - 2, 2, "\r\n") == 0 ? 2 : 1) : 0, shifted); return true;
-    case kbRight: moveCursor(curPtr < buffer_.size() ? curPtr + (buffer_.compare(curPtr, 2, "\r\n") == 0 ? 2 : 1) : curPtr, shifted); return true;
-    case kbUp: if (start > 0) moveCursor(posAtColumn(prevLine(curPtr), column), shifted); return true;
-    case kbDown: if (lineEnd(curPtr) < buffer_.size()) moveCursor(posAtColumn(nextLine(curPtr), column), shifted); return true;
-    case kbHome: moveCursor(start, shifted); return true;
-    case kbEnd: moveCursor(lineEnd(curPtr), shifted); return true;
-    case kbPgUp:
-    case kbPgDn: {
-        const int line = std::max(lineOf(curPtr) + (key == kbPgUp ? -(size.y - 1) : size.y - 1), 0);
-        const int shift = line - lineOf(curPtr);
-        delta.y = std::max(delta.y + shift, 0);
-        moveCursor(posAtColumn(posOfLine(line), column), shifted);
-        return true;
-    }
-    case kbCtrlPgUp: case kbCtrlHome: moveCursor(0, shifted); return true;
-    case kbCtrlPgDn: case kbCtrlEnd: moveCursor(buffer_.size(), shifted); return true;
-    case kbIns: insertMode = !insertMode; setState(sfCursorIns, !insertMode); return true;
-    case kbCtrlIns: clipCopy(); return true;
-    case kbShiftDel: clipCut(); return true;
-    case kbShiftIns: clipPaste(); return true;
-    case kbCtrlDel: deleteSelect(); return true;
-    case kbEnter: insertText("\r\n", false); return true;
-    case kbBack:
-        if (hasSelection()) deleteSelect();
-        else if (curPtr > 0) {
-            deleteRange(curPtr - (curPtr >= 2 && buffer_.compare(curPtr - 2, 2, "\r\n") == 0 ? 2 : 1), curPtr);
-            textChanged();
+        case kbCtrlQ: prefix_ = kbCtrlQ; return true;
+        case kbLeft:
+            moveCursor(
+                curPtr > 0
+                    ? curPtr - (curPtr >= 2 && buffer_.compare(curPtr - 2, 2, "\r\n") == 0 ? 2 : 1)
+                    : 0,
+                shifted);
+            return true;
+        case kbRight:
+            moveCursor(curPtr < buffer_.size()
+                           ? curPtr + (buffer_.compare(curPtr, 2, "\r\n") == 0 ? 2 : 1)
+                           : curPtr,
+                       shifted);
+            return true;
+        case kbUp:
+            if (start > 0) moveCursor(posAtColumn(prevLine(curPtr), column), shifted);
+            return true;
+        case kbDown:
+            if (lineEnd(curPtr) < buffer_.size())
+                moveCursor(posAtColumn(nextLine(curPtr), column), shifted);
+            return true;
+        case kbHome: moveCursor(start, shifted); return true;
+        case kbEnd: moveCursor(lineEnd(curPtr), shifted); return true;
+        case kbPgUp:
+        case kbPgDn: {
+            const int line =
+                std::max(lineOf(curPtr) + (key == kbPgUp ? -(size.y - 1) : size.y - 1), 0);
+            const int shift = line - lineOf(curPtr);
+            delta.y = std::max(delta.y + shift, 0);
+            moveCursor(posAtColumn(posOfLine(line), column), shifted);
+            return true;
         }
-        return true;
-    case kbDel:
-        if (hasSelection()) deleteSelect();
-        else if (curPtr < buffer_.size()) {
-            deleteRange(curPtr, curPtr + (buffer_.compare(curPtr, 2, "\r\n") == 0 ? 2 : 1));
+        case kbCtrlPgUp:
+        case kbCtrlHome: moveCursor(0, shifted); return true;
+        case kbCtrlPgDn:
+        case kbCtrlEnd: moveCursor(buffer_.size(), shifted); return true;
+        case kbIns:
+            insertMode = !insertMode;
+            setState(sfCursorIns, !insertMode);
+            return true;
+        case kbCtrlIns: clipCopy(); return true;
+        case kbShiftDel: clipCut(); return true;
+        case kbShiftIns: clipPaste(); return true;
+        case kbCtrlDel: deleteSelect(); return true;
+        case kbEnter: insertText("\r\n", false); return true;
+        case kbBack:
+            if (hasSelection())
+                deleteSelect();
+            else if (curPtr > 0) {
+                deleteRange(
+                    curPtr - (curPtr >= 2 && buffer_.compare(curPtr - 2, 2, "\r\n") == 0 ? 2 : 1),
+                    curPtr);
+                textChanged();
+            }
+            return true;
+        case kbDel:
+            if (hasSelection())
+                deleteSelect();
+            else if (curPtr < buffer_.size()) {
+                deleteRange(curPtr, curPtr + (buffer_.compare(curPtr, 2, "\r\n") == 0 ? 2 : 1));
+                textChanged();
+            }
+            return true;
+        case kbCtrlY:
+            selStart = selEnd = 0;
+            deleteRange(start, nextLine(curPtr));
             textChanged();
-        }
-        return true;
-    case kbCtrlY:
-        selStart = selEnd = 0;
-        deleteRange(start, nextLine(curPtr));
-        textChanged();
-        return true;
-    case kbCtrlL: doSearchReplace(); return true;
-    default: break;
+            return true;
+        case kbCtrlL: doSearchReplace(); return true;
+        default: break;
     }
     const auto typed = static_cast<std::uint8_t>(charOf(key));
     if (typed < 0x20 && typed != '\t') return false;
@@ -421,47 +454,47 @@ bool TEditor::handleKey(std::uint16_t key, bool shifted) {
 void TEditor::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     switch (event.what) {
-    case evMouseDown: {
-        if (!mouseInView(event.mouse.where)) return;
-        bool extend = false;
-        do {
-            const TPoint p = makeLocal(event.mouse.where) + delta;
-            const int line = std::clamp(p.y, 0, lineOf(buffer_.size()));
-            moveCursor(posAtColumn(posOfLine(line), std::max(p.x, 0)), extend);
-            extend = true;
-        } while (mouseEvent(event, evMouseMove | evMouseAuto));
-        clearEvent(event);
-        return;
-    }
-    case evKeyDown:
-        if ((state & sfSelected) &&
-            handleKey(event.keyDown.keyCode, (event.keyDown.shift & console::kShiftAny) != 0))
+        case evMouseDown: {
+            if (!mouseInView(event.mouse.where)) return;
+            bool extend = false;
+            do {
+                const TPoint p = makeLocal(event.mouse.where) + delta;
+                const int line = std::clamp(p.y, 0, lineOf(buffer_.size()));
+                moveCursor(posAtColumn(posOfLine(line), std::max(p.x, 0)), extend);
+                extend = true;
+            } while (mouseEvent(event, evMouseMove | evMouseAuto));
             clearEvent(event);
-        return;
-    case evCommand:
-        if (!(state & sfSelected)) return;
-        switch (event.message.command) {
-        case cmCut: clipCut(); break;
-        case cmCopy: clipCopy(); break;
-        case cmPaste: clipPaste(); break;
-        case cmClear: deleteSelect(); break;
-        case cmFind: find(); break;
-        case cmReplace: replace(); break;
-        case cmSearchAgain: doSearchReplace(); break;
+            return;
+        }
+        case evKeyDown:
+            if ((state & sfSelected) &&
+                handleKey(event.keyDown.keyCode, (event.keyDown.shift & console::kShiftAny) != 0))
+                clearEvent(event);
+            return;
+        case evCommand:
+            if (!(state & sfSelected)) return;
+            switch (event.message.command) {
+                case cmCut: clipCut(); break;
+                case cmCopy: clipCopy(); break;
+                case cmPaste: clipPaste(); break;
+                case cmClear: deleteSelect(); break;
+                case cmFind: find(); break;
+                case cmReplace: replace(); break;
+                case cmSearchAgain: doSearchReplace(); break;
+                default: return;
+            }
+            clearEvent(event);
+            return;
+        case evBroadcast:
+            if (event.message.command == cmScrollBarChanged && !tracking_ &&
+                (event.message.infoPtr == hScrollBar || event.message.infoPtr == vScrollBar) &&
+                event.message.infoPtr) {
+                delta = {hScrollBar ? hScrollBar->value : delta.x,
+                         vScrollBar ? vScrollBar->value : delta.y};
+                drawView();
+            }
+            return;
         default: return;
-        }
-        clearEvent(event);
-        return;
-    case evBroadcast:
-        if (event.message.command == cmScrollBarChanged && !tracking_ &&
-            (event.message.infoPtr == hScrollBar || event.message.infoPtr == vScrollBar) &&
-            event.message.infoPtr) {
-            delta = {hScrollBar ? hScrollBar->value : delta.x, vScrollBar ? vScrollBar->value : delta.y};
-            drawView();
-        }
-        return;
-    default:
-        return;
     }
 }
 
@@ -542,9 +575,9 @@ bool TFileEditor::valid(std::uint16_t command) {
         TEditorDialogInfo info;
         info.fileName = fileName;
         switch (editorDialog(fileName.empty() ? edSaveUntitled : edSaveModify, info)) {
-        case cmYes: return save();
-        case cmNo: modified = false; return true;
-        default: return false;
+            case cmYes: return save();
+            case cmNo: modified = false; return true;
+            default: return false;
         }
     }
     return true;
@@ -553,16 +586,21 @@ bool TFileEditor::valid(std::uint16_t command) {
 void TFileEditor::updateCommands() {
     TEditor::updateCommands();
     const TCommandSet fileCommands{cmSave, cmSaveAs};
-    if (state & sfActive) enableCommands(fileCommands);
-    else disableCommands(fileCommands);
+    if (state & sfActive)
+        enableCommands(fileCommands);
+    else
+        disableCommands(fileCommands);
 }
 
 void TFileEditor::handleEvent(TEvent& event) {
     TEditor::handleEvent(event);
     if (event.what != evCommand || !(state & sfSelected)) return;
-    if (event.message.command == cmSave) save();
-    else if (event.message.command == cmSaveAs) saveAs();
-    else return;
+    if (event.message.command == cmSave)
+        save();
+    else if (event.message.command == cmSaveAs)
+        saveAs();
+    else
+        return;
     clearEvent(event);
 }
 

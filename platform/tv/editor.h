@@ -21,20 +21,33 @@ class TScrollBar;
 
 // Questions an editor asks.
 enum TEditorDialogKind {
-    edOutOfMemory, edReadError, edWriteError, edCreateError, edSaveModify, edSaveUntitled,
-    edSaveAs, edFind, edSearchFailed, edReplace, edReplacePrompt, edTooLarge,
+    edOutOfMemory,
+    edReadError,
+    edWriteError,
+    edCreateError,
+    edSaveModify,
+    edSaveUntitled,
+    edSaveAs,
+    edFind,
+    edSearchFailed,
+    edReplace,
+    edReplacePrompt,
+    edTooLarge,
 };
 enum : std::uint16_t {
-    efCaseSensitive = 0x0001, efWholeWordsOnly = 0x0002, efPromptOnReplace = 0x0004,
-    efReplaceAll = 0x0008, efDoReplace = 0x0010,
+    efCaseSensitive = 0x0001,
+    efWholeWordsOnly = 0x0002,
+    efPromptOnReplace = 0x0004,
+    efReplaceAll = 0x0008,
+    efDoReplace = 0x0010,
 };
 
 struct TEditorDialogInfo {
-    std::string fileName;      // edReadError .. edSaveAs: the file; edSaveAs: the new name
-    std::string findStr;       // edFind, edReplace
-    std::string replaceStr;    // edReplace
-    std::uint16_t options = 0; // edFind, edReplace: ef* flags
-    TPoint cursor;             // edReplacePrompt: the screen position of the match
+    std::string fileName;       // edReadError .. edSaveAs: the file; edSaveAs: the new name
+    std::string findStr;        // edFind, edReplace
+    std::string replaceStr;     // edReplace
+    std::uint16_t options = 0;  // edFind, edReplace: ef* flags
+    TPoint cursor;              // edReplacePrompt: the screen position of the match
 };
 using TEditorDialog = std::uint16_t (*)(TEditorDialogKind kind, TEditorDialogInfo& info);
 std::uint16_t defEditorDialog(TEditorDialogKind kind, TEditorDialogInfo& info);
@@ -90,7 +103,7 @@ public:
     std::size_t curPtr = 0;
     std::size_t selStart = 0;
     std::size_t selEnd = 0;
-    TPoint delta;     // first visible column and line
+    TPoint delta;  // first visible column and line
     bool modified = false;
     bool insertMode = true;
     bool autoIndent = false;
@@ -100,18 +113,18 @@ public:
 
 protected:
     std::string buffer_;
-    void textChanged();               // after every change of the text
-    virtual void updateCommands();    // enables the editing commands while active
-    void updateScrollBars();          // and the indicator
+    void textChanged();             // after every change of the text
+    virtual void updateCommands();  // enables the editing commands while active
+    void updateScrollBars();        // and the indicator
 
 private:
     std::size_t lineStart(std::size_t pos) const;
-    std::size_t lineEnd(std::size_t pos) const;   // where the line's CR LF (or LF) begins
+    std::size_t lineEnd(std::size_t pos) const;  // where the line's CR LF (or LF) begins
     std::size_t nextLine(std::size_t pos) const;
     std::size_t prevLine(std::size_t pos) const;
     int lineOf(std::size_t pos) const;
     std::size_t posOfLine(int line) const;
-    int columnOf(std::size_t pos) const;          // screen column, tabs expanded
+    int columnOf(std::size_t pos) const;  // screen column, tabs expanded
     std::size_t posAtColumn(std::size_t lineStartPos, int column) const;
     void moveCursor(std::size_t pos, bool extendSelection);
     void trackCursor();

@@ -10,11 +10,13 @@ namespace {
 void addButtons(TDialog& dialog, int y) {
     const int x = dialog.size.x - 24;
     dialog.insert(std::make_unique<TButton>(TRect(x, y, x + 10, y + 2), "O~K~", cmOK, bfDefault));
-    dialog.insert(std::make_unique<TButton>(TRect(x + 11, y, x + 21, y + 2), "Cancel", cmCancel, bfNormal));
+    dialog.insert(
+        std::make_unique<TButton>(TRect(x + 11, y, x + 21, y + 2), "Cancel", cmCancel, bfNormal));
 }
 
 TInputLine* addInput(TDialog& dialog, int y, const char* label) {
-    auto* input = dialog.insert(std::make_unique<TInputLine>(TRect(3, y + 1, dialog.size.x - 4, y + 2), 80));
+    auto* input =
+        dialog.insert(std::make_unique<TInputLine>(TRect(3, y + 1, dialog.size.x - 4, y + 2), 80));
     dialog.insert(std::make_unique<TLabel>(TRect(2, y, 3 + cstrLen(label), y + 1), label, input));
     return input;
 }
@@ -67,28 +69,36 @@ std::uint16_t runSaveAs(TEditorDialogInfo& info) {
     return result;
 }
 
-std::uint16_t tell(const std::string& text, std::uint16_t options) { return messageBox(text, options); }
+std::uint16_t tell(const std::string& text, std::uint16_t options) {
+    return messageBox(text, options);
+}
 
 }  // namespace
 
 std::uint16_t standardEditorDialog(TEditorDialogKind kind, TEditorDialogInfo& info) {
     if (!TApplication::application) return cmCancel;
     switch (kind) {
-    case edOutOfMemory: return tell("Not enough memory for this operation.", mfError | mfOKButton);
-    case edReadError: return tell("Error reading file " + info.fileName + ".", mfError | mfOKButton);
-    case edWriteError: return tell("Error writing file " + info.fileName + ".", mfError | mfOKButton);
-    case edCreateError: return tell("Error creating file " + info.fileName + ".", mfError | mfOKButton);
-    case edTooLarge:
-        return tell("File " + info.fileName + " is too large to be edited (more than 65000 bytes).",
-                    mfError | mfOKButton);
-    case edSaveModify:
-        return tell(info.fileName + " has been modified. Save?", mfInformation | mfYesNoCancel);
-    case edSaveUntitled: return tell("Save untitled file?", mfInformation | mfYesNoCancel);
-    case edSearchFailed: return tell("Search string not found.", mfError | mfOKButton);
-    case edReplacePrompt: return tell("Replace this occurrence?", mfConfirmation | mfYesNoCancel);
-    case edFind: return runFind(info);
-    case edReplace: return runReplace(info);
-    case edSaveAs: return runSaveAs(info);
+        case edOutOfMemory:
+            return tell("Not enough memory for this operation.", mfError | mfOKButton);
+        case edReadError:
+            return tell("Error reading file " + info.fileName + ".", mfError | mfOKButton);
+        case edWriteError:
+            return tell("Error writing file " + info.fileName + ".", mfError | mfOKButton);
+        case edCreateError:
+            return tell("Error creating file " + info.fileName + ".", mfError | mfOKButton);
+        case edTooLarge:
+            return tell(
+                "File " + info.fileName + " is too large to be edited (more than 65000 bytes).",
+                mfError | mfOKButton);
+        case edSaveModify:
+            return tell(info.fileName + " has been modified. Save?", mfInformation | mfYesNoCancel);
+        case edSaveUntitled: return tell("Save untitled file?", mfInformation | mfYesNoCancel);
+        case edSearchFailed: return tell("Search string not found.", mfError | mfOKButton);
+        case edReplacePrompt:
+            return tell("Replace this occurrence?", mfConfirmation | mfYesNoCancel);
+        case edFind: return runFind(info);
+        case edReplace: return runReplace(info);
+        case edSaveAs: return runSaveAs(info);
     }
     return cmCancel;
 }

@@ -36,49 +36,130 @@ enum : std::uint8_t { mbLeftButton = 0x01, mbRightButton = 0x02 };
 
 // Standard commands.
 enum : std::uint16_t {
-    cmValid = 0, cmQuit = 1, cmError = 2, cmMenu = 3, cmClose = 4, cmZoom = 5, cmResize = 6,
-    cmNext = 7, cmPrev = 8, cmHelp = 9,
-    cmOK = 10, cmCancel = 11, cmYes = 12, cmNo = 13, cmDefault = 14,
+    cmValid = 0,
+    cmQuit = 1,
+    cmError = 2,
+    cmMenu = 3,
+    cmClose = 4,
+    cmZoom = 5,
+    cmResize = 6,
+    cmNext = 7,
+    cmPrev = 8,
+    cmHelp = 9,
+    cmOK = 10,
+    cmCancel = 11,
+    cmYes = 12,
+    cmNo = 13,
+    cmDefault = 14,
     // editor and clipboard
-    cmCut = 20, cmCopy = 21, cmPaste = 22, cmUndo = 23, cmClear = 24,
-    cmSave = 80, cmSaveAs = 81, cmFind = 82, cmReplace = 83, cmSearchAgain = 84,
+    cmCut = 20,
+    cmCopy = 21,
+    cmPaste = 22,
+    cmUndo = 23,
+    cmClear = 24,
+    cmSave = 80,
+    cmSaveAs = 81,
+    cmFind = 82,
+    cmReplace = 83,
+    cmSearchAgain = 84,
     // broadcasts
-    cmReceivedFocus = 50, cmReleasedFocus = 51, cmCommandSetChanged = 52,
-    cmScrollBarChanged = 53, cmScrollBarClicked = 54, cmSelectWindowNum = 55,
-    cmListItemSelected = 56, cmDefaultChanged = 57,
+    cmReceivedFocus = 50,
+    cmReleasedFocus = 51,
+    cmCommandSetChanged = 52,
+    cmScrollBarChanged = 53,
+    cmScrollBarClicked = 54,
+    cmSelectWindowNum = 55,
+    cmListItemSelected = 56,
+    cmDefaultChanged = 57,
     // internal broadcasts of the standard dialogs
-    cmFileFocused = 260, cmFileDoubleClicked = 261, cmChangeDir = 262, cmRevert = 263,
-    cmFileOpen = 264, cmFileClear = 265,
+    cmFileFocused = 260,
+    cmFileDoubleClicked = 261,
+    cmChangeDir = 262,
+    cmRevert = 263,
+    cmFileOpen = 264,
+    cmFileClear = 265,
 };
 
 // BIOS key words.
 enum : std::uint16_t {
     kbNoKey = 0x0000,
-    kbEsc = 0x011B, kbEnter = 0x1C0D, kbTab = 0x0F09, kbShiftTab = 0x0F00, kbBack = 0x0E08,
+    kbEsc = 0x011B,
+    kbEnter = 0x1C0D,
+    kbTab = 0x0F09,
+    kbShiftTab = 0x0F00,
+    kbBack = 0x0E08,
     kbSpace = 0x3920,
-    kbUp = 0x4800, kbDown = 0x5000, kbLeft = 0x4B00, kbRight = 0x4D00,
-    kbHome = 0x4700, kbEnd = 0x4F00, kbPgUp = 0x4900, kbPgDn = 0x5100,
-    kbIns = 0x5200, kbDel = 0x5300,
-    kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500,
-    kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600,
-    kbCtrlIns = 0x9200, kbCtrlDel = 0x9300,
+    kbUp = 0x4800,
+    kbDown = 0x5000,
+    kbLeft = 0x4B00,
+    kbRight = 0x4D00,
+    kbHome = 0x4700,
+    kbEnd = 0x4F00,
+    kbPgUp = 0x4900,
+    kbPgDn = 0x5100,
+    kbIns = 0x5200,
+    kbDel = 0x5300,
+    kbCtrlLeft = 0x7300,
+    kbCtrlRight = 0x7400,
+    kbCtrlHome = 0x7700,
+    kbCtrlEnd = 0x7500,
+    kbCtrlPgUp = 0x8400,
+    kbCtrlPgDn = 0x7600,
+    kbCtrlIns = 0x9200,
+    kbCtrlDel = 0x9300,
     // Shift+Ins and Shift+Del have no key word of their own in the BIOS; the framework gives
     // them these from the shift state.
-    kbShiftIns = 0x0500, kbShiftDel = 0x0700,
-    kbGrayPlus = 0x4E2B, kbGrayMinus = 0x4A2D,
-    kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00,
-    kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400,
-    kbShiftF1 = 0x5400, kbShiftF2 = 0x5500, kbShiftF3 = 0x5600, kbShiftF4 = 0x5700,
-    kbShiftF5 = 0x5800, kbShiftF6 = 0x5900, kbShiftF7 = 0x5A00, kbShiftF8 = 0x5B00,
-    kbShiftF9 = 0x5C00, kbShiftF10 = 0x5D00,
-    kbCtrlF1 = 0x5E00, kbCtrlF2 = 0x5F00, kbCtrlF3 = 0x6000, kbCtrlF4 = 0x6100,
-    kbCtrlF5 = 0x6200, kbCtrlF6 = 0x6300, kbCtrlF7 = 0x6400, kbCtrlF8 = 0x6500,
-    kbCtrlF9 = 0x6600, kbCtrlF10 = 0x6700,
-    kbAltF1 = 0x6800, kbAltF2 = 0x6900, kbAltF3 = 0x6A00, kbAltF4 = 0x6B00,
-    kbAltF5 = 0x6C00, kbAltF6 = 0x6D00, kbAltF7 = 0x6E00, kbAltF8 = 0x6F00,
-    kbAltF9 = 0x7000, kbAltF10 = 0x7100,
-    kbAltX = 0x2D00, kbAltQ = 0x1000,
-    kbCtrlA = 0x1E01, kbCtrlC = 0x2E03, kbCtrlL = 0x260C, kbCtrlV = 0x2F16, kbCtrlX = 0x2D18,
+    kbShiftIns = 0x0500,
+    kbShiftDel = 0x0700,
+    kbGrayPlus = 0x4E2B,
+    kbGrayMinus = 0x4A2D,
+    kbF1 = 0x3B00,
+    kbF2 = 0x3C00,
+    kbF3 = 0x3D00,
+    kbF4 = 0x3E00,
+    kbF5 = 0x3F00,
+    kbF6 = 0x4000,
+    kbF7 = 0x4100,
+    kbF8 = 0x4200,
+    kbF9 = 0x4300,
+    kbF10 = 0x4400,
+    kbShiftF1 = 0x5400,
+    kbShiftF2 = 0x5500,
+    kbShiftF3 = 0x5600,
+    kbShiftF4 = 0x5700,
+    kbShiftF5 = 0x5800,
+    kbShiftF6 = 0x5900,
+    kbShiftF7 = 0x5A00,
+    kbShiftF8 = 0x5B00,
+    kbShiftF9 = 0x5C00,
+    kbShiftF10 = 0x5D00,
+    kbCtrlF1 = 0x5E00,
+    kbCtrlF2 = 0x5F00,
+    kbCtrlF3 = 0x6000,
+    kbCtrlF4 = 0x6100,
+    kbCtrlF5 = 0x6200,
+    kbCtrlF6 = 0x6300,
+    kbCtrlF7 = 0x6400,
+    kbCtrlF8 = 0x6500,
+    kbCtrlF9 = 0x6600,
+    kbCtrlF10 = 0x6700,
+    kbAltF1 = 0x6800,
+    kbAltF2 = 0x6900,
+    kbAltF3 = 0x6A00,
+    kbAltF4 = 0x6B00,
+    kbAltF5 = 0x6C00,
+    kbAltF6 = 0x6D00,
+    kbAltF7 = 0x6E00,
+    kbAltF8 = 0x6F00,
+    kbAltF9 = 0x7000,
+    kbAltF10 = 0x7100,
+    kbAltX = 0x2D00,
+    kbAltQ = 0x1000,
+    kbCtrlA = 0x1E01,
+    kbCtrlC = 0x2E03,
+    kbCtrlL = 0x260C,
+    kbCtrlV = 0x2F16,
+    kbCtrlX = 0x2D18,
     kbCtrlY = 0x1519,
 };
 
@@ -119,7 +200,8 @@ class TCommandSet {
 public:
     TCommandSet() = default;
     TCommandSet(std::initializer_list<std::uint16_t> commands);
-    template <class Range> static TCommandSet of(const Range& commands) {
+    template <class Range>
+    static TCommandSet of(const Range& commands) {
         TCommandSet set;
         for (auto c : commands) set.enable(static_cast<std::uint16_t>(c));
         return set;
@@ -128,8 +210,12 @@ public:
 
     bool has(std::uint16_t command) const { return command < 256 && bits_.test(command); }
     bool empty() const { return bits_.none(); }
-    void enable(std::uint16_t command) { if (command < 256) bits_.set(command); }
-    void disable(std::uint16_t command) { if (command < 256) bits_.reset(command); }
+    void enable(std::uint16_t command) {
+        if (command < 256) bits_.set(command);
+    }
+    void disable(std::uint16_t command) {
+        if (command < 256) bits_.reset(command);
+    }
     void enable(const TCommandSet& s) { bits_ |= s.bits_; }
     void disable(const TCommandSet& s) { bits_ &= ~s.bits_; }
     friend bool operator==(const TCommandSet&, const TCommandSet&) = default;

@@ -15,7 +15,9 @@ std::string withBackslash(std::string path) {
     return path;
 }
 
-bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool hasWildcards(std::string_view name) {
+    return name.find_first_of("*?") != std::string_view::npos;
+}
 
 std::string lastComponent(const std::string& path) {
     const auto slash = path.find_last_of("\\:");
@@ -78,13 +80,16 @@ std::string fexpand(const std::string& path) {
 
 TFileDialog::TFileDialog(std::string wild, std::string title, std::string inputLabel,
                          std::uint16_t options, std::uint8_t historyId)
-    : TDialog(TRect(0, 0, 49, 19), std::move(title)), wildCard(std::move(wild)),
+    : TDialog(TRect(0, 0, 49, 19), std::move(title)),
+      wildCard(std::move(wild)),
       historyId_(historyId) {
     this->options |= ofCentered;
-    fileName_ = insert(std::make_unique<TInputLine>(TRect(3, 3, 31, 4), static_cast<int>(dos::kMaxPath)));
+    fileName_ =
+        insert(std::make_unique<TInputLine>(TRect(3, 3, 31, 4), static_cast<int>(dos::kMaxPath)));
     fileName_->data = wildCard;
     insert(std::make_unique<THistory>(TRect(31, 3, 34, 4), fileName_, historyId));
-    insert(std::make_unique<TLabel>(TRect(2, 2, 3 + cstrLen(inputLabel), 3), inputLabel, fileName_));
+    insert(
+        std::make_unique<TLabel>(TRect(2, 2, 3 + cstrLen(inputLabel), 3), inputLabel, fileName_));
     auto* bar = insert(std::make_unique<TScrollBar>(TRect(31, 6, 32, 16)));
     fileList_ = insert(std::make_unique<TFileList>(TRect(3, 6, 31, 16), 2, bar));
     insert(std::make_unique<TLabel>(TRect(2, 5, 16, 6), std::string(TFileDialogTexts::filesLabel),
@@ -104,8 +109,8 @@ void TFileDialog::readDirectory() {
     std::vector<std::string> files;
     bool tooMany = false;
     dos::SearchRec rec;
-    for (dos::Error e = dos::FindFirst(directory + wildCard, 0, rec);
-         e == dos::errNone; e = dos::FindNext(rec)) {
+    for (dos::Error e = dos::FindFirst(directory + wildCard, 0, rec); e == dos::errNone;
+         e = dos::FindNext(rec)) {
         if (rec.attr & dos::faDirectory) continue;
         if (files.size() >= maxFiles) {
             tooMany = true;
@@ -115,7 +120,8 @@ void TFileDialog::readDirectory() {
     }
     std::sort(files.begin(), files.end());
     std::vector<std::string> dirs;
-    if (!subdirectories(directory, dirs, maxFiles - std::min(files.size(), maxFiles))) tooMany = true;
+    if (!subdirectories(directory, dirs, maxFiles - std::min(files.size(), maxFiles)))
+        tooMany = true;
     if (directory.size() > 3) files.push_back("..\\");  // not a root
     for (auto& d : dirs) files.push_back(d + "\\");
     if (tooMany) messageBox(TFileDialogTexts::tooManyFiles, mfWarning | mfOKButton);
@@ -206,7 +212,8 @@ void TFileDialog::handleEvent(TEvent& event) {
 TChDirDialog::TChDirDialog(std::uint8_t historyId)
     : TDialog(TRect(0, 0, 48, 20), std::string(TFileDialogTexts::dirTitle)), historyId_(historyId) {
     options |= ofCentered;
-    dirInput_ = insert(std::make_unique<TInputLine>(TRect(3, 3, 32, 4), static_cast<int>(dos::kMaxDirPath)));
+    dirInput_ = insert(
+        std::make_unique<TInputLine>(TRect(3, 3, 32, 4), static_cast<int>(dos::kMaxDirPath)));
     insert(std::make_unique<THistory>(TRect(32, 3, 35, 4), dirInput_, historyId));
     insert(std::make_unique<TLabel>(TRect(2, 2, 20, 3), std::string(TFileDialogTexts::dirNameLabel),
                                     dirInput_));
@@ -236,7 +243,8 @@ void TChDirDialog::showTree(const std::string& path) {
     int depth = 0;
     for (const auto& p : chain) {
         const std::string name = isRoot(p) ? p : lastComponent(p);
-        lines.push_back(std::string(static_cast<std::size_t>(depth * 2), ' ') + "\xC0\xC4\xC2" + name);
+        lines.push_back(std::string(static_cast<std::size_t>(depth * 2), ' ') + "\xC0\xC4\xC2" +
+                        name);
         paths_.push_back(p);
         ++depth;
     }
@@ -244,7 +252,8 @@ void TChDirDialog::showTree(const std::string& path) {
     subdirectories(path, children, TFileDialog::maxFiles);
     for (std::size_t i = 0; i < children.size(); ++i) {
         const char* branch = i + 1 < children.size() ? "\xC3\xC4\xC4" : "\xC0\xC4\xC4";
-        lines.push_back(std::string(static_cast<std::size_t>(depth * 2), ' ') + branch + children[i]);
+        lines.push_back(std::string(static_cast<std::size_t>(depth * 2), ' ') + branch +
+                        children[i]);
         paths_.push_back(withBackslash(path) + children[i]);
     }
     dirList_->newList(std::move(lines));

@@ -22,8 +22,8 @@ class TListBox;
 class TParamText;
 
 enum : std::uint16_t {
-    fdOKButton = 0x0001,    // an OK button (else an Open button)
-    fdNoLoadDir = 0x0100,   // do not read the directory at construction
+    fdOKButton = 0x0001,   // an OK button (else an Open button)
+    fdNoLoadDir = 0x0100,  // do not read the directory at construction
 };
 
 // The dialogs' texts, in code page 437.
@@ -39,7 +39,9 @@ struct TFileDialogTexts {
     static constexpr std::string_view dirNameLabel = "Verzeichnis~n~ame";
     static constexpr std::string_view dirTreeLabel = "Verzeichnis~b~aum";
     static constexpr std::string_view chDir = "~W~echseln";
-    static constexpr std::string_view revert = "~Z~ur\x81""ck";
+    static constexpr std::string_view revert =
+        "~Z~ur\x81"
+        "ck";
 };
 
 class TFileDialog : public TDialog {
@@ -60,7 +62,7 @@ public:
 private:
     void readDirectory();
     std::string expandedInput() const;  // the typed name as a full path ("" when invalid)
-    bool applyInput();  // false: the input named a file (the dialog may end)
+    bool applyInput();                  // false: the input named a file (the dialog may end)
     TInputLine* fileName_;
     TListBox* fileList_;
     TParamText* info_;

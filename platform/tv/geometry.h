@@ -32,12 +32,18 @@ struct TRect {
 
     // Moves both corners by (dx, dy).
     constexpr TRect& move(int dx, int dy) {
-        a.x += dx; a.y += dy; b.x += dx; b.y += dy;
+        a.x += dx;
+        a.y += dy;
+        b.x += dx;
+        b.y += dy;
         return *this;
     }
     // Moves the top-left corner by (-dx, -dy) and the bottom-right by (dx, dy).
     constexpr TRect& grow(int dx, int dy) {
-        a.x -= dx; a.y -= dy; b.x += dx; b.y += dy;
+        a.x -= dx;
+        a.y -= dy;
+        b.x += dx;
+        b.y += dy;
         return *this;
     }
     // Shrinks to the overlap with r (an empty rectangle when they do not overlap).

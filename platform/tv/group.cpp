@@ -85,8 +85,8 @@ void TGroup::selectNext(bool backwards) {
     if (children_.empty()) return;
     const int n = static_cast<int>(children_.size());
     auto it = std::find(children_.begin(), children_.end(), current);
-    int start = it == children_.end() ? (backwards ? 0 : n - 1)
-                                      : static_cast<int>(it - children_.begin());
+    int start =
+        it == children_.end() ? (backwards ? 0 : n - 1) : static_cast<int>(it - children_.begin());
     for (int step = 1; step <= n; ++step) {
         const int i = ((start + (backwards ? -step : step)) % n + n) % n;
         TView* v = children_[i];
@@ -140,8 +140,10 @@ std::uint16_t TGroup::execute() {
 }
 
 void TGroup::endModal(std::uint16_t command) {
-    if (state & sfModal) endState = command;
-    else TView::endModal(command);
+    if (state & sfModal)
+        endState = command;
+    else
+        TView::endModal(command);
 }
 
 void TGroup::draw() {
@@ -178,11 +180,15 @@ void TGroup::handleEvent(TEvent& event) {
     };
     if (event.what & (evKeyboard | evCommand)) {
         phase = phPreProcess;
-        forEach([&](TView* v) { if (v != current) offer(v); });
+        forEach([&](TView* v) {
+            if (v != current) offer(v);
+        });
         phase = phFocused;
         offer(current);
         phase = phPostProcess;
-        forEach([&](TView* v) { if (v != current) offer(v); });
+        forEach([&](TView* v) {
+            if (v != current) offer(v);
+        });
         phase = phFocused;
     } else if (event.what & evMouse) {
         for (auto it = children_.rbegin(); it != children_.rend(); ++it)

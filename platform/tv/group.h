@@ -27,13 +27,15 @@ public:
     // Takes ownership of the view and puts it on top; returns it for convenience. A
     // selectable view becomes current when it is a window (ofTopSelect) or when the group
     // has no current view yet, so a dialog's focus starts on its first control.
-    template <class V> V* insert(std::unique_ptr<V> view) {
+    template <class V>
+    V* insert(std::unique_ptr<V> view) {
         V* raw = view.release();
         insertView(raw, nullptr);
         return raw;
     }
     // Inserts below `target` (nullptr: on top).
-    template <class V> V* insertBefore(std::unique_ptr<V> view, TView* target) {
+    template <class V>
+    V* insertBefore(std::unique_ptr<V> view, TView* target) {
         V* raw = view.release();
         insertView(raw, target);
         return raw;

@@ -34,7 +34,8 @@ public:
     }
     void handleEvent(TEvent& event) override {
         TWindow::handleEvent(event);
-        if (event.what == evKeyDown && (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbEnter)) {
+        if (event.what == evKeyDown &&
+            (event.keyDown.keyCode == kbEsc || event.keyDown.keyCode == kbEnter)) {
             endModal(event.keyDown.keyCode == kbEsc ? cmCancel : cmOK);
             clearEvent(event);
         } else if (event.what == evBroadcast && event.message.command == cmListItemSelected) {

@@ -81,12 +81,15 @@ void TListViewer::draw() {
             const int item = col * size.y + row + topItem;
             const int x = col * colWidth;
             std::uint8_t color = normal;
-            if (active && item == focused && range > 0) color = focusedColor;
-            else if (item < range && isSelected(item)) color = selectedColor;
+            if (active && item == focused && range > 0)
+                color = focusedColor;
+            else if (item < range && isSelected(item))
+                color = selectedColor;
             b.moveChar(x, ' ', color, colWidth);
             if (item < range) {
                 std::string text = getText(item, colWidth + 1);
-                if (static_cast<int>(text.size()) > colWidth - 2) text.resize(std::max(colWidth - 2, 0));
+                if (static_cast<int>(text.size()) > colWidth - 2)
+                    text.resize(std::max(colWidth - 2, 0));
                 b.moveStr(x + 1, text, 0);
             }
             if (numCols > 1) b.moveChar(x + colWidth - 1, 0xB3, dividerColor, 1);
@@ -123,8 +126,10 @@ void TListViewer::handleEvent(TEvent& event) {
         do {
             const TPoint local = makeLocal(event.mouse.where);
             int item = itemAt(local);
-            if (item < 0 && local.y < 0) item = focused - 1;
-            else if (item < 0 && local.y >= size.y) item = focused + 1;
+            if (item < 0 && local.y < 0)
+                item = focused - 1;
+            else if (item < 0 && local.y >= size.y)
+                item = focused + 1;
             if (item >= 0) focusItemNum(item);
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         clearEvent(event);
@@ -139,24 +144,30 @@ void TListViewer::handleEvent(TEvent& event) {
         const int rows = std::max(size.y, 1);
         int target = focused;
         switch (event.keyDown.keyCode) {
-        case kbUp: target = focused - 1; break;
-        case kbDown: target = focused + 1; break;
-        case kbRight: if (numCols == 1) return; target = focused + rows; break;
-        case kbLeft: if (numCols == 1) return; target = focused - rows; break;
-        case kbPgDn: target = focused + rows * numCols; break;
-        case kbPgUp: target = focused - rows * numCols; break;
-        case kbHome: target = topItem; break;
-        case kbEnd: target = topItem + rows * numCols - 1; break;
-        case kbCtrlPgDn: target = range - 1; break;
-        case kbCtrlPgUp: target = 0; break;
-        default: return;
+            case kbUp: target = focused - 1; break;
+            case kbDown: target = focused + 1; break;
+            case kbRight:
+                if (numCols == 1) return;
+                target = focused + rows;
+                break;
+            case kbLeft:
+                if (numCols == 1) return;
+                target = focused - rows;
+                break;
+            case kbPgDn: target = focused + rows * numCols; break;
+            case kbPgUp: target = focused - rows * numCols; break;
+            case kbHome: target = topItem; break;
+            case kbEnd: target = topItem + rows * numCols - 1; break;
+            case kbCtrlPgDn: target = range - 1; break;
+            case kbCtrlPgUp: target = 0; break;
+            default: return;
         }
         focusItemNum(target);
         clearEvent(event);
         return;
     }
-    if (event.what == evBroadcast && event.message.command == cmScrollBarChanged &&
-        vScrollBar && event.message.infoPtr == vScrollBar) {
+    if (event.what == evBroadcast && event.message.command == cmScrollBarChanged && vScrollBar &&
+        event.message.infoPtr == vScrollBar) {
         if (vScrollBar->value != focused) focusItemNum(vScrollBar->value);
     }
 }

@@ -17,8 +17,7 @@ namespace tv {
 
 class TListViewer : public TView {
 public:
-    TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar,
-                TScrollBar* vScrollBar);
+    TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar, TScrollBar* vScrollBar);
 
     virtual std::string getText(int item, int maxLength) const;
     virtual bool isSelected(int item) const { return item == focused; }

@@ -18,8 +18,8 @@ inline constexpr std::size_t safetyPoolSize = 4096;
 void setHeapLimit(std::uint32_t paragraphs);  // 0: no limit beyond the DOS budget
 std::size_t heapLimitBytes();
 std::size_t memoryInUse();
-std::size_t maxAvail();   // bytes the heap can still give
-bool lowMemory();         // maxAvail() below the safety pool
+std::size_t maxAvail();  // bytes the heap can still give
+bool lowMemory();        // maxAvail() below the safety pool
 
 // A charge on the heap, released when it ends; grows and shrinks with its buffer. It holds
 // a block of the DOS budget of that size, so the charge shows in every budget query.

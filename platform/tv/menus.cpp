@@ -46,9 +46,7 @@ TMenuView::TMenuView(const TRect& bounds, std::shared_ptr<TMenu> menu, TMenuView
     eventMask |= evBroadcast;
 }
 
-TPalette TMenuView::getPalette() const {
-    return {"\x02\x03\x04\x05\x06\x07", 6};
-}
+TPalette TMenuView::getPalette() const { return {"\x02\x03\x04\x05\x06\x07", 6}; }
 
 bool TMenuView::itemEnabled(const TMenuItem& item) const {
     return item.subMenu || (item.command != 0 && commandEnabled(item.command));
@@ -80,8 +78,10 @@ std::uint16_t TMenuView::keyShortcut(std::uint16_t keyCode) const {
         const TMenu* m = todo.back();
         todo.pop_back();
         for (const auto& item : m->items) {
-            if (item.subMenu) todo.push_back(item.subMenu.get());
-            else if (item.keyCode != kbNoKey && item.keyCode == keyCode) return item.command;
+            if (item.subMenu)
+                todo.push_back(item.subMenu.get());
+            else if (item.keyCode != kbNoKey && item.keyCode == keyCode)
+                return item.command;
         }
     }
     return 0;
@@ -94,8 +94,7 @@ void TMenuView::moveCurrent(int step) {
     drawView();
 }
 
-void TMenuView::drawItem(TDrawBuffer& b, int x, const TMenuItem& item, bool selected,
-                         int width) {
+void TMenuView::drawItem(TDrawBuffer& b, int x, const TMenuItem& item, bool selected, int width) {
     const bool enabled = itemEnabled(item);
     const std::uint8_t color =
         getColor(selected ? (enabled ? mSelected : mSelDisabled) : (enabled ? mNormal : mDisabled));
@@ -108,15 +107,14 @@ void TMenuView::drawItem(TDrawBuffer& b, int x, const TMenuItem& item, bool sele
 
 std::uint16_t TMenuView::openSubMenu(int index) {
     TMenuItem& item = menu_->items[index];
-    TGroup* host = TApplication::application ? static_cast<TGroup*>(TApplication::application)
-                                             : owner;
+    TGroup* host =
+        TApplication::application ? static_cast<TGroup*>(TApplication::application) : owner;
     if (!host || !item.subMenu) return 0;
     const TRect r = itemRect(index);
-    const TPoint below = horizontal() ? makeGlobal({r.a.x, r.b.y})
-                                      : makeGlobal({r.b.x - 1, r.a.y});
+    const TPoint below = horizontal() ? makeGlobal({r.a.x, r.b.y}) : makeGlobal({r.b.x - 1, r.a.y});
     const TRect limits = host->getExtent();
-    TMenuBox box(TMenuBox::boundsFor(*item.subMenu, host->makeLocal(below), limits),
-                 item.subMenu, this);
+    TMenuBox box(TMenuBox::boundsFor(*item.subMenu, host->makeLocal(below), limits), item.subMenu,
+                 this);
     const std::uint16_t command = host->execView(&box);
     exitStep_ = box.exitStep_;
     return command;
@@ -147,37 +145,36 @@ std::uint16_t TMenuView::execute() {
             const std::uint16_t key = event.keyDown.keyCode;
             const TMenuItem& item = menu_->items[current_];
             switch (key) {
-            case kbEsc:
-                return 0;
-            case kbLeft:
-            case kbRight:
-                if (horizontal()) moveCurrent(key == kbLeft ? -1 : 1);
-                else if (parentMenu_ && parentMenu_->horizontal()) {
-                    exitStep_ = key == kbLeft ? -1 : 1;
-                    return 0;
-                }
-                continue;
-            case kbUp:
-            case kbDown:
-                if (horizontal()) open = key == kbDown;
-                else moveCurrent(key == kbUp ? -1 : 1);
-                continue;
-            case kbHome:
-                current_ = 0;
-                continue;
-            case kbEnd:
-                current_ = n - 1;
-                continue;
-            case kbEnter:
-                if (item.subMenu) {
-                    if (horizontal()) open = true;
-                    else if (const auto c = openSubMenu(current_)) return c;
-                } else if (itemEnabled(item)) {
-                    return item.command;
-                }
-                continue;
-            default:
-                break;
+                case kbEsc: return 0;
+                case kbLeft:
+                case kbRight:
+                    if (horizontal())
+                        moveCurrent(key == kbLeft ? -1 : 1);
+                    else if (parentMenu_ && parentMenu_->horizontal()) {
+                        exitStep_ = key == kbLeft ? -1 : 1;
+                        return 0;
+                    }
+                    continue;
+                case kbUp:
+                case kbDown:
+                    if (horizontal())
+                        open = key == kbDown;
+                    else
+                        moveCurrent(key == kbUp ? -1 : 1);
+                    continue;
+                case kbHome: current_ = 0; continue;
+                case kbEnd: current_ = n - 1; continue;
+                case kbEnter:
+                    if (item.subMenu) {
+                        if (horizontal())
+                            open = true;
+                        else if (const auto c = openSubMenu(current_))
+                            return c;
+                    } else if (itemEnabled(item)) {
+                        return item.command;
+                    }
+                    continue;
+                default: break;
             }
             const char letter = altLetter(key) ? altLetter(key) : charOf(key);
             const int hot = hotKeyItem(letter);
@@ -197,8 +194,10 @@ std::uint16_t TMenuView::execute() {
             if (!mouseInView(event.mouse.where)) {
                 if (event.what == evMouseUp) continue;
                 // A click outside a box goes back to the bar (which may open another title).
-                if (parentMenu_ && parentMenu_->mouseInView(event.mouse.where)) putEvent(event);
-                else exitStep_ = closeAll;
+                if (parentMenu_ && parentMenu_->mouseInView(event.mouse.where))
+                    putEvent(event);
+                else
+                    exitStep_ = closeAll;
                 return 0;
             }
             const int index = itemAt(makeLocal(event.mouse.where));
@@ -252,41 +251,40 @@ void TMenuBar::run(int index, bool open) {
 
 void TMenuBar::handleEvent(TEvent& event) {
     switch (event.what) {
-    case evMouseDown:
-        if (mouseInView(event.mouse.where)) {
-            const int index = itemAt(makeLocal(event.mouse.where));
-            clearEvent(event);
-            if (index >= 0) run(index, true);
-        }
-        break;
-    case evKeyDown: {
-        const char letter = altLetter(event.keyDown.keyCode);
-        if (letter) {
-            const int index = hotKeyItem(letter);
-            if (index >= 0) {
+        case evMouseDown:
+            if (mouseInView(event.mouse.where)) {
+                const int index = itemAt(makeLocal(event.mouse.where));
                 clearEvent(event);
-                run(index, true);
-                break;
+                if (index >= 0) run(index, true);
             }
+            break;
+        case evKeyDown: {
+            const char letter = altLetter(event.keyDown.keyCode);
+            if (letter) {
+                const int index = hotKeyItem(letter);
+                if (index >= 0) {
+                    clearEvent(event);
+                    run(index, true);
+                    break;
+                }
+            }
+            const std::uint16_t command = keyShortcut(event.keyDown.keyCode);
+            if (command && commandEnabled(command)) {
+                clearEvent(event);
+                putEvent(TEvent::command(command));
+            }
+            break;
         }
-        const std::uint16_t command = keyShortcut(event.keyDown.keyCode);
-        if (command && commandEnabled(command)) {
-            clearEvent(event);
-            putEvent(TEvent::command(command));
-        }
-        break;
-    }
-    case evCommand:
-        if (event.message.command == cmMenu) {
-            clearEvent(event);
-            run(-1, false);
-        }
-        break;
-    case evBroadcast:
-        if (event.message.command == cmCommandSetChanged) drawView();
-        break;
-    default:
-        break;
+        case evCommand:
+            if (event.message.command == cmMenu) {
+                clearEvent(event);
+                run(-1, false);
+            }
+            break;
+        case evBroadcast:
+            if (event.message.command == cmCommandSetChanged) drawView();
+            break;
+        default: break;
     }
 }
 

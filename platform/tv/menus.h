@@ -23,9 +23,9 @@ struct TMenuItem {
     std::uint16_t command = 0;
     std::uint16_t keyCode = kbNoKey;
     std::uint16_t helpCtx = hcNoContext;
-    std::string keyText;               // the text shown right-aligned, e.g. "Alt+F2"
-    std::shared_ptr<TMenu> subMenu;    // set for a sub-menu, then command is 0
-    bool disabled = false;             // follows the command set
+    std::string keyText;             // the text shown right-aligned, e.g. "Alt+F2"
+    std::shared_ptr<TMenu> subMenu;  // set for a sub-menu, then command is 0
+    bool disabled = false;           // follows the command set
 };
 
 struct TMenu {

@@ -11,11 +11,11 @@ namespace tv {
 // Indexes of the application palette (1-based) where each block starts.
 enum : std::uint8_t {
     apBackground = 1,
-    apMenu = 2,          // 6 entries: normal, disabled, hot key, selected, sel. disabled, sel. hot
-    apBlueWindow = 8,    // 8 entries each, see window.h
+    apMenu = 2,        // 6 entries: normal, disabled, hot key, selected, sel. disabled, sel. hot
+    apBlueWindow = 8,  // 8 entries each, see window.h
     apCyanWindow = 16,
     apGrayWindow = 24,
-    apDialog = 32,       // 32 entries, see below
+    apDialog = 32,  // 32 entries, see below
 };
 
 // Dialog palette (1-based, mapped to apDialog..apDialog+31):

@@ -15,7 +15,8 @@ constexpr std::uint8_t hChars[] = {0x11, 0x10, 0xB1, 0xFE};  // left, right, pag
 // ---- TScrollBar ----------------------------------------------------------------------------
 
 TScrollBar::TScrollBar(const TRect& bounds) : TView(bounds) {
-    growMode = vertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
+    growMode =
+        vertical() ? (gfGrowLoX | gfGrowHiX | gfGrowHiY) : (gfGrowLoY | gfGrowHiX | gfGrowHiY);
 }
 
 TPalette TScrollBar::getPalette() const { return {"\x04\x05\x05", 3}; }
@@ -25,9 +26,9 @@ int TScrollBar::trackLength() const { return (vertical() ? size.y : size.x) - 2;
 int TScrollBar::indicatorPos() const {
     const int track = trackLength();
     if (maxVal <= minVal || track <= 1) return 1;
-    return 1 + static_cast<int>((static_cast<long long>(value - minVal) * (track - 1) +
-                                 (maxVal - minVal) / 2) /
-                                (maxVal - minVal));
+    return 1 + static_cast<int>(
+                   (static_cast<long long>(value - minVal) * (track - 1) + (maxVal - minVal) / 2) /
+                   (maxVal - minVal));
 }
 
 void TScrollBar::draw() {
@@ -71,23 +72,23 @@ void TScrollBar::setStep(int pageStep, int arrowStep) {
 bool TScrollBar::keyStep(std::uint16_t keyCode, int& step) const {
     if (vertical()) {
         switch (keyCode) {
-        case kbUp: step = -arStep; return true;
-        case kbDown: step = arStep; return true;
-        case kbPgUp: step = -pgStep; return true;
-        case kbPgDn: step = pgStep; return true;
-        case kbCtrlPgUp: step = minVal - value; return true;
-        case kbCtrlPgDn: step = maxVal - value; return true;
-        default: return false;
+            case kbUp: step = -arStep; return true;
+            case kbDown: step = arStep; return true;
+            case kbPgUp: step = -pgStep; return true;
+            case kbPgDn: step = pgStep; return true;
+            case kbCtrlPgUp: step = minVal - value; return true;
+            case kbCtrlPgDn: step = maxVal - value; return true;
+            default: return false;
         }
     }
     switch (keyCode) {
-    case kbLeft: step = -arStep; return true;
-    case kbRight: step = arStep; return true;
-    case kbCtrlLeft: step = -pgStep; return true;
-    case kbCtrlRight: step = pgStep; return true;
-    case kbHome: step = minVal - value; return true;
-    case kbEnd: step = maxVal - value; return true;
-    default: return false;
+        case kbLeft: step = -arStep; return true;
+        case kbRight: step = arStep; return true;
+        case kbCtrlLeft: step = -pgStep; return true;
+        case kbCtrlRight: step = pgStep; return true;
+        case kbHome: step = minVal - value; return true;
+        case kbEnd: step = maxVal - value; return true;
+        default: return false;
     }
 }
 
@@ -124,7 +125,8 @@ void TScrollBar::handleEvent(TEvent& event) {
         const int track = trackLength();
         while (mouseEvent(event, evMouseMove | evMouseAuto)) {
             const TPoint local = makeLocal(event.mouse.where);
-            const int p = std::clamp((vertical() ? local.y : local.x) - 1, 0, std::max(track - 1, 0));
+            const int p =
+                std::clamp((vertical() ? local.y : local.x) - 1, 0, std::max(track - 1, 0));
             if (track > 1)
                 setValue(minVal + static_cast<int>(static_cast<long long>(p) * (maxVal - minVal) /
                                                    (track - 1)));
@@ -145,9 +147,11 @@ TPalette TScroller::getPalette() const { return {"\x06\x07", 2}; }
 
 void TScroller::updateBars() {
     if (hScrollBar)
-        hScrollBar->setParams(delta.x, 0, std::max(limit.x - size.x, 0), std::max(size.x - 1, 1), 1);
+        hScrollBar->setParams(delta.x, 0, std::max(limit.x - size.x, 0), std::max(size.x - 1, 1),
+                              1);
     if (vScrollBar)
-        vScrollBar->setParams(delta.y, 0, std::max(limit.y - size.y, 0), std::max(size.y - 1, 1), 1);
+        vScrollBar->setParams(delta.y, 0, std::max(limit.y - size.y, 0), std::max(size.y - 1, 1),
+                              1);
 }
 
 void TScroller::scrollDraw() {

@@ -54,8 +54,7 @@ std::string formatText(std::string_view format, const std::vector<TFormatArg>& a
         std::size_t precision = std::string::npos;
         if (j < format.size() && format[j] == '.') {
             precision = 0;
-            for (++j; j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]));
-                 ++j)
+            for (++j; j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])); ++j)
                 precision = precision * 10 + static_cast<std::size_t>(format[j] - '0');
         }
         if (j < format.size() && format[j] == 'l') ++j;  // %ld is %d here
@@ -70,27 +69,26 @@ std::string formatText(std::string_view format, const std::vector<TFormatArg>& a
             const auto* text = std::get_if<std::string>(&arg->value);
             char buffer[32];
             switch (conversion) {
-            case 's':
-                if (text) field = text->substr(0, precision);
-                break;
-            case 'c':
-                if (number) field = std::string(1, static_cast<char>(*number));
-                break;
-            case 'd':
-            case 'i':
-            case 'u':
-            case 'x':
-            case 'X':
-                if (number) {
-                    const char* spec = conversion == 'x'   ? "%llx"
-                                       : conversion == 'X' ? "%llX"
-                                                           : "%lld";
-                    std::snprintf(buffer, sizeof buffer, spec, *number);
-                    field = buffer;
-                }
-                break;
-            default:
-                break;
+                case 's':
+                    if (text) field = text->substr(0, precision);
+                    break;
+                case 'c':
+                    if (number) field = std::string(1, static_cast<char>(*number));
+                    break;
+                case 'd':
+                case 'i':
+                case 'u':
+                case 'x':
+                case 'X':
+                    if (number) {
+                        const char* spec = conversion == 'x'   ? "%llx"
+                                           : conversion == 'X' ? "%llX"
+                                                               : "%lld";
+                        std::snprintf(buffer, sizeof buffer, spec, *number);
+                        field = buffer;
+                    }
+                    break;
+                default: break;
             }
         }
         out += pad(std::move(field), width, left, conversion == 's' ? ' ' : fill);

@@ -15,7 +15,8 @@ char hotKey(std::string_view text);
 
 // One argument of formatText: a number or a string.
 struct TFormatArg {
-    template <std::integral T> TFormatArg(T number) : value(static_cast<long long>(number)) {}
+    template <std::integral T>
+    TFormatArg(T number) : value(static_cast<long long>(number)) {}
     TFormatArg(std::string text) : value(std::move(text)) {}
     TFormatArg(std::string_view text) : value(std::string(text)) {}
     TFormatArg(const char* text) : value(std::string(text)) {}

@@ -7,7 +7,7 @@
 namespace tv {
 namespace {
 
-constexpr std::uint8_t errorAttr = 0x4F;  // a colour index no palette maps
+constexpr std::uint8_t errorAttr = 0x4F;              // a colour index no palette maps
 TCommandSet standaloneCommands = TCommandSet::all();  // before an application exists
 
 TCommandSet& commandSet() {
@@ -49,7 +49,8 @@ void TDrawBuffer::moveCStr(int indent, std::string_view text, std::uint8_t attr,
             hot = !hot;
             continue;
         }
-        if (i >= 0 && i < maxWidth) cells_[i] = {static_cast<std::uint8_t>(c), hot ? hotAttr : attr};
+        if (i >= 0 && i < maxWidth)
+            cells_[i] = {static_cast<std::uint8_t>(c), hot ? hotAttr : attr};
         ++i;
     }
 }
@@ -99,7 +100,7 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
     bounds = getBounds();
     const TPoint s = owner ? owner->size : TPoint{};
     auto grow = [&](int& lo, int& hi, int d, int ownerSize, std::uint8_t loFlag,
-                     std::uint8_t hiFlag) {
+                    std::uint8_t hiFlag) {
         if (growMode & gfGrowRel) {
             if (ownerSize != d) {
                 lo = (lo * ownerSize + ((ownerSize - d) >> 1)) / (ownerSize - d);
@@ -235,8 +236,10 @@ void TView::handleEvent(TEvent& event) {
 }
 
 void TView::getEvent(TEvent& event) {
-    if (owner) owner->getEvent(event);
-    else event.what = evNothing;
+    if (owner)
+        owner->getEvent(event);
+    else
+        event.what = evNothing;
 }
 
 void TView::putEvent(const TEvent& event) {
@@ -267,8 +270,10 @@ void TView::hide() { setState(sfVisible, false); }
 
 void TView::select() {
     if (!(options & ofSelectable) || !owner) return;
-    if (options & ofTopSelect) makeFirst();
-    else owner->setCurrent(this, normalSelect);
+    if (options & ofTopSelect)
+        makeFirst();
+    else
+        owner->setCurrent(this, normalSelect);
 }
 
 void TView::makeFirst() {
@@ -315,8 +320,10 @@ void TView::dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoi
         const TPoint startOrigin = origin, startSize = size;
         while (mouseEvent(event, evMouseMove | evMouseAuto)) {
             const TPoint d = event.mouse.where - start;
-            if (mode & dmDragMove) moveGrow(startOrigin + d, startSize);
-            else moveGrow(startOrigin, startSize + d);
+            if (mode & dmDragMove)
+                moveGrow(startOrigin + d, startSize);
+            else
+                moveGrow(startOrigin, startSize + d);
         }
     } else {
         const TRect saved = getBounds();
@@ -327,16 +334,21 @@ void TView::dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoi
             TPoint p = origin, s = size;
             TPoint& target = resize ? s : p;
             switch (event.keyDown.keyCode) {
-            case kbLeft: --target.x; break;
-            case kbRight: ++target.x; break;
-            case kbUp: --target.y; break;
-            case kbDown: ++target.y; break;
-            case kbEnter: setState(sfDragging, false); return;
-            case kbEsc: locate(saved); setState(sfDragging, false); return;
-            default: continue;
+                case kbLeft: --target.x; break;
+                case kbRight: ++target.x; break;
+                case kbUp: --target.y; break;
+                case kbDown: ++target.y; break;
+                case kbEnter: setState(sfDragging, false); return;
+                case kbEsc:
+                    locate(saved);
+                    setState(sfDragging, false);
+                    return;
+                default: continue;
             }
-            if (resize && (mode & dmDragGrow)) moveGrow(origin, s);
-            else if (!resize && (mode & dmDragMove)) moveGrow(p, size);
+            if (resize && (mode & dmDragGrow))
+                moveGrow(origin, s);
+            else if (!resize && (mode & dmDragMove))
+                moveGrow(p, size);
         }
     }
     setState(sfDragging, false);

@@ -52,8 +52,8 @@ void TFrame::draw() {
     if (window) {
         int right = size.x - 2;
         if (active && (window->flags & wfZoom) && size.x > 10) {
-            const bool zoomed = window->getBounds() == window->zoomRect &&
-                                window->owner && window->size == window->owner->size;
+            const bool zoomed = window->getBounds() == window->zoomRect && window->owner &&
+                                window->size == window->owner->size;
             b.moveStr(size.x - 5, zoomed ? unzoomIcon : zoomIcon, iconColor);
             right = size.x - 6;
         }
@@ -138,9 +138,9 @@ TPalette TWindow::getPalette() const {
     static constexpr char cyan[] = "\x10\x11\x12\x13\x14\x15\x16\x17";
     static constexpr char gray[] = "\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F";
     switch (palette) {
-    case wpCyanWindow: return {cyan, 8};
-    case wpGrayWindow: return {gray, 8};
-    default: return {blue, 8};
+        case wpCyanWindow: return {cyan, 8};
+        case wpGrayWindow: return {gray, 8};
+        default: return {blue, 8};
     }
 }
 
@@ -181,33 +181,35 @@ void TWindow::handleEvent(TEvent& event) {
     if (event.what == evCommand) {
         const bool forMe = !event.message.infoPtr || event.message.infoPtr == this;
         switch (event.message.command) {
-        case cmResize:
-            if (forMe && (flags & (wfMove | wfGrow)) && owner) {
-                TPoint min, max;
-                sizeLimits(min, max);
-                TEvent key;  // any non-mouse event starts the keyboard mode
-                dragView(key, dragMode | (flags & wfMove ? dmDragMove : 0) |
-                                  (flags & wfGrow ? dmDragGrow : 0),
-                         owner->getExtent(), min, max);
-                clearEvent(event);
-            }
-            break;
-        case cmClose:
-            if (forMe && (flags & wfClose)) {
-                clearEvent(event);
-                if (state & sfModal) putEvent(TEvent::command(cmCancel));
-                else close();
-                return;
-            }
-            break;
-        case cmZoom:
-            if (forMe && (flags & wfZoom)) {
-                zoom();
-                clearEvent(event);
-            }
-            break;
-        default:
-            break;
+            case cmResize:
+                if (forMe && (flags & (wfMove | wfGrow)) && owner) {
+                    TPoint min, max;
+                    sizeLimits(min, max);
+                    TEvent key;  // any non-mouse event starts the keyboard mode
+                    dragView(key,
+                             dragMode | (flags & wfMove ? dmDragMove : 0) |
+                                 (flags & wfGrow ? dmDragGrow : 0),
+                             owner->getExtent(), min, max);
+                    clearEvent(event);
+                }
+                break;
+            case cmClose:
+                if (forMe && (flags & wfClose)) {
+                    clearEvent(event);
+                    if (state & sfModal)
+                        putEvent(TEvent::command(cmCancel));
+                    else
+                        close();
+                    return;
+                }
+                break;
+            case cmZoom:
+                if (forMe && (flags & wfZoom)) {
+                    zoom();
+                    clearEvent(event);
+                }
+                break;
+            default: break;
         }
     } else if (event.what == evKeyDown) {
         if (event.keyDown.keyCode == kbTab || event.keyDown.keyCode == kbShiftTab) {
@@ -215,7 +217,8 @@ void TWindow::handleEvent(TEvent& event) {
             clearEvent(event);
         }
     } else if (event.what == evBroadcast && event.message.command == cmSelectWindowNum &&
-               event.message.infoPtr == reinterpret_cast<void*>(static_cast<std::intptr_t>(number)) &&
+               event.message.infoPtr ==
+                   reinterpret_cast<void*>(static_cast<std::intptr_t>(number)) &&
                (options & ofSelectable)) {
         select();
         clearEvent(event);
@@ -232,8 +235,10 @@ void TWindow::setState(std::uint16_t flag, bool enable) {
         if (flags & (wfMove | wfGrow)) windowCommands.enable(cmResize);
         windowCommands.enable(cmNext);
         windowCommands.enable(cmPrev);
-        if (enable) enableCommands(windowCommands);
-        else disableCommands(windowCommands);
+        if (enable)
+            enableCommands(windowCommands);
+        else
+            disableCommands(windowCommands);
     }
 }
 

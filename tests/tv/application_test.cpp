@@ -29,13 +29,13 @@ TEST(Menu, HotKeysKeysAndMouseIssueCommands) {
         const char* script;
         std::vector<std::uint16_t> commands;
     } cases[] = {
-        {"Alt-E A", {cmAlpha}},                // Alt+title letter, then the item's letter
-        {"Alt-Z Enter", {cmGamma}},            // default item of the second menu
-        {"F10 Right Down Enter", {cmGamma}},   // the bar from F10, arrows
+        {"Alt-E A", {cmAlpha}},               // Alt+title letter, then the item's letter
+        {"Alt-Z Enter", {cmGamma}},           // default item of the second menu
+        {"F10 Right Down Enter", {cmGamma}},  // the bar from F10, arrows
         {"F10 Enter Down Enter", {cmBeta}},
-        {"F2 Alt-F3", {cmAlpha, cmBeta}},      // item keys from anywhere
-        {"Alt-E Esc Esc F2", {cmAlpha}},       // Esc closes the box, then the bar
-        {"click:2,0 click:3,3", {cmBeta}},     // mouse on the title, then on the item
+        {"F2 Alt-F3", {cmAlpha, cmBeta}},   // item keys from anywhere
+        {"Alt-E Esc Esc F2", {cmAlpha}},    // Esc closes the box, then the bar
+        {"click:2,0 click:3,3", {cmBeta}},  // mouse on the title, then on the item
     };
     for (const auto& c : cases) {
         startScene(std::string(c.script) + " Alt-X");
@@ -49,11 +49,12 @@ TEST(Menu, OpenBoxShowsItemsKeyTextsAndTheItemsHint) {
     startScene("Alt-E F12 Esc Esc Alt-X");
     CommandApp app;
     app.run();
-    EXPECT_EQ(app.last().rows(0, 4, 1, 19), " Erstes  Zweites\n"
-                                            "┌────────────────┐\n"
-                                            "│ Alpha       F2 │\n"
-                                            "│ Beta    Alt+F3 │\n"
-                                            "└────────────────┘");
+    EXPECT_EQ(app.last().rows(0, 4, 1, 19),
+              " Erstes  Zweites\n"
+              "┌────────────────┐\n"
+              "│ Alpha       F2 │\n"
+              "│ Beta    Alt+F3 │\n"
+              "└────────────────┘");
     // The highlighted item carries help context 7: its hint replaces the key list.
     EXPECT_EQ(app.last().rows(24, 24), " Hinweis sieben");
 }
@@ -164,11 +165,13 @@ TEST(ListBox, FillsTwoColumnsTopToBottomAndScrollsByColumns) {
     SceneApp app(demoStatusLine, demoMenuBar);
     ListScene scene(app, 2);
     app.run();
-    EXPECT_EQ(app.snapshots[0].rows(2, 3, 1, 39), " Zeile 0           │ Zeile 4\n"
-                                                  " Zeile 1           │ Zeile 5");
+    EXPECT_EQ(app.snapshots[0].rows(2, 3, 1, 39),
+              " Zeile 0           │ Zeile 4\n"
+              " Zeile 1           │ Zeile 5");
     EXPECT_EQ(scene.list->focused, 8);
-    EXPECT_EQ(app.snapshots[1].rows(2, 3, 1, 39), " Zeile 4           │ Zeile 8\n"
-                                                  " Zeile 5           │ Zeile 9");
+    EXPECT_EQ(app.snapshots[1].rows(2, 3, 1, 39),
+              " Zeile 4           │ Zeile 8\n"
+              " Zeile 5           │ Zeile 9");
 }
 
 TEST(ListBox, SpaceAndDoubleClickSelectTheFocusedItem) {

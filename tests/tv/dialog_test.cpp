@@ -26,7 +26,8 @@ struct FormDialog {
         checks = dialog.insert(std::make_unique<TCheckBoxes>(
             TRect(20, 4, 38, 6), std::vector<std::string>{"~L~aut", "~S~chnell"}));
         dialog.insert(std::make_unique<TButton>(TRect(5, 7, 15, 9), "~O~k", cmOK, bfDefault));
-        dialog.insert(std::make_unique<TButton>(TRect(20, 7, 31, 9), "Abbruch", cmCancel, bfNormal));
+        dialog.insert(
+            std::make_unique<TButton>(TRect(20, 7, 31, 9), "Abbruch", cmCancel, bfNormal));
     }
 };
 
@@ -38,8 +39,9 @@ TEST(Dialog, TabAndLabelHotKeysMoveTheFocus) {
     EXPECT_EQ(app.executeDialog(form.dialog, &data), cmOK);
     // The focus starts on the first input (its old text selected, so typing replaces it);
     // Tab moves to the second, Alt+E back to the first.
-    EXPECT_EQ(app.last().rows(6, 7, 10, 50), "║  Erstes    x                         ║\n"
-                                             "║  Zweites   cd                        ║");
+    EXPECT_EQ(app.last().rows(6, 7, 10, 50),
+              "║  Erstes    x                         ║\n"
+              "║  Zweites   cd                        ║");
     ASSERT_EQ(data.size(), 4u);
     EXPECT_EQ(std::get<std::string>(data[0]), "x");
     EXPECT_EQ(std::get<std::string>(data[1]), "cd");
@@ -51,11 +53,11 @@ TEST(Dialog, InputLineEditsWithinItsMaximumLength) {
         const char* script;
         const char* expected;
     } cases[] = {
-        {R"("abcdefghijk")", "abcdefgh"},            // at most 8 characters
-        {R"("abc" Left Left "X")", "aXbc"},          // insert at the cursor
-        {R"("abc" Home Del End Backspace)", "b"},    // delete and backspace
-        {R"("abc" Home Ins "XY")", "XYc"},           // overwrite mode
-        {R"("abc" Ctrl-Y "z")", "z"},                // clear
+        {R"("abcdefghijk")", "abcdefgh"},          // at most 8 characters
+        {R"("abc" Left Left "X")", "aXbc"},        // insert at the cursor
+        {R"("abc" Home Del End Backspace)", "b"},  // delete and backspace
+        {R"("abc" Home Ins "XY")", "XYc"},         // overwrite mode
+        {R"("abc" Ctrl-Y "z")", "z"},              // clear
     };
     for (const auto& c : cases) {
         startScene(std::string(c.script) + " Enter");
@@ -122,11 +124,12 @@ TEST(MessageBox, ButtonSetsAndResults) {
         const std::string title = s.rows(8, 8, 20, 60);
         EXPECT_NE(title.find((c.options & 3) == mfConfirmation ? "Bestätigung"
                              : (c.options & 3) == mfError      ? "Fehler"
-                                                                : "Information"),
+                                                               : "Information"),
                   std::string::npos)
             << title;
         EXPECT_NE(s.rows(10, 10, 20, 60).find("Lösche selektierte Datei(en)"), std::string::npos);
-        EXPECT_NE(s.rows(14, 14, 20, 60).find(c.buttons), std::string::npos) << s.rows(14, 14, 20, 60);
+        EXPECT_NE(s.rows(14, 14, 20, 60).find(c.buttons), std::string::npos)
+            << s.rows(14, 14, 20, 60);
     }
 }
 

@@ -12,7 +12,8 @@ using namespace tv;
 std::unique_ptr<TStatusLine> editorStatusLine(TRect screen) {
     screen.a.y = screen.b.y - 1;
     return std::make_unique<TStatusLine>(
-        screen, std::vector<TStatusDef>{{0, 0xFFFF,
+        screen, std::vector<TStatusDef>{{0,
+                                         0xFFFF,
                                          {{"~F2~ Save", kbF2, cmSave},
                                           {"~F3~ Save as", kbF3, cmSaveAs},
                                           {"~Alt+X~ Exit", kbAltX, cmQuit}}}});
@@ -50,7 +51,8 @@ TEST_F(EditorTest, LoadsEditsAndSavesWithCrLfLines) {
               "║ZEILE EINS\n"
               "║ZEILE ZWEI");
     EXPECT_EQ(app->snapshots[1].rows(1, 3, 0, 20), "║Neu: ZEILE EINS\n║ZEILE ZWEI\n║drei");
-    EXPECT_EQ(app->snapshots[1].rows(23, 23, 0, 14), "╚═☼═════ 3:5 ═");  // modified, line 3 column 5
+    EXPECT_EQ(app->snapshots[1].rows(23, 23, 0, 14),
+              "╚═☼═════ 3:5 ═");  // modified, line 3 column 5
     EXPECT_EQ(drive.readFile("TEXT.TXT"), "Neu: ZEILE EINS\r\nZEILE ZWEI\r\ndrei\r\n");
     EXPECT_FALSE(window->editor->modified);
 }

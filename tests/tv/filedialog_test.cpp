@@ -37,11 +37,12 @@ TEST_F(FileDialogTest, ListsMatchingFilesThenDirectories) {
     EXPECT_EQ(runArchiveDialog("F12 Esc", name), cmCancel);
     // The dialog (49 x 19) is centred: columns 15-63, rows 3-21.
     EXPECT_EQ(app->last().rows(3, 3, 15, 64), "╔═[■]═════════════ Archivname ══════════════════╗");
-    EXPECT_EQ(app->last().rows(8, 12, 16, 46), "  Datei(en)\n"
-                                               "   A.HBX        │\n"
-                                               "   B.HBX        │\n"
-                                               "   ..\\          │\n"
-                                               "   SUB\\         │");
+    EXPECT_EQ(app->last().rows(8, 12, 16, 46),
+              "  Datei(en)\n"
+              "   A.HBX        │\n"
+              "   B.HBX        │\n"
+              "   ..\\          │\n"
+              "   SUB\\         │");
     EXPECT_EQ(app->last().rows(20, 20, 16, 47), "  C:\\DATA\\*.HBX");
 }
 
@@ -84,8 +85,7 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
 TEST_F(FileDialogTest, AMissingDirectoryIsRefused) {
     std::string name;
     EXPECT_EQ(runArchiveDialog(R"("C:\\NOPE\\X.HBX" Enter F12 Enter Esc)", name), cmCancel);
-    EXPECT_NE(app->snapshots[0].rows(0, 24).find("Ungültiges Laufwerk oder"),
-              std::string::npos);
+    EXPECT_NE(app->snapshots[0].rows(0, 24).find("Ungültiges Laufwerk oder"), std::string::npos);
 }
 
 TEST_F(FileDialogTest, ChangeDirectoryDialogShowsTheTreeAndChanges) {
@@ -112,8 +112,7 @@ TEST_F(FileDialogTest, ChangeDirectoryDialogRefusesAMissingDirectory) {
     SceneApp scene;
     TChDirDialog dialog(5);
     EXPECT_EQ(scene.executeDialog(dialog, nullptr), cmCancel);
-    EXPECT_NE(scene.last().rows(0, 24).find("Ungültiges Laufwerk oder"),
-              std::string::npos);
+    EXPECT_NE(scene.last().rows(0, 24).find("Ungültiges Laufwerk oder"), std::string::npos);
     std::string current;
     dos::GetCurrentDirectory(0, current);
     EXPECT_EQ(current, "C:\\DATA");

@@ -26,9 +26,12 @@ std::string columns(const std::string& line, int left, int right) {
     for (std::size_t i = 0; i < line.size();) {
         std::size_t len = 1;
         const auto c = static_cast<unsigned char>(line[i]);
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
         if (column >= left && column < right) out += line.substr(i, len);
         i += len;
         ++column;
@@ -58,7 +61,8 @@ void SceneApp::getEvent(tv::TEvent& event) {
     TApplication::getEvent(event);
     if (event.what == tv::evKeyDown && event.keyDown.keyCode == console::FunctionKey(12)) {
         forceRepaint();
-        snapshots.push_back({splitLines(console::DumpText()), splitLines(console::DumpAttributes())});
+        snapshots.push_back(
+            {splitLines(console::DumpText()), splitLines(console::DumpAttributes())});
         event.what = tv::evNothing;
     }
 }
@@ -102,10 +106,13 @@ std::string TempDrive::readFile(const std::string& relative) const {
 std::unique_ptr<tv::TStatusLine> demoStatusLine(tv::TRect screen) {
     screen.a.y = screen.b.y - 1;
     return std::make_unique<tv::TStatusLine>(
-        screen, std::vector<tv::TStatusDef>{
-                    {0, 0, {{"~Alt+X~ Ende", tv::kbAltX, tv::cmQuit}, {cp("~F10~ Menü"), tv::kbF10, tv::cmMenu}}},
-                    {7, 7, {{"Hinweis sieben"}}},
-                });
+        screen,
+        std::vector<tv::TStatusDef>{
+            {0,
+             0,
+             {{"~Alt+X~ Ende", tv::kbAltX, tv::cmQuit}, {cp("~F10~ Menü"), tv::kbF10, tv::cmMenu}}},
+            {7, 7, {{"Hinweis sieben"}}},
+        });
 }
 
 std::unique_ptr<tv::TMenuBar> demoMenuBar(tv::TRect screen) {

@@ -18,8 +18,8 @@ TEST(FormatText, FillsFieldsInThePrintfManner) {
         {" %12s|", {"ARC.HBX"}, "      ARC.HBX|"},
         {"Dateien: %-5d Bytes: %-9d|", {3, 123456789}, "Dateien: 3     Bytes: 123456789|"},
         {"%5d|%05d|%x|%c|%%", {42, 42, 255, 'Z'}, "   42|00042|ff|Z|%"},
-        {"%.3s|%s|%d", {"abcdef"}, "abc||"},            // missing arguments: empty fields
-        {"%d", {"text"}, ""},                           // a mismatched one too
+        {"%.3s|%s|%d", {"abcdef"}, "abc||"},  // missing arguments: empty fields
+        {"%d", {"text"}, ""},                 // a mismatched one too
         {"HBX %-3s oder", {"2.3"}, "HBX 2.3 oder"},
     };
     for (const auto& c : cases) EXPECT_EQ(formatText(c.format, c.args), c.expected) << c.format;

@@ -11,8 +11,12 @@ namespace {
 using namespace tv;
 
 enum : std::uint16_t {
-    cmOpenFile = 100, cmEditFile = 101, cmChangeDirectory = 102, cmShowDialog = 103,
-    cmShowList = 104, cmShowMessage = 105,
+    cmOpenFile = 100,
+    cmEditFile = 101,
+    cmChangeDirectory = 102,
+    cmShowDialog = 103,
+    cmShowList = 104,
+    cmShowMessage = 105,
 };
 
 std::unique_ptr<TMenuBar> makeMenuBar(TRect r) {
@@ -28,20 +32,27 @@ std::unique_ptr<TMenuBar> makeMenuBar(TRect r) {
                        {menuItem("~D~ialog...", "F5", kbF5, cmShowDialog, 0),
                         menuItem("~L~iste", "", kbNoKey, cmShowList, 0),
                         menuItem("~M~eldung", "", kbNoKey, cmShowMessage, 0),
-                        menuItem("~N~\x84""chstes", "F6", kbF6, cmNext, 0),
-                        menuItem("~S~chlie\xE1""en", "Alt+F3", kbAltF3, cmClose, 0)}),
+                        menuItem("~N~\x84"
+                                 "chstes",
+                                 "F6", kbF6, cmNext, 0),
+                        menuItem("~S~chlie\xE1"
+                                 "en",
+                                 "Alt+F3", kbAltF3, cmClose, 0)}),
            });
 }
 
 std::unique_ptr<TStatusLine> makeStatusLine(TRect r) {
     r.a.y = r.b.y - 1;
     return std::make_unique<TStatusLine>(
-        r, std::vector<TStatusDef>{{0, 0xFFFF,
+        r, std::vector<TStatusDef>{{0,
+                                    0xFFFF,
                                     {{"~Alt+X~ Beenden", kbAltX, cmQuit},
                                      {"~F10~ Men\x81", kbF10, cmMenu},
                                      {"~F2~ Speichern", kbF2, cmSave},
                                      {"~Ctrl+F5~ Verschieben", kbCtrlF5, cmResize},
-                                     {"~Alt+F3~ Schlie\xE1""en", kbAltF3, cmClose}}}});
+                                     {"~Alt+F3~ Schlie\xE1"
+                                      "en",
+                                      kbAltF3, cmClose}}}});
 }
 
 // A list box in a window takes the window's text colours.
@@ -62,19 +73,22 @@ public:
         TApplication::handleEvent(event);
         if (event.what != evCommand) return;
         switch (event.message.command) {
-        case cmOpenFile: openFile(); break;
-        case cmEditFile: editFile(); break;
-        case cmChangeDirectory: {
-            TChDirDialog dialog(5);
-            executeDialog(dialog, nullptr);
-            break;
-        }
-        case cmShowDialog: showDialog(); break;
-        case cmShowList: showList(); break;
-        case cmShowMessage:
-            messageBox("\x03" "Das ist eine Information.", mfInformation | mfOKButton);
-            break;
-        default: return;
+            case cmOpenFile: openFile(); break;
+            case cmEditFile: editFile(); break;
+            case cmChangeDirectory: {
+                TChDirDialog dialog(5);
+                executeDialog(dialog, nullptr);
+                break;
+            }
+            case cmShowDialog: showDialog(); break;
+            case cmShowList: showList(); break;
+            case cmShowMessage:
+                messageBox(
+                    "\x03"
+                    "Das ist eine Information.",
+                    mfInformation | mfOKButton);
+                break;
+            default: return;
         }
         clearEvent(event);
     }
@@ -104,12 +118,15 @@ private:
             TRect(24, 6, 47, 8), std::vector<std::string>{"~F~ragen", "~L~\x94schen"}));
         dialog.insert(std::make_unique<TLabel>(TRect(23, 5, 33, 6), "Optionen", flags));
         dialog.insert(std::make_unique<TButton>(TRect(12, 10, 22, 12), "~O~k", cmOK, bfDefault));
-        dialog.insert(std::make_unique<TButton>(TRect(25, 10, 36, 12), "Abbruch", cmCancel, bfNormal));
-        TDataRecord data{std::string("Hyperbale"), std::string(), std::uint16_t{1}, std::uint16_t{1}};
+        dialog.insert(
+            std::make_unique<TButton>(TRect(25, 10, 36, 12), "Abbruch", cmCancel, bfNormal));
+        TDataRecord data{std::string("Hyperbale"), std::string(), std::uint16_t{1},
+                         std::uint16_t{1}};
         if (executeDialog(dialog, &data) == cmOK)
-            messageBox(formatText("\x03Name: %s\n\x03Methode: %d", {std::get<std::string>(data[0]),
-                                                                   std::get<std::uint16_t>(data[2])}),
-                       mfInformation | mfOKButton);
+            messageBox(
+                formatText("\x03Name: %s\n\x03Methode: %d",
+                           {std::get<std::string>(data[0]), std::get<std::uint16_t>(data[2])}),
+                mfInformation | mfOKButton);
     }
 
     std::string chooseFile(const char* title) {
@@ -118,7 +135,9 @@ private:
     }
 
     void openFile() {
-        const std::string name = chooseFile("Datei \x94""ffnen");
+        const std::string name = chooseFile(
+            "Datei \x94"
+            "ffnen");
         if (!name.empty()) messageBox("\x03" + name, mfInformation | mfOKButton);
     }
 
