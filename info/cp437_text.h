@@ -3,6 +3,7 @@
 // which the users turn into a compile-time failure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
