@@ -94,29 +94,39 @@ inline void copyMatchExact(uint8_t* out, uint32_t distance, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) out[i] = source[i];
 }
 
+// Moves `Size` bytes by loading them all before storing any, which stays
+// right when the two ranges overlap.
+template <std::size_t Size>
+inline void moveChunk(uint8_t* to, const uint8_t* from) {
+  uint8_t chunk[Size];
+  std::memcpy(chunk, from, Size);
+  std::memcpy(to, chunk, Size);
+}
+
 // The same result in rounds of whole words; may write up to 31 bytes past
 // the match, which the caller guarantees to lie before the block end (they
 // are overwritten by the symbols that follow).
 inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* source = out - distance;
   uint8_t* const stop = out + length;
-  if (distance >= length) {
-    // No overlap: short copies in two fixed moves, long ones in one.
-    if (length <= 32) {
-      std::memcpy(out, source, 16);
-      std::memcpy(out + 16, source + 16, 16);
-    } else {
-      std::memcpy(out, source, length);
-    }
+  if (distance >= 32) {
+    do {
+      moveChunk<32>(out, source);
+      out += 32;
+      source += 32;
+    } while (out < stop);
+  } else if (distance >= length) {
+    // The match itself does not overlap (length < 32): one fixed move.
+    moveChunk<32>(out, source);
   } else if (distance >= 16) {
     do {
-      std::memcpy(out, source, 16);
+      moveChunk<16>(out, source);
       out += 16;
       source += 16;
     } while (out < stop);
   } else if (distance >= 8) {
     do {
-      std::memcpy(out, source, 8);
+      moveChunk<8>(out, source);
       out += 8;
       source += 8;
     } while (out < stop);
