@@ -1,0 +1,380 @@
+#include "engine/pack.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "common/common.h"
+#include "engine/delete_list.h"
+#include "engine/pack_file.h"
+#include "engine/request.h"
+#include "engine/screen.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uint8_t kCommentFindAttr = 0x20;
+
+enum class Mode { Add, Freshen, Update };
+
+const OperationTitle& TitleOf(Mode mode) {
+    switch (mode) {
+        case Mode::Add: return kAddTitle;
+        case Mode::Freshen: return kFreshenTitle;
+        case Mode::Update: return kUpdateTitle;
+    }
+    return kAddTitle;
+}
+
+// Name and extension, apart by a byte neither field can hold.
+std::string EntryKey(const formats::EntryHeader& header) {
+    return formats::EntryName(header) + '\0' + formats::EntryExtension(header);
+}
+
+bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+// `count` bytes at `offset` of the old archive; fewer where it ends first.
+std::string ReadArchiveAt(std::uint32_t offset, std::size_t count) {
+    dos::File& archive = common::Io().archiveFile;
+    common::CheckIO(archive.Seek(offset));
+    std::string bytes(count, '\0');
+    bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
+    return bytes;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The old archive, walked once before the rebuild: the names held by more than one live
+// entry, and whether it is a volume of a multi-volume set. Damage ends the look; the rebuild
+// reports it when it gets there.
+struct OldArchiveSurvey {
+    std::set<std::string> sharedKeys;
+    bool volumeOfSet = false;
+};
+
+OldArchiveSurvey Survey(const formats::ArchiveHeader& header, std::uint32_t archiveSize) {
+    OldArchiveSurvey survey;
+    std::map<std::string, int> counts;
+    formats::ArchiveWalk walk(header, archiveSize);
+    formats::EntryHeader entry;
+    while (!walk.atEnd()) {
+        const std::string bytes = ReadArchiveAt(static_cast<std::uint32_t>(walk.position()),
+                                                formats::kEntryHeaderSize);
+        if (walk.Step(AsBytes(bytes), entry) != formats::WalkStep::Entry) break;
+        if (entry.skipped()) continue;
+        if (entry.hasFlag(formats::efContinues) || entry.hasFlag(formats::efContinuation)) {
+            survey.volumeOfSet = true;
+        }
+        if (++counts[EntryKey(entry)] == 2) survey.sharedKeys.insert(EntryKey(entry));
+    }
+    return survey;
+}
+
+// One add, freshen or update.
+class Rebuild {
+public:
+    Rebuild(EngineState& state, Mode mode)
+        : state_(state), mode_(mode), packer_(MakeFilePacker(state)) {}
+
+    void Run();
+
+private:
+    enum class Search { Found, NotFound, Aborted };
+    enum class Step { Next, Stop };  // Stop: the operation has ended
+
+    bool Direct() const {
+        return mode_ != Mode::Freshen && !state_.archiveExisted && state_.archiveDrive > 2;
+    }
+
+    void CreateOutput();
+    bool ReadArchiveHeader();
+    bool TakeCommentFile();
+    void WriteArchiveHeader();
+    bool EntryPass();
+    Step RebuildEntry(const formats::EntryHeader& entry, std::uint32_t entryStart,
+                      const std::string& storedPath);
+    Search FindRecord(const formats::EntryHeader& entry, const std::string& storedPath,
+                      std::string& name);
+    Step Repack(const std::string& name, std::uint32_t entryStart,
+                const formats::EntryHeader& entry);
+    Step Keep(std::uint32_t entryStart, const formats::EntryHeader& entry,
+              const dos::SearchRec* file);
+    bool CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry);
+    bool AppendPass();
+    void Damaged();
+    void Finish();
+
+    EngineState& state_;
+    Mode mode_;
+    codec::FilePacker packer_;
+    ArchiveOutput output_;
+    DeleteList deleteList_;
+    formats::ArchiveHeader header_;
+    std::uint32_t oldSize_ = 0;
+    std::string comment_;
+    OldArchiveSurvey survey_;
+};
+
+void Rebuild::CreateOutput() {
+    common::IoState& io = common::Io();
+    if (Direct()) {
+        // The new archive is written where it belongs; it did not exist, so a fatal end
+        // removes it again rather than leave a half-written archive there.
+        if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
+        common::CheckIO(dos::Create(state_.archivePath, io.workFile));
+        io.workFilePath = state_.archivePath;
+        io.workFileIsScratch = true;
+        return;
+    }
+    common::CheckIO(dos::Create(state_.tempArchivePath, io.workFile));
+    io.workFilePath = state_.tempArchivePath;
+    io.workFileIsScratch = false;
+}
+
+// The old header and comment, carried over; false when the archive cannot be rebuilt.
+bool Rebuild::ReadArchiveHeader() {
+    if (!state_.archiveExisted) return true;
+    dos::File& archive = common::Io().archiveFile;
+    common::CheckIO(archive.Size(oldSize_));
+    const std::string bytes = ReadArchiveAt(0, formats::kArchiveHeaderSize);
+    if (bytes.size() != formats::kArchiveHeaderSize) {
+        Damaged();
+        return false;
+    }
+    header_ = formats::ReadArchiveHeader(AsBytes(bytes).first<formats::kArchiveHeaderSize>());
+    comment_ = ReadArchiveAt(formats::kArchiveHeaderSize, header_.commentLength);
+    survey_ = Survey(header_, oldSize_);
+    if (survey_.volumeOfSet) {
+        common::MessageBoxWait(state_.archiveTitle + " ist Teil eines Mehrfach Volume Archivs");
+        Abandon(state_);
+        return false;
+    }
+    return true;
+}
+
+// The comment file's first 8192 bytes replace the archive comment; false when it is missing.
+bool Rebuild::TakeCommentFile() {
+    if (state_.commentFile.empty()) return true;
+    dos::SearchRec found;
+    if (dos::FindFirst(state_.commentFile, kCommentFindAttr, found) != dos::errNone) {
+        common::MessageBoxWait("Datei " + state_.commentFile + " nicht gefunden");
+        return false;
+    }
+    dos::File file;
+    common::CheckIO(dos::Open(state_.commentFile, dos::Access::Read, file));
+    std::uint32_t size = 0;
+    common::CheckIO(file.Size(size));
+    comment_.assign(std::min<std::size_t>(size, formats::kMaxWrittenComment), '\0');
+    comment_.resize(common::ReadBlock(file, comment_.data(), static_cast<std::uint32_t>(comment_.size())));
+    common::CheckIO(file.Close());
+    return true;
+}
+
+void Rebuild::WriteArchiveHeader() {
+    header_.commentLength = static_cast<std::uint16_t>(comment_.size());
+    const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header_);
+    dos::File& output = common::Io().workFile;
+    common::WriteBlock(output, bytes.data(), formats::kArchiveHeaderSize);
+    common::WriteBlock(output, comment_.data(), static_cast<std::uint32_t>(comment_.size()));
+}
+
+void Rebuild::Damaged() {
+    const char* structure = mode_ == Mode::Freshen ? " Strukture von " : " Struktur von ";
+    common::MessageBoxWait(structure + state_.archiveTitle + common::Cp437(" ist zerstört"));
+    Abandon(state_);
+}
+
+// Every entry of the old archive: replaced, kept or dropped (status bit 7). False when the
+// operation has ended.
+bool Rebuild::EntryPass() {
+    formats::ArchiveWalk walk(header_, oldSize_);
+    formats::EntryHeader entry;
+    while (!walk.atEnd()) {
+        if (mode_ == Mode::Freshen && common::EscPressed()) {
+            state_.userAbort = true;
+            Abandon(state_);
+            return false;
+        }
+        const auto entryStart = static_cast<std::uint32_t>(walk.position());
+        const std::string bytes = ReadArchiveAt(entryStart, formats::kEntryHeaderSize);
+        if (walk.Step(AsBytes(bytes), entry) != formats::WalkStep::Entry) {
+            Damaged();
+            return false;
+        }
+        if (entry.skipped()) continue;
+        const std::string storedPath =
+            ReadArchiveAt(entryStart + formats::kEntryHeaderSize, entry.pathLength);
+        if (RebuildEntry(entry, entryStart, storedPath) == Step::Stop) return false;
+    }
+    return true;
+}
+
+Rebuild::Step Rebuild::RebuildEntry(const formats::EntryHeader& entry, std::uint32_t entryStart,
+                                    const std::string& storedPath) {
+    std::string name;
+    switch (FindRecord(entry, storedPath, name)) {
+        case Search::Aborted:
+            Abandon(state_);
+            return Step::Stop;
+        case Search::NotFound:
+            return CopyEntry(entryStart, entry) ? Step::Next : Step::Stop;
+        case Search::Found:
+            break;
+    }
+    if (mode_ == Mode::Add) return Repack(name, entryStart, entry);
+    // A file that the search does not find is not newer: its entry stays. Dates compare as
+    // unsigned numbers, so years after 2043 (bit 31 set) are later, not earlier.
+    dos::SearchRec file;
+    const bool found = dos::FindFirst(name, state_.searchAttr, file) == dos::errNone;
+    if (found && static_cast<std::uint32_t>(entry.dateTime) < file.time) {
+        return Repack(name, entryStart, entry);
+    }
+    return Keep(entryStart, entry, found ? &file : nullptr);
+}
+
+// The work-list record that replaces `entry`: same name and extension and, where the old
+// archive holds that name more than once, the same stored path. The record is emptied, so
+// the append pass passes it over; `name` is its text without a leading "\".
+Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
+                                    const std::string& storedPath, std::string& name) {
+    const std::string entryName = formats::EntryName(entry);
+    const std::string entryExtension = formats::EntryExtension(entry);
+    const bool shared = survey_.sharedKeys.contains(EntryKey(entry));
+    SeekWorkList(state_);
+    while (const std::optional<std::string> record = ReadWorkRecord(state_)) {
+        if (mode_ == Mode::Freshen && common::EscPressed()) {
+            state_.userAbort = true;
+            return Search::Aborted;
+        }
+        if (record->empty()) continue;  // used already
+        name = record->front() == '\\' ? record->substr(1) : *record;
+        const formats::PathParts parts = formats::SplitPath(name);
+        const std::string_view extension =
+            std::string_view(parts.extension).substr(parts.extension.empty() ? 0 : 1);
+        if (parts.name != entryName || extension != entryExtension) continue;
+        if (shared && !SamePathIgnoringCase(formats::StoredPath(parts.directory), storedPath)) continue;
+        EmptyLastWorkRecord(state_);
+        return Search::Found;
+    }
+    return Search::NotFound;
+}
+
+// The file packed in place of `entry`; the entry stays when the file is the archive itself.
+Rebuild::Step Rebuild::Repack(const std::string& name, std::uint32_t entryStart,
+                              const formats::EntryHeader& entry) {
+    const PackOutcome outcome = PackFile(state_, packer_, name, output_);
+    if (outcome == PackOutcome::Skipped) return CopyEntry(entryStart, entry) ? Step::Next : Step::Stop;
+    // The list holds the name that was packed, so exactly that file is deleted.
+    if (outcome == PackOutcome::Packed && deleteList_.IsOpen()) deleteList_.Append(name);
+    if (outcome == PackOutcome::Packed) return Step::Next;
+    if (mode_ == Mode::Update) common::MessageBoxWait("User Abbruch");
+    Abandon(state_);
+    return Step::Stop;
+}
+
+// The entry stays as it is; the file counts as done. A key typed meanwhile is taken: Esc ends
+// the operation here, the old archive unchanged.
+Rebuild::Step Rebuild::Keep(std::uint32_t entryStart, const formats::EntryHeader& entry,
+                            const dos::SearchRec* file) {
+    if (!CopyEntry(entryStart, entry)) return Step::Stop;
+    ++state_.processedCount;
+    if (file != nullptr) state_.processedBytes += file->size;
+    UpdateBytes(state_);
+    return common::EscPressed() ? Step::Stop : Step::Next;
+}
+
+bool Rebuild::CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry) {
+    common::IoState& io = common::Io();
+    io.entryStart = static_cast<std::int32_t>(entryStart);
+    io.entryLength = entry.totalLength;
+    if (common::CopyEntryBlock()) return true;
+    Damaged();  // the archive ends inside the entry
+    return false;
+}
+
+// The files that replaced no entry, as new entries in work-list order. False on Esc.
+bool Rebuild::AppendPass() {
+    std::vector<std::string> names;
+    SeekWorkList(state_);
+    while (const std::optional<std::string> record = ReadWorkRecord(state_)) {
+        if (!record->empty()) names.push_back(*record);
+    }
+    PackFiles(state_, packer_, names, output_, [&](std::size_t index, PackOutcome outcome) {
+        if (outcome == PackOutcome::Packed && deleteList_.IsOpen()) deleteList_.Append(names[index]);
+        return true;
+    });
+    if (!state_.userAbort) return true;
+    Abandon(state_);
+    return false;
+}
+
+// The new archive put in place, then the packed files deleted when it is.
+void Rebuild::Finish() {
+    ShowFullBar(state_);
+    if (common::EscPressed()) return;  // the old archive stays; so does the output
+    common::CursorOff();
+    common::IoState& io = common::Io();
+    common::CheckIO(state_.requestFile.Close());
+    common::CheckIO(io.workFile.Close());
+    bool inPlace = true;
+    if (Direct()) {
+        io.workFilePath.clear();  // complete: no later error may remove it
+        io.workFileIsScratch = false;
+    } else {
+        inPlace = common::CopyTempToArchive();
+    }
+    if (!deleteList_.IsOpen()) return;
+    if (inPlace) {
+        deleteList_.DeleteListedFiles();
+    } else {
+        deleteList_.Discard();
+    }
+}
+
+void Rebuild::Run() {
+    if (codec::codecSetUp(state_.codecBuffers, state_.operation,
+                          static_cast<codec::CompressionMethod>(state_.method)) != codec::CodecOk) {
+        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
+        common::Io().archiveFile.Close();
+        return;
+    }
+    SetUpScreen(state_);
+    ShowTitle(state_, TitleOf(mode_));
+    if (!ReadArchiveHeader()) return;
+    if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
+    if (mode_ == Mode::Freshen) CreateOutput();
+    if (!TakeCommentFile()) return;
+    if (mode_ != Mode::Freshen) CreateOutput();
+    WriteArchiveHeader();
+    if (state_.archiveExisted && !EntryPass()) return;
+    if (mode_ != Mode::Freshen && !AppendPass()) return;
+    Finish();
+}
+
+}  // namespace
+
+void Add(EngineState& state) { Rebuild(state, Mode::Add).Run(); }
+void Freshen(EngineState& state) { Rebuild(state, Mode::Freshen).Run(); }
+void Update(EngineState& state) { Rebuild(state, Mode::Update).Run(); }
+
+void Abandon(EngineState& state) {
+    common::IoState& io = common::Io();
+    if (io.archiveFile.IsOpen()) io.archiveFile.Close();
+    if (io.workFile.IsOpen()) io.workFile.Close();
+    if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+    if (state.requestFile.IsOpen()) state.requestFile.Close();
+}
+
+}  // namespace engine

@@ -1,0 +1,337 @@
+#include "engine/pack_file.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "common/common.h"
+#include "engine/screen.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kFilesPerWorker = 4;  // files opened ahead per worker thread
+constexpr std::size_t kMaxFilesAhead = 64;  // and at most this many in all
+
+// Worker threads for packing: HBX_THREADS when set (1 packs on the calling thread alone),
+// else one per processor.
+unsigned PackThreads() {
+    if (const char* setting = std::getenv("HBX_THREADS")) {
+        const long threads = std::strtol(setting, nullptr, 10);
+        if (threads >= 1) return static_cast<unsigned>(std::min(threads, 256L));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+codec::CompressionMethod Method(const EngineState& state) {
+    return static_cast<codec::CompressionMethod>(state.method);
+}
+
+class DosFileSource : public codec::PackSource {
+public:
+    explicit DosFileSource(dos::File& file) : file_(file) {}
+    codec::ReadResult read(std::span<std::uint8_t> buffer) override {
+        codec::ReadResult result;
+        result.error = file_.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), result.count);
+        return result;
+    }
+
+private:
+    dos::File& file_;
+};
+
+class OutputBlocks : public codec::BlockSink {
+public:
+    explicit OutputBlocks(EntryOutput& output) : output_(output) {}
+    int writeBlock(std::span<const std::uint8_t> block) override {
+        output_.WriteBlock(block);
+        return 0;
+    }
+
+private:
+    EntryOutput& output_;
+};
+
+// processedBytes and the bar after each block; Esc stops the file.
+void BlockDone(EngineState& state, std::uint32_t rawBytes) {
+    state.processedBytes += rawBytes;
+    UpdateBytes(state);
+}
+
+bool EscStops(EngineState& state) {
+    if (common::EscPressed()) state.userAbort = true;
+    return state.userAbort;
+}
+
+class ScreenPackProgress : public codec::PackProgress {
+public:
+    explicit ScreenPackProgress(EngineState& state) : state_(state) {}
+    void blockDone(std::uint32_t rawBytes, std::uint32_t) override { BlockDone(state_, rawBytes); }
+    bool abortRequested() override { return EscStops(state_); }
+
+private:
+    EngineState& state_;
+};
+
+// Whether two DOS paths name the same host file (hard links and other names included).
+bool SameFile(std::string_view path, std::string_view other) {
+    if (other.empty()) return false;
+    std::string host, otherHost;
+    if (dos::DosToHostPath(path, host) != dos::errNone ||
+        dos::DosToHostPath(other, otherHost) != dos::errNone) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(host, otherHost, error) && !error;
+}
+
+// The archive, or the file being written in its place, would be packed into itself.
+bool IsArchiveBeingWritten(const EngineState& state, std::string_view name) {
+    return SameFile(name, state.archivePath) || SameFile(name, common::Io().workFilePath);
+}
+
+void LogSkipped(EngineState& state, std::string_view name) {
+    LogLine(name);
+    LogText(common::Cp437("   Ist das Archiv selbst! Datei übersprungen."));
+    ++state.processedCount;
+    UpdateCount(state);
+}
+
+// One file on its way into an entry.
+struct Source {
+    formats::EntryHeader header;
+    std::string storedPath;
+    dos::File file;
+    std::uint32_t size = 0;  // taken at open: no more is packed
+};
+
+// The header in memory: name, extension and the stored path from the work-list name.
+Source Describe(std::string_view name) {
+    const formats::PathParts parts = formats::SplitPath(name);
+    const std::string_view extension =
+        std::string_view(parts.extension).substr(parts.extension.empty() ? 0 : 1);
+    Source source;
+    source.header = formats::NewEntryHeader(parts.name, extension);
+    source.storedPath = formats::StoredPath(parts.directory);
+    source.header.pathLength = static_cast<std::uint8_t>(source.storedPath.size());
+    return source;
+}
+
+// Attributes, open, size, date and time; the first error, or none.
+dos::Error OpenSource(std::string_view name, Source& source) {
+    std::uint8_t attributes = 0;
+    if (const dos::Error error = dos::GetAttributes(name, attributes)) return error;
+    if (const dos::Error error = dos::Open(name, dos::Access::Read, source.file)) return error;
+    std::uint32_t dateTime = 0;
+    if (const dos::Error error = source.file.Size(source.size)) return error;
+    if (const dos::Error error = source.file.GetTime(dateTime)) return error;
+    source.header.attributes = attributes;
+    source.header.dateTime = static_cast<std::int32_t>(dateTime);
+    return dos::errNone;
+}
+
+// The final header from what was packed, the file closed, ratio and count.
+void Finish(EngineState& state, Source& source, const codec::PackResult& result,
+            EntryOutput& output) {
+    formats::EntryHeader& header = source.header;
+    header.fileSize = static_cast<std::int32_t>(result.fileSize);
+    if (result.fixedCodes) header.entryFlags |= formats::efFixedCodes;
+    if (state.passwordKey.set) header.entryFlags |= formats::efPassword;
+    header.checkValue = codec::sealCheckValue(result.checkValue, state.passwordKey);
+    const std::uint32_t packedBytes = output.FinishEntry(header);
+    common::CheckIO(source.file.Close());
+    ShowRatio(packedBytes, result.fileSize);
+    ++state.processedCount;
+    UpdateCount(state);
+}
+
+// A read error of the file is fatal here, after the blocks before it were written.
+void FailOnError(const codec::PackResult& result) {
+    if (result.status == codec::PackStatus::ReadFailed ||
+        result.status == codec::PackStatus::WriteFailed) {
+        common::FailIO(static_cast<dos::Error>(result.error));
+    }
+}
+
+bool OnRemovableDrive(std::string_view name) {
+    std::string full;
+    if (dos::ExpandPath(name, full) != dos::errNone || full.empty()) return false;
+    for (const dos::Drive& drive : dos::Drives()) {
+        if (drive.letter == full[0]) return drive.removable;
+    }
+    return false;
+}
+
+// A group of files packed ahead on workers and written in order. Opening happens here, in
+// order, but an open that fails is reported only when the file's turn comes, so that the
+// files before it are written and logged first, as in one PackFile after the other.
+class AheadGroup {
+public:
+    AheadGroup(EngineState& state, std::span<const std::string> names, EntryOutput& output,
+               const FilePacked& packed, std::size_t firstIndex)
+        : state_(state), names_(names), output_(output), packed_(packed), firstIndex_(firstIndex),
+          files_(names.size()) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            File& file = files_[i];
+            file.skipped = IsArchiveBeingWritten(state, names[i]);
+            if (file.skipped) continue;
+            file.source = Describe(names[i]);
+            file.openError = OpenSource(names[i], file.source);
+            if (file.openError != dos::errNone) continue;
+            file.reader.emplace(file.source.file);
+            jobs_.push_back({&*file.reader, file.source.size});
+            jobFiles_.push_back(i);
+        }
+    }
+
+    // False when the work stopped (Esc, or the caller said so).
+    bool Run(codec::CompressionMethod method, unsigned threads) {
+        bool going = true;
+        codec::packFiles(method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
+            going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
+            return going;
+        });
+        return going && WriteUpTo(files_.size());
+    }
+
+private:
+    struct File {
+        bool skipped = false;
+        Source source;
+        dos::Error openError = dos::errNone;
+        std::optional<DosFileSource> reader;
+    };
+
+    bool Report(std::size_t i, PackOutcome outcome) { return packed_(firstIndex_ + i, outcome); }
+
+    // The files without a job before `end`: skipped ones logged, a failed open reported.
+    bool WriteUpTo(std::size_t end) {
+        for (; next_ < end; ++next_) {
+            File& file = files_[next_];
+            if (file.skipped) {
+                LogSkipped(state_, names_[next_]);
+                if (!Report(next_, PackOutcome::Skipped)) return false;
+            } else {
+                output_.BeginEntry(file.source.header, file.source.storedPath);
+                common::FailIO(file.openError);
+            }
+        }
+        return true;
+    }
+
+    bool WritePacked(std::size_t i, const codec::PackedEntry& entry) {
+        Source& source = files_[i].source;
+        output_.BeginEntry(source.header, source.storedPath);
+        LogLine(names_[i]);
+        std::uint32_t rawLeft = entry.result.fileSize;
+        for (const std::vector<std::uint8_t>& block : entry.blocks) {
+            output_.WriteBlock(block);
+            const std::uint32_t raw = std::min(rawLeft, codec::kMaxBlockLength);
+            rawLeft -= raw;
+            BlockDone(state_, raw);
+            if (EscStops(state_)) {
+                ++next_;
+                Report(i, PackOutcome::Aborted);
+                return false;
+            }
+        }
+        FailOnError(entry.result);
+        Finish(state_, source, entry.result, output_);
+        ++next_;
+        return Report(i, PackOutcome::Packed);
+    }
+
+    EngineState& state_;
+    std::span<const std::string> names_;
+    EntryOutput& output_;
+    const FilePacked& packed_;
+    std::size_t firstIndex_;
+    std::vector<File> files_;
+    std::vector<codec::PackJob> jobs_;
+    std::vector<std::size_t> jobFiles_;  // the file of each job
+    std::size_t next_ = 0;              // the first file not yet written
+};
+
+}  // namespace
+
+void ArchiveOutput::BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) {
+    dos::File& archive = common::Io().workFile;
+    common::CheckIO(archive.Seek(0, dos::SeekFrom::End, headerPos_));
+    const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
+    common::WriteBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    common::WriteBlock(archive, storedPath.data(), static_cast<std::uint32_t>(storedPath.size()));
+    headerLength_ = static_cast<std::uint32_t>(formats::kEntryHeaderSize + storedPath.size());
+    packedBytes_ = 0;
+}
+
+void ArchiveOutput::WriteBlock(std::span<const std::uint8_t> block) {
+    common::WriteBlock(common::Io().workFile, block.data(), static_cast<std::uint32_t>(block.size()));
+    packedBytes_ += static_cast<std::uint32_t>(block.size());
+}
+
+std::uint32_t ArchiveOutput::FinishEntry(formats::EntryHeader& header) {
+    dos::File& archive = common::Io().workFile;
+    header.totalLength = static_cast<std::int32_t>(packedBytes_ + headerLength_);
+    common::CheckIO(archive.Seek(headerPos_));
+    const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
+    common::WriteBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    return packedBytes_;
+}
+
+codec::FilePacker MakeFilePacker(const EngineState& state) {
+    return codec::FilePacker(Method(state), PackThreads());
+}
+
+PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_view name,
+                     EntryOutput& output) {
+    if (IsArchiveBeingWritten(state, name)) {
+        LogSkipped(state, name);
+        return PackOutcome::Skipped;
+    }
+    Source source = Describe(name);
+    output.BeginEntry(source.header, source.storedPath);
+    common::CheckIO(OpenSource(name, source));
+    LogLine(name);
+
+    DosFileSource reader(source.file);
+    OutputBlocks blocks(output);
+    ScreenPackProgress progress(state);
+    const codec::PackResult result = packer.compressFile(reader, source.size, blocks, progress);
+    FailOnError(result);
+    if (result.status == codec::PackStatus::Aborted) {
+        state.userAbort = true;
+        return PackOutcome::Aborted;
+    }
+    Finish(state, source, result, output);
+    return PackOutcome::Packed;
+}
+
+void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const std::string> names,
+               EntryOutput& output, const FilePacked& packed) {
+    const unsigned threads = PackThreads();
+    const std::size_t groupSize = std::min(kMaxFilesAhead, kFilesPerWorker * threads);
+    std::size_t at = 0;
+    while (at < names.size()) {
+        // Reads on removable drives may stop at the disk prompt, which only this thread may
+        // show: such files, and runs of fewer than two, are packed here.
+        const std::size_t end = std::min(names.size(), at + groupSize);
+        const std::span<const std::string> group = names.subspan(at, end - at);
+        const bool ahead = threads > 1 && group.size() > 1 &&
+                           std::none_of(group.begin(), group.end(), OnRemovableDrive);
+        if (ahead) {
+            AheadGroup run(state, group, output, packed, at);
+            if (!run.Run(Method(state), threads)) return;
+            at = end;
+            continue;
+        }
+        for (; at < end; ++at) {
+            const PackOutcome outcome = PackFile(state, packer, names[at], output);
+            if (!packed(at, outcome) || outcome == PackOutcome::Aborted) return;
+        }
+    }
+}
+
+}  // namespace engine

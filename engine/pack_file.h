@@ -1,0 +1,77 @@
+// PackFile: one work-list file packed into one archive entry. Add, freshen and update use it,
+// and so do the self-extracting and the multi-volume operations.
+//
+// The entry is written through an EntryOutput: ArchiveOutput appends it to the output archive
+// (common::Io().workFile) and rewrites its header in place at the end; the multi-volume
+// operation plugs in an output that splits the blocks over its volumes. PackFiles packs a run
+// of files, on worker threads where that helps, with the same bytes, log lines, messages and
+// errors in work-list order as one PackFile after the other.
+//
+// Fatal errors (a file that cannot be opened or read, a full disk, a write error) end the
+// program inside, as everywhere in the engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "codec/codec.h"
+#include "engine/engine_state.h"
+#include "formats/archive_format.h"
+
+namespace engine {
+
+// Where an entry goes. Every call either succeeds or ends the program.
+class EntryOutput {
+public:
+    virtual ~EntryOutput() = default;
+    // Writes the provisional header (35 bytes, totalLength and the file's fields still 0)
+    // and the stored path.
+    virtual void BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) = 0;
+    // One whole block of the entry's data, its 3-byte block header included.
+    virtual void WriteBlock(std::span<const std::uint8_t> block) = 0;
+    // Fills in totalLength, writes the final header and returns the bytes of blocks the
+    // (last part of the) entry holds: the packed bytes of the ratio.
+    virtual std::uint32_t FinishEntry(formats::EntryHeader& header) = 0;
+};
+
+// Appends entries at the end of common::Io().workFile.
+class ArchiveOutput : public EntryOutput {
+public:
+    void BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) override;
+    void WriteBlock(std::span<const std::uint8_t> block) override;
+    std::uint32_t FinishEntry(formats::EntryHeader& header) override;
+
+private:
+    std::uint32_t headerPos_ = 0;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t packedBytes_ = 0;
+};
+
+enum class PackOutcome {
+    Packed,   // the entry is complete
+    Skipped,  // the file is the archive being written: not packed, a log line says so
+    Aborted,  // Esc between two blocks: state.userAbort is set, the entry is unfinished
+};
+
+// The codec's packer for the run's method, kept from file to file.
+codec::FilePacker MakeFilePacker(const EngineState& state);
+
+// Packs the file `name` (a work-list name, relative to the current directory) into one entry
+// through `output`: log line with the name, blocks, final header, ratio; processedBytes after
+// every block, processedCount at the end.
+PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_view name,
+                     EntryOutput& output);
+
+// Called after each file of PackFiles, in order, with its index and outcome; returning false
+// stops the run there.
+using FilePacked = std::function<bool(std::size_t index, PackOutcome outcome)>;
+
+// PackFile for every name in order, until one is aborted; files on fixed drives are packed
+// ahead on worker threads and written in order.
+void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const std::string> names,
+               EntryOutput& output, const FilePacked& packed);
+
+}  // namespace engine
