@@ -10,6 +10,9 @@ namespace {
 constexpr std::uint8_t errorAttr = 0x4F;              // a colour index no palette maps
 TCommandSet standaloneCommands = TCommandSet::all();  // before an application exists
 
+// Like std::clamp, but defined when lo > hi (a view whose minimum exceeds its owner): lo wins.
+int bounded(int value, int lo, int hi) { return value > hi ? std::max(hi, lo) : std::max(value, lo); }
+
 TCommandSet& commandSet() {
     return TApplication::application ? TApplication::application->commands : standaloneCommands;
 }
@@ -77,8 +80,8 @@ void TView::locate(const TRect& bounds) {
     TPoint min, max;
     sizeLimits(min, max);
     TRect r = bounds;
-    r.b.x = r.a.x + std::clamp(r.width(), min.x, max.x);
-    r.b.y = r.a.y + std::clamp(r.height(), min.y, max.y);
+    r.b.x = r.a.x + bounded(r.width(), min.x, max.x);
+    r.b.y = r.a.y + bounded(r.height(), min.y, max.y);
     if (r != getBounds()) changeBounds(r);
 }
 
@@ -115,8 +118,8 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
     grow(bounds.a.y, bounds.b.y, delta.y, s.y, gfGrowLoY, gfGrowHiY);
     TPoint min, max;
     sizeLimits(min, max);
-    bounds.b.x = bounds.a.x + std::clamp(bounds.width(), min.x, max.x);
-    bounds.b.y = bounds.a.y + std::clamp(bounds.height(), min.y, max.y);
+    bounds.b.x = bounds.a.x + bounded(bounds.width(), min.x, max.x);
+    bounds.b.y = bounds.a.y + bounded(bounds.height(), min.y, max.y);
 }
 
 TPoint TView::makeGlobal(TPoint local) const {
@@ -304,13 +307,13 @@ bool TView::mouseEvent(TEvent& event, std::uint16_t mask) {
 void TView::dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoint minSize,
                      TPoint maxSize) {
     auto moveGrow = [&](TPoint p, TPoint s) {
-        s.x = std::clamp(s.x, minSize.x, maxSize.x);
-        s.y = std::clamp(s.y, minSize.y, maxSize.y);
-        p.x = std::clamp(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
-        p.y = std::clamp(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
+        s.x = bounded(s.x, minSize.x, maxSize.x);
+        s.y = bounded(s.y, minSize.y, maxSize.y);
+        p.x = bounded(p.x, limits.a.x - s.x + 1, limits.b.x - 1);
+        p.y = bounded(p.y, limits.a.y - s.y + 1, limits.b.y - 1);
         if (mode & dmLimitAll) {
-            p.x = std::clamp(p.x, limits.a.x, std::max(limits.a.x, limits.b.x - s.x));
-            p.y = std::clamp(p.y, limits.a.y, std::max(limits.a.y, limits.b.y - s.y));
+            p.x = bounded(p.x, limits.a.x, std::max(limits.a.x, limits.b.x - s.x));
+            p.y = bounded(p.y, limits.a.y, std::max(limits.a.y, limits.b.y - s.y));
         }
         locate({p, p + s});
     };

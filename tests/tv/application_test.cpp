@@ -56,7 +56,7 @@ TEST(Menu, OpenBoxShowsItemsKeyTextsAndTheItemsHint) {
               "│ Beta    Alt+F3 │\n"
               "└────────────────┘");
     // The highlighted item carries help context 7: its hint replaces the key list.
-    EXPECT_EQ(app.last().rows(24, 24), " Hinweis sieben");
+    EXPECT_EQ(app.last().rows(24, 24), " Hinweis sieben  Alt+X Ende");
 }
 
 TEST(Menu, DisabledCommandsAreGreyedAndRefused) {
@@ -79,6 +79,17 @@ TEST(StatusLine, ItemsFollowTheCommandSet) {
     EXPECT_EQ(app.last().rows(24, 24), " Alt+X Ende  F10 Menü");
     EXPECT_EQ(app.last().attr(1, 24), 0x74u);   // hot key of an enabled item
     EXPECT_EQ(app.last().attr(14, 24), 0x78u);  // a disabled item is greyed
+}
+
+TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
+    startScene("F12 Alt-Z F12 Esc Esc Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    auto* w = app.deskTop->insert(std::make_unique<TWindow>(TRect(10, 3, 40, 10), "Fenster", 0));
+    w->helpCtx = 7;
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(24, 24), " Hinweis sieben  Alt+X Ende");
+    // With a menu open the highlighted item's context (0) holds: the default items.
+    EXPECT_EQ(app.snapshots[1].rows(24, 24), " Alt+X Ende  F10 Menü");
 }
 
 TEST(Window, MovesAndResizesWithKeyboardAndMouse) {

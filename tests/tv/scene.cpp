@@ -111,7 +111,7 @@ std::unique_ptr<tv::TStatusLine> demoStatusLine(tv::TRect screen) {
             {0,
              0,
              {{"~Alt+X~ Ende", tv::kbAltX, tv::cmQuit}, {cp("~F10~ Menü"), tv::kbF10, tv::cmMenu}}},
-            {7, 7, {{"Hinweis sieben"}}},
+            {7, 7, {{"Hinweis sieben"}, {"~Alt+X~ Ende", tv::kbAltX, tv::cmQuit}}},
         });
 }
 
