@@ -16,9 +16,7 @@
 
 namespace codec {
 
-inline constexpr uint32_t kLiteralLengthCounters = 290;  // 288 usable symbols
-inline constexpr uint32_t kDistanceCounters = 32;
-inline constexpr uint16_t kMatchListEnd = 65535;         // position of the end mark
+inline constexpr uint16_t kMatchListEnd = 65535;  // position of the end mark
 
 struct MatchRecord {
   uint16_t distanceMinus1;
@@ -29,8 +27,8 @@ struct MatchRecord {
 struct BlockParse {
   uint32_t matchCount = 0;
   std::array<MatchRecord, kMaxMatches + 1> matches;  // plus the end mark
-  std::array<uint32_t, kLiteralLengthCounters> literalLengthFrequencies;
-  std::array<uint32_t, kDistanceCounters> distanceFrequencies;
+  std::array<uint32_t, kEncoderLiteralLengthSymbols> literalLengthFrequencies;
+  std::array<uint32_t, kDistanceCodeCount> distanceFrequencies;
 };
 
 // LengthCode of (length - 2) and DistanceCode of (distance - 1) in one step;
