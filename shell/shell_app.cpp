@@ -2,6 +2,7 @@
 
 #include "common/io_errors.h"
 #include "formats/request_file.h"
+#include "platform/tv/editor.h"
 #include "platform/tv/filedialogs.h"
 #include "platform/tv/memory.h"
 #include "shell/commands.h"
@@ -38,6 +39,7 @@ std::string ShellPaths::HelpFile() const {
 
 FrameworkSettings::FrameworkSettings() {
     tv::setHeapLimit(kHeapParagraphs);
+    tv::TEditor::editorDialog = tv::standardEditorDialog;
 }
 
 TShellApp::TShellApp(ShellPaths paths)

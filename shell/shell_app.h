@@ -36,8 +36,8 @@ struct ShellPaths {
     std::string HelpFile() const;
 };
 
-// The framework settings the shell needs before its application exists: the heap limit. A
-// base of TShellApp, so it comes first.
+// The framework settings the shell needs before its application exists: the heap limit and
+// the standard dialogs of editor windows. A base of TShellApp, so they come first.
 struct FrameworkSettings {
     FrameworkSettings();
 };
