@@ -132,85 +132,89 @@ std::uint16_t TMenuView::execute() {
             const std::uint16_t command = openSubMenu(current_);
             if (command) return command;
             if (exitStep_ == closeAll) return 0;
-            if (exitStep_ != 0) {
+            if (exitStep_ != 0)
                 moveCurrent(exitStep_);
-                continue;
-            }
-            open = false;  // Esc in the box: the bar stays highlighted
+            else
+                open = false;  // Esc in the box: the bar stays highlighted
             continue;
         }
         TEvent event;
         getEvent(event);
-        if (event.what == evKeyDown) {
-            const std::uint16_t key = event.keyDown.keyCode;
-            const TMenuItem& item = menu_->items[current_];
-            switch (key) {
-                case kbEsc: return 0;
-                case kbLeft:
-                case kbRight:
-                    if (horizontal())
-                        moveCurrent(key == kbLeft ? -1 : 1);
-                    else if (parentMenu_ && parentMenu_->horizontal()) {
-                        exitStep_ = key == kbLeft ? -1 : 1;
-                        return 0;
-                    }
-                    continue;
-                case kbUp:
-                case kbDown:
-                    if (horizontal())
-                        open = key == kbDown;
-                    else
-                        moveCurrent(key == kbUp ? -1 : 1);
-                    continue;
-                case kbHome: current_ = 0; continue;
-                case kbEnd: current_ = n - 1; continue;
-                case kbEnter:
-                    if (item.subMenu) {
-                        if (horizontal())
-                            open = true;
-                        else if (const auto c = openSubMenu(current_))
-                            return c;
-                    } else if (itemEnabled(item)) {
-                        return item.command;
-                    }
-                    continue;
-                default: break;
-            }
-            const char letter = altLetter(key) ? altLetter(key) : charOf(key);
-            const int hot = hotKeyItem(letter);
-            if (hot >= 0) {
-                current_ = hot;
-                const TMenuItem& chosen = menu_->items[hot];
-                if (horizontal() || chosen.subMenu) open = horizontal();
-                if (!horizontal() && !chosen.subMenu && itemEnabled(chosen)) return chosen.command;
-                continue;
-            }
-            // An item's key works while the menu is open too.
-            const TMenuView* root = this;
-            while (root->parentMenu_) root = root->parentMenu_;
-            const std::uint16_t command = root->keyShortcut(key);
-            if (command && commandEnabled(command)) return command;
-        } else if (event.what == evMouseDown || event.what == evMouseUp) {
-            if (!mouseInView(event.mouse.where)) {
-                if (event.what == evMouseUp) continue;
-                // A click outside a box goes back to the bar (which may open another title).
-                if (parentMenu_ && parentMenu_->mouseInView(event.mouse.where))
-                    putEvent(event);
-                else
-                    exitStep_ = closeAll;
-                return 0;
-            }
-            const int index = itemAt(makeLocal(event.mouse.where));
-            if (index < 0) continue;
-            current_ = index;
-            const TMenuItem& item = menu_->items[index];
-            if (horizontal()) {
-                if (event.what == evMouseDown) open = true;
-            } else if (event.what == evMouseUp && !item.subMenu && itemEnabled(item)) {
-                return item.command;
-            }
-        }
+        Step step;
+        if (event.what == evKeyDown)
+            step = keyStep(event.keyDown.keyCode, open);
+        else if (event.what & (evMouseDown | evMouseUp))
+            step = mouseStep(event, open);
+        if (step.done) return step.command;
     }
+}
+
+TMenuView::Step TMenuView::choose(int index, bool& open) {
+    current_ = index;
+    const TMenuItem& item = menu_->items[index];
+    if (horizontal()) {
+        open = true;
+    } else if (item.subMenu) {
+        if (const std::uint16_t command = openSubMenu(index)) return {true, command};
+    } else if (itemEnabled(item)) {
+        return {true, item.command};
+    }
+    return {};
+}
+
+TMenuView::Step TMenuView::keyStep(std::uint16_t key, bool& open) {
+    const int n = static_cast<int>(menu_->items.size());
+    switch (key) {
+        case kbEsc: return {true, 0};
+        case kbLeft:
+        case kbRight:
+            if (horizontal()) {
+                moveCurrent(key == kbLeft ? -1 : 1);
+            } else if (parentMenu_ && parentMenu_->horizontal()) {
+                exitStep_ = key == kbLeft ? -1 : 1;  // the bar opens the neighbour
+                return {true, 0};
+            }
+            return {};
+        case kbUp:
+        case kbDown:
+            if (horizontal())
+                open = key == kbDown;
+            else
+                moveCurrent(key == kbUp ? -1 : 1);
+            return {};
+        case kbHome: current_ = 0; return {};
+        case kbEnd: current_ = n - 1; return {};
+        case kbEnter: return choose(current_, open);
+        default: break;
+    }
+    const char letter = altLetter(key) ? altLetter(key) : charOf(key);
+    if (const int hot = hotKeyItem(letter); hot >= 0) return choose(hot, open);
+    // An item's key works while the menu is open too.
+    const TMenuView* root = this;
+    while (root->parentMenu_) root = root->parentMenu_;
+    const std::uint16_t command = root->keyShortcut(key);
+    if (command && commandEnabled(command)) return {true, command};
+    return {};
+}
+
+TMenuView::Step TMenuView::mouseStep(const TEvent& event, bool& open) {
+    if (!mouseInView(event.mouse.where)) {
+        if (event.what == evMouseUp) return {};
+        // A click outside a box goes back to the bar (which may open another title); a
+        // click anywhere else closes the whole menu.
+        if (parentMenu_ && parentMenu_->mouseInView(event.mouse.where))
+            putEvent(event);
+        else
+            exitStep_ = closeAll;
+        return {true, 0};
+    }
+    const int index = itemAt(makeLocal(event.mouse.where));
+    if (index < 0) return {};
+    current_ = index;
+    // The bar opens a title when pressed; a box chooses an item when released over it.
+    if (horizontal() ? event.what == evMouseDown : event.what == evMouseUp)
+        return choose(index, open);
+    return {};
 }
 
 // ---- TMenuBar ------------------------------------------------------------------------------

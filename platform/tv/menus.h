@@ -67,6 +67,13 @@ protected:
     static constexpr int closeAll = 2;
 
 private:
+    struct Step {
+        bool done = false;          // the menu ends ...
+        std::uint16_t command = 0;  // ... with this command (0: none)
+    };
+    Step keyStep(std::uint16_t keyCode, bool& open);
+    Step mouseStep(const TEvent& event, bool& open);
+    Step choose(int index, bool& open);  // an item picked by key or mouse
     std::uint16_t openSubMenu(int index);
     void moveCurrent(int step);
 };

@@ -81,6 +81,13 @@ TEST(StatusLine, ItemsFollowTheCommandSet) {
     EXPECT_EQ(app.last().attr(14, 24), 0x78u);  // a disabled item is greyed
 }
 
+TEST(StatusLine, AClickOnAnItemIssuesItsCommand) {
+    startScene("click:3,24");  // " Alt+X Ende ": quits
+    SceneApp app(demoStatusLine, demoMenuBar);
+    app.run();
+    SUCCEED();
+}
+
 TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
     startScene("F12 Alt-Z F12 Esc Esc Alt-X");
     SceneApp app(demoStatusLine, demoMenuBar);
