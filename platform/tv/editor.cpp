@@ -93,6 +93,17 @@ std::size_t TEditor::prevLine(std::size_t pos) const {
     return start == 0 ? 0 : lineStart(start - 1);
 }
 
+// One character back or forward; a CR LF line end counts as one.
+std::size_t TEditor::stepBack(std::size_t pos) const {
+    if (pos == 0) return 0;
+    return pos >= 2 && buffer_.compare(pos - 2, 2, "\r\n") == 0 ? pos - 2 : pos - 1;
+}
+
+std::size_t TEditor::stepForward(std::size_t pos) const {
+    if (pos >= buffer_.size()) return buffer_.size();
+    return buffer_.compare(pos, 2, "\r\n") == 0 ? pos + 2 : pos + 1;
+}
+
 int TEditor::lineOf(std::size_t pos) const {
     return static_cast<int>(
         std::count(buffer_.begin(), buffer_.begin() + std::min(pos, buffer_.size()), '\n'));
@@ -357,32 +368,21 @@ void TEditor::replace() {
 }
 
 bool TEditor::handleKey(std::uint16_t key, bool shifted) {
-    if (prefix_ == kbCtrlQ) {
+    if (prefix_ == kbCtrlQ) {  // Ctrl+Q F finds, Ctrl+Q A replaces (with or without Ctrl)
         prefix_ = 0;
-        switch (std::toupper(
-            static_cast<unsigned char>(charOf(key) < 0x20 ? charOf(key) + 'A' - 1 : charOf(key)))) {
-            case 'F': find(); return true;
-            case 'A': replace(); return true;
-            default: return true;
-        }
+        const char typed = charOf(key);
+        const char letter =
+            upper(typed > 0 && typed < 0x20 ? static_cast<char>(typed + '@') : typed);
+        if (letter == 'F') find();
+        if (letter == 'A') replace();
+        return true;
     }
     const std::size_t start = lineStart(curPtr);
     const int column = columnOf(curPtr);
     switch (key) {
         case kbCtrlQ: prefix_ = kbCtrlQ; return true;
-        case kbLeft:
-            moveCursor(
-                curPtr > 0
-                    ? curPtr - (curPtr >= 2 && buffer_.compare(curPtr - 2, 2, "\r\n") == 0 ? 2 : 1)
-                    : 0,
-                shifted);
-            return true;
-        case kbRight:
-            moveCursor(curPtr < buffer_.size()
-                           ? curPtr + (buffer_.compare(curPtr, 2, "\r\n") == 0 ? 2 : 1)
-                           : curPtr,
-                       shifted);
-            return true;
+        case kbLeft: moveCursor(stepBack(curPtr), shifted); return true;
+        case kbRight: moveCursor(stepForward(curPtr), shifted); return true;
         case kbUp:
             if (start > 0) moveCursor(posAtColumn(prevLine(curPtr), column), shifted);
             return true;
@@ -418,9 +418,7 @@ bool TEditor::handleKey(std::uint16_t key, bool shifted) {
             if (hasSelection())
                 deleteSelect();
             else if (curPtr > 0) {
-                deleteRange(
-                    curPtr - (curPtr >= 2 && buffer_.compare(curPtr - 2, 2, "\r\n") == 0 ? 2 : 1),
-                    curPtr);
+                deleteRange(stepBack(curPtr), curPtr);
                 textChanged();
             }
             return true;
@@ -428,12 +426,11 @@ bool TEditor::handleKey(std::uint16_t key, bool shifted) {
             if (hasSelection())
                 deleteSelect();
             else if (curPtr < buffer_.size()) {
-                deleteRange(curPtr, curPtr + (buffer_.compare(curPtr, 2, "\r\n") == 0 ? 2 : 1));
+                deleteRange(curPtr, stepForward(curPtr));
                 textChanged();
             }
             return true;
-        case kbCtrlY:
-            selStart = selEnd = 0;
+        case kbCtrlY:  // deletes the line
             deleteRange(start, nextLine(curPtr));
             textChanged();
             return true;

@@ -122,6 +122,8 @@ private:
     std::size_t lineEnd(std::size_t pos) const;  // where the line's CR LF (or LF) begins
     std::size_t nextLine(std::size_t pos) const;
     std::size_t prevLine(std::size_t pos) const;
+    std::size_t stepBack(std::size_t pos) const;
+    std::size_t stepForward(std::size_t pos) const;
     int lineOf(std::size_t pos) const;
     std::size_t posOfLine(int line) const;
     int columnOf(std::size_t pos) const;  // screen column, tabs expanded

@@ -57,6 +57,26 @@ TEST_F(EditorTest, LoadsEditsAndSavesWithCrLfLines) {
     EXPECT_FALSE(window->editor->modified);
 }
 
+TEST_F(EditorTest, CursorKeysAndDeletionTakeCrLfAsOneCharacter) {
+    struct Case {
+        const char* script;
+        const char* saved;
+    } cases[] = {
+        {R"(Down Backspace)", "ZEILE EINSZEILE ZWEI\r\n"},
+        {R"(End Del)", "ZEILE EINSZEILE ZWEI\r\n"},
+        {R"(End Right "x")", "ZEILE EINS\r\nxZEILE ZWEI\r\n"},
+        {R"(Down Left "x")", "ZEILE EINSx\r\nZEILE ZWEI\r\n"},
+        {R"(Ctrl-Y)", "ZEILE ZWEI\r\n"},
+        {R"(Ins "ab" Ins "c")", "abcILE EINS\r\nZEILE ZWEI\r\n"},
+        {R"(Shift-Down Shift-Right Ctrl-Del)", "EILE ZWEI\r\n"},
+    };
+    for (const auto& c : cases) {
+        drive.writeFile("TEXT.TXT", "ZEILE EINS\r\nZEILE ZWEI\r\n");
+        run(std::string(c.script) + " F2");
+        EXPECT_EQ(drive.readFile("TEXT.TXT"), c.saved) << c.script;
+    }
+}
+
 TEST_F(EditorTest, QuittingAsksAboutUnsavedChangesAndNoKeepsTheFile) {
     run(R"("xyz" Alt-X F12 Alt-N)");
     EXPECT_NE(app->last().rows(0, 24).find("has been modified."), std::string::npos);
