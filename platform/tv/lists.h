@@ -1,10 +1,11 @@
 // List viewers and list boxes of one or more columns.
 //
 // A list viewer shows items 0..range-1 in numCols columns; the items run down the first
-// column and continue at the top of the next. One item is focused (highlighted); Space, Enter
-// of a list box's owner or a double click select it, which is broadcast to the owner as
-// cmListItemSelected with the viewer as info. Each item is drawn one cell right of its
-// column's left edge, cut to the column, and columns are separated by a divider.
+// column and continue at the top of the next. One item is focused (highlighted); Space or a
+// double click selects it, which is broadcast to the owner as cmListItemSelected with the
+// viewer as info. The vertical scroll bar's value is the focused item. Each item is drawn
+// one cell right of its column's left edge, cut to the column; columns are separated by a
+// divider.
 // Palette: 1 active, 2 inactive, 3 focused, 4 selected, 5 divider.
 #pragma once
 
