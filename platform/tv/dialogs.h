@@ -2,8 +2,8 @@
 //
 // A dialog is a grey window without number that runs modally (TGroup::execView or
 // TApplication::executeDialog). Tab and Shift+Tab move the focus between its controls,
-// Enter presses the focused button (or else the default one), Esc ends it with cmCancel, and a button's command
-// cmOK, cmCancel, cmYes or cmNo ends it with that command.
+// Enter presses the focused button (or else the default one), Esc ends it with cmCancel,
+// and a button's command cmOK, cmCancel, cmYes or cmNo ends it with that command.
 //
 // Message boxes are centred dialogs with a title by kind and a set of buttons; they return
 // the command of the button pressed (cmCancel for Esc).
