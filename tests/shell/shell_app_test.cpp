@@ -49,18 +49,13 @@ TEST_F(ShellApp, StartScreen) {
     EXPECT_FALSE(Shows(screens.front(), "ARC")) << "work files are never listed";
 }
 
+// The window's colour entries: path line and header 3, counter line 5, list 6 and 7.
 TEST_F(ShellApp, StartScreenColours) {
-    std::string attributes;
     console::InjectKeys("Alt-Q");
-    {
-        std::vector<std::string> unused;
-        TShellApp app(Paths());
-        app.flushScreen();
-        attributes = console::DumpAttributes();
-        console::InjectKeys("");
-        app.run();
-    }
-    ExpectGolden("start_screen_attributes", attributes);
+    TShellApp app(Paths());
+    app.flushScreen();
+    ExpectGolden("start_screen_attributes", console::DumpAttributes());
+    app.run();
 }
 
 TEST_F(ShellApp, Menus) {
