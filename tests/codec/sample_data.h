@@ -39,6 +39,16 @@ inline std::vector<uint8_t> smallAlphabet(size_t n, uint64_t seed, uint32_t symb
   return out;
 }
 
+// Random bytes in which every CR has its LF: Normal and Max fold such a chunk,
+// find it incompressible and store it raw, which the next block's window sees.
+inline std::vector<uint8_t> crLfNoise(size_t n, uint64_t seed) {
+  std::vector<uint8_t> out = randomBytes(n, seed);
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (out[i] == 13) out[++i] = 10;
+  if (!out.empty() && out.back() == 13) out.back() = 0;
+  return out;
+}
+
 // Words and line ends; highBytes mixes in code page 437 umlauts (>= 128).
 inline std::vector<uint8_t> text(size_t n, uint64_t seed, LineEnd lineEnd, bool highBytes) {
   static const char* const kWords[] = {

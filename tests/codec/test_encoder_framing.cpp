@@ -170,24 +170,14 @@ TEST(Framing, ReadAndWriteFailuresAndAbortStopTheFile) {
   EXPECT_EQ(packtest::pack(packer, file).blocks, packtest::pack(3, file).blocks);
 }
 
-// Random bytes whose CRs all have their LF: folded, then stored raw, which
-// changes the windows of the blocks behind.
-std::vector<uint8_t> foldableNoise(size_t n, uint64_t seed) {
-  std::vector<uint8_t> out = sample::randomBytes(n, seed);
-  for (size_t i = 0; i + 1 < n; ++i)
-    if (out[i] == 13) out[++i] = 10;
-  if (out.back() == 13) out.back() = 0;
-  return out;
-}
-
 TEST(BlockParallelPacking, SameBytesAsSequential) {
   std::vector<uint8_t> mixed = sample::text(100000, 30, sample::LineEnd::CrLf, true);
-  const std::vector<uint8_t> noise = foldableNoise(70000, 31);
+  const std::vector<uint8_t> noise = sample::crLfNoise(70000, 31);
   mixed.insert(mixed.end(), noise.begin(), noise.end());
   const std::vector<uint8_t> text = sample::text(50000, 32, sample::LineEnd::CrLf, false);
   mixed.insert(mixed.end(), text.begin(), text.end());
   for (auto method : {codec::CompressionMethod::Normal, codec::CompressionMethod::Max}) {
-    for (const auto& file : {sample::mixture(400000, 33), mixed, foldableNoise(200000, 34)}) {
+    for (const auto& file : {sample::mixture(400000, 33), mixed, sample::crLfNoise(200000, 34)}) {
       codec::FilePacker sequential(method);
       codec::FilePacker parallel(method, 3);
       const packtest::Packed expected = packtest::pack(sequential, file);

@@ -30,6 +30,16 @@ const InputKind kKinds[] = {
     {"records", sample::records},
     {"mixture", sample::mixture},
     {"shortMatches", sample::shortMatches},
+    // A stored folded chunk, then a copy of it that the next block matches
+    // against the raw bytes in the window, then text.
+    {"storedFoldedRepeat",
+     [](size_t n, uint64_t s) {
+       std::vector<uint8_t> out = sample::crLfNoise(32000, s);
+       out.insert(out.end(), out.begin(), out.begin() + 20000);
+       const std::vector<uint8_t> text = sample::text(n, s, sample::LineEnd::CrLf, true);
+       out.insert(out.end(), text.begin(), text.end());
+       return out;
+     }},
 };
 
 void expectSameAsReference(int method, const std::vector<uint8_t>& file, const std::string& what) {
