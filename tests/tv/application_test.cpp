@@ -192,6 +192,16 @@ TEST(ListBox, FillsTwoColumnsTopToBottomAndScrollsByColumns) {
               " Zeile 5           │ Zeile 9");
 }
 
+TEST(ListBox, FollowsDragsAndClicksOnItsScrollBar) {
+    // The bar is column 39, rows 2-5: up arrow, a track of two cells, down arrow.
+    startScene("drag:39,3,39,4 F12 click:39,2 click:39,2 click:39,5 Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    ListScene scene(app, 1);
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(5, 5, 1, 20), " Zeile 29");  // dragged to the end
+    EXPECT_EQ(scene.list->focused, 28);                          // up, up, down
+}
+
 TEST(ListBox, SpaceAndDoubleClickSelectTheFocusedItem) {
     startScene("Down Space dblclick:3,4 Alt-X");
     SceneApp app(demoStatusLine, demoMenuBar);
