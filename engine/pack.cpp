@@ -119,7 +119,8 @@ private:
     codec::FilePacker packer_;
     ArchiveOutput output_;
     DeleteList deleteList_;
-    formats::ArchiveHeader header_;
+    formats::ArchiveHeader header_;     // of the new archive
+    formats::ArchiveHeader oldHeader_;  // as the old archive has it
     std::uint32_t oldSize_ = 0;
     std::string comment_;
     OldArchiveSurvey survey_;
@@ -151,9 +152,10 @@ bool Rebuild::ReadArchiveHeader() {
         Damaged();
         return false;
     }
-    header_ = formats::ReadArchiveHeader(AsBytes(bytes).first<formats::kArchiveHeaderSize>());
-    comment_ = ReadArchiveAt(formats::kArchiveHeaderSize, header_.commentLength);
-    survey_ = Survey(header_, oldSize_);
+    oldHeader_ = formats::ReadArchiveHeader(AsBytes(bytes).first<formats::kArchiveHeaderSize>());
+    header_ = oldHeader_;
+    comment_ = ReadArchiveAt(formats::kArchiveHeaderSize, oldHeader_.commentLength);
+    survey_ = Survey(oldHeader_, oldSize_);
     if (survey_.volumeOfSet) {
         common::MessageBoxWait(state_.archiveTitle + " ist Teil eines Mehrfach Volume Archivs");
         Abandon(state_);
@@ -197,7 +199,7 @@ void Rebuild::Damaged() {
 // Every entry of the old archive: replaced, kept or dropped (status bit 7). False when the
 // operation has ended.
 bool Rebuild::EntryPass() {
-    formats::ArchiveWalk walk(header_, oldSize_);
+    formats::ArchiveWalk walk(oldHeader_, oldSize_);
     formats::EntryHeader entry;
     while (!walk.atEnd()) {
         if (mode_ == Mode::Freshen && common::EscPressed()) {

@@ -1,0 +1,481 @@
+// "add", "freshen" and "update" run by the real hbxengine; every archive is compared byte for
+// byte with one built in memory from the same files (the codec's packer for the blocks, the
+// headers field by field), and round-trips through the engine's "test".
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/dos/dos.h"
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int64_t kFileTime = 1735734324;   // 2025-01-01, a plain date
+constexpr std::int64_t kLaterTime = 1767270324;  // a year later
+constexpr std::int64_t kAfter2043 = 2524608000;  // 2050: bit 31 of the packed date set
+constexpr std::int32_t kEntryTime = 0x5A216B2C;  // the builder's date, 2025-01-01
+
+Bytes Noise(std::size_t size, std::uint32_t seed) { return NoiseData(size, seed); }
+Bytes Text(std::size_t size) { return TextData(size); }
+
+Writer WriterOf(char method) {
+    switch (method) {
+        case 's': return Writer::SuperFast;
+        case 'f': return Writer::Fast;
+        case 'l': return Writer::LessMem;
+        case 'm': return Writer::Max;
+        default: return Writer::Normal;
+    }
+}
+
+std::uint8_t MethodNumber(char method) {
+    return static_cast<std::uint8_t>(std::string_view("sflnm").find(method));
+}
+
+class PackTest : public ::testing::Test {
+protected:
+    explicit PackTest(std::uint32_t floppyCapacity = 1457664) : machine_(floppyCapacity) {}
+
+    // A host path for a DOS path below C: or A: ("SUB\X.TXT", "A:\X.HBX").
+    fs::path Host(std::string dosPath) const {
+        fs::path base = machine_.c();
+        if (dosPath.rfind("A:\\", 0) == 0) {
+            base = machine_.a();
+            dosPath.erase(0, 3);
+        } else if (dosPath.rfind("C:\\", 0) == 0) {
+            dosPath.erase(0, 3);
+        }
+        std::replace(dosPath.begin(), dosPath.end(), '\\', '/');
+        return base / dosPath;
+    }
+
+    void Source(const std::string& name, const Bytes& data, std::int64_t time = kFileTime) const {
+        machine_.Write(Host(name), data);
+        const timespec times[2] = {{time, 0}, {time, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Host(name).c_str(), times, 0), 0);
+    }
+
+    Bytes Read(const std::string& dosPath) const {
+        const std::string text = machine_.Read(Host(dosPath));
+        return {text.begin(), text.end()};
+    }
+
+    // The entry the engine should write for the work-list file `name`.
+    EntrySpec Expected(const std::string& name, const Bytes& data, char method = 'n',
+                       std::int64_t time = kFileTime) const {
+        const formats::PathParts parts = formats::SplitPath(name);
+        EntrySpec spec;
+        spec.name = parts.name;
+        spec.extension = parts.extension.empty() ? "" : parts.extension.substr(1);
+        spec.storedPath = formats::StoredPath(parts.directory);
+        spec.data = data;
+        spec.writer = WriterOf(method);
+        spec.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(time));
+        return spec;
+    }
+
+    static Bytes Build(const std::vector<EntrySpec>& specs, const std::string& comment = {}) {
+        ArchiveBuilder builder(comment);
+        for (const EntrySpec& spec : specs) builder.Add(spec);
+        return builder.bytes();
+    }
+
+    static formats::Request Request(const std::string& word, const std::vector<std::string>& files,
+                                    const std::string& archive = "C:\\ARCHIV.HBX",
+                                    char method = 'n') {
+        formats::Request request;
+        request.word = word;
+        request.archivePath = archive;
+        request.targetDir = "C:\\";
+        request.numbers.selectedCount = static_cast<std::uint16_t>(files.size());
+        request.options.method = MethodNumber(method);
+        request.options.askOverwrite = false;
+        request.workList = files;
+        return request;
+    }
+
+    // The work-list records as the engine left them.
+    std::vector<std::string> WorkList() const {
+        const std::string text = machine_.Read(machine_.c() / "WORK" / "rqstfHBX.&&&");
+        const auto request = formats::DecodeRequestFile(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        return request ? request->workList : std::vector<std::string>{};
+    }
+
+    bool TempArchiveLeft() const { return fs::exists(machine_.c() / "WORK" / "TMPAHBX.&&&"); }
+
+    // Tests every entry of the archive with the engine: the number of good checks.
+    int RoundTrip(const std::string& archive) const {
+        const Bytes bytes = Read(archive);
+        formats::Request request = Request("test", {}, archive);
+        const formats::ArchiveHeader header =
+            formats::ReadArchiveHeader(std::span(bytes).first<formats::kArchiveHeaderSize>());
+        formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()), true);
+        formats::EntryHeader entry;
+        while (!walk.atEnd()) {
+            const auto at = static_cast<std::size_t>(walk.position());
+            const std::size_t size = std::min(bytes.size() - at, formats::kEntryHeaderSize);
+            if (walk.Step(std::span(bytes).subspan(at, size), entry) != formats::WalkStep::Entry) return -1;
+            request.workList.push_back(formats::FormatOffsetRecord(static_cast<std::uint32_t>(at)));
+        }
+        const EngineRun run = machine_.Run(request);
+        const std::string log = run.lastScreen();
+        if (run.exitCode != 0 || log.find("Bad CRC") != std::string::npos) return -1;
+        int good = 0;
+        for (std::size_t at = log.find("CRC OK"); at != std::string::npos; at = log.find("CRC OK", at + 1)) {
+            ++good;
+        }
+        return good;
+    }
+
+    TempMachine machine_;
+};
+
+class SmallFloppyPackTest : public PackTest {
+protected:
+    SmallFloppyPackTest() : PackTest(4096) {}
+};
+
+bool Shows(const EngineRun& run, const std::string& text) {
+    return run.lastScreen().find(text) != std::string::npos;
+}
+
+TEST_F(PackTest, EveryMethodWritesTheDesignedArchiveAndItTestsGood) {
+    const Bytes text = Text(70000), noise = Noise(33000, 5), small = Text(1);
+    for (const char method : std::string("sflnm")) {
+        SCOPED_TRACE(method);
+        fs::remove(Host("NEU.HBX"));
+        Source("TEXT.TXT", text);
+        Source("SUB\\DEEPER\\NOISE.BIN", noise);
+        Source("EINS", small);
+        Source("LEER.DAT", {});
+        const std::vector<std::string> files = {"TEXT.TXT", "SUB\\DEEPER\\NOISE.BIN", "EINS", "LEER.DAT"};
+        const EngineRun run = machine_.Run(Request("add", files, "C:\\NEU.HBX", method));
+        ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+        EXPECT_EQ(Read("NEU.HBX"),
+                  Build({Expected(files[0], text, method), Expected(files[1], noise, method),
+                         Expected(files[2], small, method), Expected(files[3], {}, method)}));
+        EXPECT_EQ(RoundTrip("C:\\NEU.HBX"), 4);
+    }
+}
+
+TEST_F(PackTest, PasswordSealsTheCheckValue) {
+    Source("GEHEIM.TXT", Text(3000));
+    formats::Request request = Request("add", {"GEHEIM.TXT"});
+    request.password = "Kennwort";
+    ASSERT_EQ(machine_.Run(request).exitCode, 0);
+    EntrySpec spec = Expected("GEHEIM.TXT", Text(3000));
+    spec.password = "Kennwort";
+    EXPECT_EQ(Read("ARCHIV.HBX"), Build({spec}));
+}
+
+// A new archive on C: is written where it belongs; on A: it goes through tmpaHBX.&&& and the
+// copy step, whose status box stays on the last screen.
+TEST_F(PackTest, NewArchiveIsWrittenDirectlyOnlyOffTheFloppies) {
+    Source("X.TXT", Text(500));
+    const Bytes expected = Build({Expected("X.TXT", Text(500))});
+    for (const std::string archive : {"C:\\NEU.HBX", "A:\\NEU.HBX"}) {
+        const EngineRun run = machine_.Run(Request("add", {"X.TXT"}, archive));
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Read(archive), expected) << archive;
+        EXPECT_EQ(Shows(run, "Kopiere auf temporäres Laufwerk"), archive[0] == 'A') << archive;
+        EXPECT_FALSE(TempArchiveLeft());
+    }
+}
+
+// The old archive: README.TXT without a path, a deleted entry, OTHER.DAT with a comment.
+struct OldArchive {
+    EntrySpec readme, deleted, other;
+    Bytes bytes;
+};
+
+OldArchive MakeOldArchive() {
+    OldArchive old;
+    old.readme.name = "README";
+    old.readme.data = Text(800);
+    old.deleted.name = "WEG";
+    old.deleted.status = formats::kStatusSkipped;
+    old.other.name = "OTHER";
+    old.other.extension = "DAT";
+    old.other.data = Noise(300, 3);
+    old.other.comment = "Kommentar\r\n";
+    ArchiveBuilder builder("Archivkommentar");
+    for (const EntrySpec* spec : {&old.readme, &old.deleted, &old.other}) builder.Add(*spec);
+    old.bytes = builder.bytes();
+    return old;
+}
+
+TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        // Expected entries: 'R' the old README kept, 'O' OTHER kept, or a work-list index.
+        std::string entries;
+        std::vector<std::string> workListAfter;
+    };
+    const Case cases[] = {
+        {"path-less entry replaced from SUB", {"SUB\\README.TXT"}, "0O", {""}},
+        {"same name from two directories", {"A\\README.TXT", "B\\README.TXT"}, "0O1", {"", "B\\README.TXT"}},
+        {"README.TXT is not READMET.XT", {"READMET.XT", "README.TX"}, "RO01", {"READMET.XT", "README.TX"}},
+        {"empty records are passed over", {"", "NEU.TXT", ""}, "RO1", {"", "NEU.TXT", ""}},
+    };
+    const OldArchive old = MakeOldArchive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        std::vector<EntrySpec> expected;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            if (!c.files[i].empty()) Source(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i)));
+        }
+        for (const char e : c.entries) {
+            if (e == 'R') expected.push_back(old.readme);
+            if (e == 'O') expected.push_back(old.other);
+            if (e >= '0' && e <= '9') {
+                const std::size_t i = static_cast<std::size_t>(e - '0');
+                expected.push_back(Expected(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i))));
+            }
+        }
+        const EngineRun run = machine_.Run(Request("add", c.files));
+        ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+        EXPECT_EQ(Read("ARCHIV.HBX"), Build(expected, "Archivkommentar"));
+        EXPECT_EQ(WorkList(), c.workListAfter);
+        EXPECT_FALSE(TempArchiveLeft());
+    }
+}
+
+// Two live entries of one name: a file replaces only the one with its stored path; a file of
+// that name from elsewhere becomes a new entry.
+TEST_F(PackTest, SharedNamesMatchByStoredPath) {
+    EntrySpec a, b;
+    a.name = b.name = "README";
+    a.storedPath = "A\\";
+    b.storedPath = "B\\";
+    a.data = Text(100);
+    b.data = Text(200);
+    machine_.Write(Host("ARCHIV.HBX"), Build({a, b}));
+    Source("B\\README.TXT", Noise(50, 1));
+    Source("C\\README.TXT", Noise(60, 2));
+    const EngineRun run = machine_.Run(Request("add", {"C\\README.TXT", "B\\README.TXT"}));
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Read("ARCHIV.HBX"), Build({a, Expected("B\\README.TXT", Noise(50, 1)),
+                                         Expected("C\\README.TXT", Noise(60, 2))}));
+    EXPECT_EQ(WorkList(), (std::vector<std::string>{"C\\README.TXT", ""}));
+}
+
+// Update and freshen replace an entry only with a newer file; the dates compare as unsigned
+// numbers; a listed file that is not there is not newer.
+TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
+    struct Case {
+        const char* word;
+        std::int32_t entryTime;
+        std::int64_t fileTime;  // 0: the file is missing
+        bool replaced;
+    };
+    const std::int32_t entry2040 = static_cast<std::int32_t>(dos::PackedFromUnixTime(2224224000));
+    const Case cases[] = {
+        {"update", kEntryTime, kLaterTime, true},
+        {"update", static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime)), kFileTime, false},
+        {"update", kEntryTime, kEntryTime - 86400 * 400, false},
+        {"update", entry2040, kAfter2043, true},
+        {"freshen", entry2040, kAfter2043, true},
+        {"freshen", kEntryTime, kLaterTime, true},
+        {"freshen", kEntryTime, 1000000000, false},
+        {"update", kEntryTime, 0, false},
+        {"freshen", kEntryTime, 0, false},
+    };
+    OldArchive old = MakeOldArchive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.fileTime));
+        old.readme.dateTime = c.entryTime;
+        machine_.Write(Host("ARCHIV.HBX"), Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
+        fs::remove(Host("README.TXT"));
+        if (c.fileTime != 0) Source("README.TXT", Text(900), c.fileTime);
+        const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}));
+        ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+        const EntrySpec readme = c.replaced ? Expected("README.TXT", Text(900), 'n', c.fileTime) : old.readme;
+        EXPECT_EQ(Read("ARCHIV.HBX"), Build({readme, old.other}, "Archivkommentar"));
+        EXPECT_EQ(WorkList(), std::vector<std::string>{""});
+        if (c.fileTime != 0) EXPECT_TRUE(Shows(run, "Bytes:900")) << run.lastScreen();
+    }
+}
+
+// An unchanged file keeps its entry byte for byte, entry comment included.
+TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
+    OldArchive old = MakeOldArchive();
+    old.other.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime));
+    const Bytes before = Build({old.readme, old.other});
+    machine_.Write(Host("ARCHIV.HBX"), before);
+    Source("OTHER.DAT", Noise(5000, 9));
+    ASSERT_EQ(machine_.Run(Request("update", {"OTHER.DAT"})).exitCode, 0);
+    EXPECT_EQ(Read("ARCHIV.HBX"), before);
+}
+
+TEST_F(PackTest, FreshenAddsNothingNewAndDropsDeletedEntries) {
+    const OldArchive old = MakeOldArchive();
+    machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+    Source("NEU.TXT", Text(10));
+    const EngineRun run = machine_.Run(Request("freshen", {"NEU.TXT"}));
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Read("ARCHIV.HBX"), Build({old.readme, old.other}, "Archivkommentar"));
+    EXPECT_EQ(WorkList(), std::vector<std::string>{"NEU.TXT"});
+    EXPECT_EQ(RoundTrip("C:\\ARCHIV.HBX"), 2);
+}
+
+TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
+    const OldArchive old = MakeOldArchive();
+    const Bytes comment = Text(10000);
+    struct Case {
+        const char* what;
+        bool existed;
+        std::size_t length;
+    };
+    for (const Case& c : {Case{"new archive", false, 10000}, Case{"old comment replaced", true, 300}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Host("ARCHIV.HBX"));
+        if (c.existed) machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        machine_.Write(Host("KOMMENT.TXT"), Bytes(comment.begin(), comment.begin() + c.length));
+        Source("X.TXT", Text(10));
+        formats::Request request = Request("add", {"X.TXT"});
+        request.commentFile = "KOMMENT.TXT";
+        const EngineRun run = machine_.Run(request);
+        ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+        const std::string kept(comment.begin(), comment.begin() + std::min<std::size_t>(c.length, 8192));
+        std::vector<EntrySpec> entries = {Expected("X.TXT", Text(10))};
+        if (c.existed) entries = {old.readme, old.other, Expected("X.TXT", Text(10))};
+        EXPECT_EQ(Read("ARCHIV.HBX"), Build(entries, kept));
+    }
+}
+
+TEST_F(PackTest, MissingCommentFileChangesNothing) {
+    const OldArchive old = MakeOldArchive();
+    machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+    Source("X.TXT", Text(10));
+    formats::Request request = Request("add", {"X.TXT"});
+    request.commentFile = "FEHLT.TXT";
+    const EngineRun run = machine_.Run(request, "Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(Shows(run, "Datei FEHLT.TXT nicht gefunden"));
+    EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
+    EXPECT_FALSE(TempArchiveLeft());
+}
+
+// Esc while the third file is packed (each file is one block, polled once): the old archive
+// stays as it was, a new one is gone, and no temporary archive is left.
+TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
+    const OldArchive old = MakeOldArchive();
+    for (const std::string archive : {"C:\\ARCHIV.HBX", "C:\\NEU.HBX"}) {
+        SCOPED_TRACE(archive);
+        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        const std::vector<std::string> files = {"F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT"};
+        for (const std::string& file : files) Source(file, Text(1000));
+        const EngineRun run = machine_.Run(Request("add", files, archive), "ahead:x ahead:x ahead:Esc");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
+        EXPECT_FALSE(fs::exists(Host("NEU.HBX")));
+        EXPECT_FALSE(TempArchiveLeft());
+        EXPECT_TRUE(Shows(run, "F3.TXT"));
+        EXPECT_FALSE(Shows(run, "F4.TXT"));
+    }
+}
+
+TEST_F(PackTest, DeleteAfterRemovesThePackedFiles) {
+    Source("A.TXT", Text(100));
+    Source("SUB\\B.TXT", Text(200));
+    fs::permissions(Host("SUB\\B.TXT"), fs::perms::owner_read);  // read-only goes too
+    formats::Request request = Request("add", {"A.TXT", "SUB\\B.TXT"}, "A:\\NEU.HBX");
+    request.options.deleteAfter = true;
+    const EngineRun run = machine_.Run(request);
+    ASSERT_EQ(run.exitCode, 0);
+    EntrySpec readOnly = Expected("SUB\\B.TXT", Text(200));
+    readOnly.attributes = 0x21;
+    EXPECT_EQ(Read("A:\\NEU.HBX"), Build({Expected("A.TXT", Text(100)), readOnly}));
+    EXPECT_FALSE(fs::exists(Host("A.TXT")));
+    EXPECT_FALSE(fs::exists(Host("SUB\\B.TXT")));
+    EXPECT_FALSE(fs::exists(machine_.c() / "WORK" / "DELFHBX.&&&"));
+    EXPECT_TRUE(Shows(run, "Lösche SUB\\B.TXT"));
+}
+
+// The copy over the archive on A: is refused for lack of space: the archive stays, the new
+// one waits in tmpaHBX.&&&, and not one source is deleted.
+TEST_F(SmallFloppyPackTest, RefusedCopyDeletesNoSource) {
+    machine_.Write(Host("A:\\ALT.HBX"), Build({}));
+    Source("A.BIN", Noise(5000, 1));
+    formats::Request request = Request("add", {"A.BIN"}, "A:\\ALT.HBX");
+    request.options.deleteAfter = true;
+    const EngineRun run = machine_.Run(request, "Enter");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(Shows(run, "Nicht genügend Speicher zum kopieren"));
+    EXPECT_EQ(Read("A:\\ALT.HBX"), Build({}));
+    EXPECT_TRUE(TempArchiveLeft());
+    EXPECT_TRUE(fs::exists(Host("A.BIN")));
+    EXPECT_FALSE(fs::exists(machine_.c() / "WORK" / "DELFHBX.&&&"));
+}
+
+// The archive itself in the work list, under its own name or another: a log line, no entry.
+TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
+    const OldArchive old = MakeOldArchive();
+    Source("X.TXT", Text(10));
+    for (const std::string archive : {"C:\\ARCHIV.HBX", "C:\\NEU.HBX"}) {
+        SCOPED_TRACE(archive);
+        fs::remove(Host("NEU.HBX"));
+        fs::remove(Host("LINK.HBX"));
+        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        const std::string own = archive.substr(3);
+        const bool rebuild = own == "ARCHIV.HBX";
+        std::vector<std::string> files = {own, "X.TXT"};
+        if (rebuild) {  // another name of the same file
+            fs::create_hard_link(Host(own), Host("LINK.HBX"));
+            files.push_back("LINK.HBX");
+        }
+        const EngineRun run = machine_.Run(Request("add", files, archive));
+        ASSERT_EQ(run.exitCode, 0);
+        std::vector<EntrySpec> entries = {Expected("X.TXT", Text(10))};
+        if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
+        EXPECT_EQ(Read(archive), Build(entries, rebuild ? "Archivkommentar" : ""));
+        EXPECT_TRUE(Shows(run, own + "   Ist das Archiv selbst! Datei übersprungen."));
+        if (rebuild) EXPECT_TRUE(Shows(run, "LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
+    }
+}
+
+// A volume of a multi-volume set, and a damaged archive, are left as they are.
+TEST_F(PackTest, VolumesAndDamagedArchivesAreNotRebuilt) {
+    struct Case {
+        const char* what;
+        std::size_t offset;  // the byte changed in the second entry's header
+        std::uint8_t value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"continues", 15, formats::efContinues, "ARCHIV.HBX ist Teil eines Mehrfach Volume Archivs"},
+        {"continuation", 15, formats::efContinuation, "ARCHIV.HBX ist Teil eines Mehrfach Volume Archivs"},
+        {"damaged", 0, 0x00, " Struktur von ARCHIV.HBX ist zerstört"},
+    };
+    Source("README.TXT", Text(10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntrySpec first, second;
+        first.data = Text(100);
+        second.name = "ZWEI";
+        ArchiveBuilder builder;
+        builder.Add(first);
+        const std::uint32_t at = builder.Add(second);
+        Bytes bytes = builder.bytes();
+        bytes[at + c.offset] = c.value;
+        machine_.Write(Host("ARCHIV.HBX"), bytes);
+        const EngineRun run = machine_.Run(Request("add", {"README.TXT"}), "Enter");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Read("ARCHIV.HBX"), bytes);
+        EXPECT_FALSE(TempArchiveLeft());
+        EXPECT_NE(run.screens.front().find(c.message), std::string::npos) << run.screens.front();
+    }
+}
+
+}  // namespace
+}  // namespace engine_test
