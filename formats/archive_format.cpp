@@ -166,8 +166,12 @@ std::optional<std::string> ExtractionTarget(std::string_view targetDir,
     const std::string name = EntryName(header);
     const std::string extension = EntryExtension(header);
     if (name.empty() || !IsSafeStoredPath(storedPath)) return std::nullopt;
+    // The 8.3 fields never hold a separator or a dot: "." alone would name the target
+    // directory itself, and dots around the joining one could spell "..".
     for (const std::string& part : {name, extension}) {
-        if (HasUnsafeCharacter(part) || part.find('\\') != std::string::npos) return std::nullopt;
+        if (HasUnsafeCharacter(part) || part.find_first_of("\\.") != std::string::npos) {
+            return std::nullopt;
+        }
     }
     std::string target = WithBackslash(targetDir);
     if (!flat) target += WithBackslash(storedPath);

@@ -113,8 +113,9 @@ inline constexpr std::size_t kMaxTargetPath = 79;
 // Where an entry is extracted to: `targetDir` (a "\" added when it has none), then the stored
 // path unless `flat` (a "\" added when it has none), then NAME.EXT. Nothing when the entry
 // could write outside the target or names no DOS file: a stored path or name holding "..",
-// ":" (a drive), "?", "*", "/", a "\" at the start of the path, an empty directory name or
-// any "\" in the name or extension; a control character (0x00-0x1F, 0x7F); an empty name; or
+// ":" (a drive), "?", "*", "/", a "\" at the start of the path, an empty directory name, or
+// a "\" or "." in the name or extension field; a control character (0x00-0x1F, 0x7F); an
+// empty name; or
 // a target path longer than 79 characters, which is refused rather than cut into another
 // name. Code page 437 letters 0x80-0xFF are ordinary DOS name characters.
 std::optional<std::string> ExtractionTarget(std::string_view targetDir,

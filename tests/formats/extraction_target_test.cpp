@@ -31,6 +31,8 @@ TEST(ExtractionTarget, FormsThePathOrRefusesTheEntry) {
         {"backslash in the name", "", "..\\EVIL", "", false, nullptr},
         {"backslash in a name without dots", "", "A\\B", "", false, nullptr},
         {"backslash in the extension", "", "A", "\\B", false, nullptr},
+        {"a dot for a name: the directory itself", "", ".", "", false, nullptr},
+        {"dots that join to a parent", "", "A.", ".B", false, nullptr},
         {"drive letter", "C:\\", "EVIL", "", false, nullptr},
         {"colon in the name", "", "C:EVIL", "", false, nullptr},
         {"leading backslash", "\\ETC\\", "EVIL", "", false, nullptr},
