@@ -17,9 +17,6 @@
 
 namespace shell {
 
-// Method numbers: 0 SuperFast, 1 Fast, 2 LessMem, 3 Normal, 4 Max.
-inline constexpr std::uint8_t kDefaultMethod = 3;
-inline constexpr std::uint8_t kMethodCount = 5;
 inline constexpr std::uint16_t kSortKeyCount = 7;             // sort keys 0 to 6
 inline constexpr std::uint8_t kNormalSearchAttribute = 0x21;  // read-only + archive
 inline constexpr std::uint8_t kHiddenSearchAttribute = 0x27;  // also hidden and system
@@ -32,7 +29,8 @@ inline constexpr std::uint16_t kArchiveTwoColumns = 2;
 inline constexpr std::uint16_t kIncludeHiddenSystem = 1;
 
 struct ShellState {
-    std::uint8_t method = kDefaultMethod;
+    // 0 SuperFast, 1 Fast, 2 LessMem, 3 Normal, 4 Max.
+    std::uint8_t method = formats::kDefaultMethod;
     bool deleteAfterArchiving = false;
     bool askBeforeOverwrite = true;
     std::uint16_t fileTypeFlags = 0;
