@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "fuzz/archive_seeds.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/codec/kit/block_builder.h"
 
@@ -76,5 +77,5 @@ int main(int argc, char** argv) {
   if (!write(dir / "empty_block", fuzz::makeDecodeInput(false, 5, 0, empty)) ||
       !write(dir / "cut_short", fuzz::makeDecodeInput(false, 500, 0, cutShort)))
     return 1;
-  return 0;
+  return fuzz::writeArchiveSeeds(std::filesystem::path(argv[1]) / "archive_extract") ? 0 : 1;
 }
