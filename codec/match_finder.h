@@ -29,8 +29,9 @@
 //
 //   - A chain candidate is skipped without touching its bytes when its cap
 //     (distance, block end) cannot beat the best length, and rejected by one
-//     32-bit compare of the bytes ending at the best length before the string is
-//     compared; strings are compared eight bytes at a time.
+//     32-bit compare of the bytes ending at the best length (held in a register
+//     until best changes) before the string is compared; strings are compared
+//     eight bytes at a time.
 //   - The walk stops once the best length reaches the block end.
 //   - The run is measured before the walk.  When pos continues a run of R bytes,
 //     every candidate shorter than R would lose to the run check anyway, so the
@@ -202,21 +203,25 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
   uint32_t at = mf.rank[pos];
   while (at > groupStart && mf.byHash[at - 1] + 3u > pos) --at;
   const uint32_t stop = at - std::min(at - groupStart, limit);
+  // The four bytes ending at best (bytes 0..best while best is below 3) must
+  // agree for a candidate to be longer than best; kept in a register.
+  uint32_t from = 0, mask = 0, expected = 0;
+  auto aimAt = [&] {
+    from = best >= 3 ? best - 3 : 0;
+    mask = best >= 3 ? 0xFFFFFFFFu : 0xFFFFFFFFu >> (8 * (3 - best));
+    expected = load32(here + from) & mask;
+  };
+  aimAt();
   while (at > stop && best < maxLength) {
     const uint32_t c = mf.byHash[--at];
     const uint32_t distance = pos - c;
-    const uint32_t cap = distance < maxLength ? distance : maxLength;
-    if (cap > best) {
-      // Bytes 0..best must all agree for the candidate to be longer than best.
-      const bool tailAgrees = best >= 3 ? load32(w + c + best - 3) == load32(here + best - 3)
-                                        : w[c + best] == here[best];
-      if (tailAgrees) {
-        const uint32_t length = commonPrefix(w + c, here, cap);
-        if (length > 2 && length > best) {
-          best = length;
-          bestDistance = distance;
-        }
-      }
+    // Within the loop best < maxLength, so the cap beats best iff the distance does.
+    if (distance <= best || (load32(w + c + from) & mask) != expected) continue;
+    const uint32_t length = commonPrefix(w + c, here, distance < maxLength ? distance : maxLength);
+    if (length > 2 && length > best) {
+      best = length;
+      bestDistance = distance;
+      aimAt();
     }
   }
 
