@@ -3,9 +3,10 @@
 //
 // The corpus directory comes from HBX_CORPUS (bench/run.sh unpacks the
 // corpus there). Each file is packed once in memory with the Normal method
-// and with libdeflate at its default level; the benchmarks then decode it
-// into a preallocated buffer. After the runs a table gives MB/s of both and
-// their ratio per file.
+// and with libdeflate at its default level. Ours is decoded as the test
+// operation does it (check value, no output) and as extraction into a
+// preallocated buffer; libdeflate decodes into such a buffer. After the runs
+// a table gives MB/s of each and the ratios to libdeflate per file.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 
@@ -104,17 +105,22 @@ CorpusFile prepare(const std::filesystem::path& path) {
   return file;
 }
 
-void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers) {
+// Extraction into memory (`toMemory`), or the test operation: the same
+// decoding and check value, with no copy of the output.
+void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers, bool toMemory) {
   Bytes out(file->raw.size());
   codec::EntryProgress progress;
+  codec::CheckValue expected;
+  expected.fold(file->raw);
   for (auto _ : state) {
     codec_test::MemorySource source(file->entry);
     BufferSink sink(out);
-    const auto result =
-        codec::decompressEntry(*buffers, static_cast<uint32_t>(file->raw.size()), false, source, &sink, progress);
-    if (result.status != codec::DecodeStatus::Done) state.SkipWithError("entry does not decode");
+    const auto result = codec::decompressEntry(*buffers, static_cast<uint32_t>(file->raw.size()), false, source,
+                                               toMemory ? &sink : nullptr, progress);
+    if (result.status != codec::DecodeStatus::Done || result.checkValue != expected.value())
+      state.SkipWithError("entry does not decode");
   }
-  if (out != file->raw) state.SkipWithError("decoded bytes differ");
+  if (toMemory && out != file->raw) state.SkipWithError("decoded bytes differ");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
   state.counters["ratio%"] = 100.0 * file->entry.size() / file->raw.size();
 }
@@ -149,11 +155,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-12s %12s %16s %8s\n", "file", "hbx MB/s", "libdeflate MB/s", "ratio");
+    std::printf("\nMB/s of decoding (test: check value only; extract: also copied out) against libdeflate\n");
+    std::printf("%-12s %10s %10s %12s %8s %8s\n", "file", "test", "extract", "libdeflate", "ratio", "ratio");
     for (auto& [file, speed] : speeds_)
-      if (speed.count("hbx_decode") && speed.count("libdeflate_decode"))
-        std::printf("%-12s %12.1f %16.1f %8.2f\n", file.c_str(), speed["hbx_decode"], speed["libdeflate_decode"],
-                    speed["hbx_decode"] / speed["libdeflate_decode"]);
+      if (speed.count("hbx_test") && speed.count("hbx_extract") && speed.count("libdeflate_decode"))
+        std::printf("%-12s %10.1f %10.1f %12.1f %8.2f %8.2f\n", file.c_str(), speed["hbx_test"],
+                    speed["hbx_extract"], speed["libdeflate_decode"], speed["hbx_test"] / speed["libdeflate_decode"],
+                    speed["hbx_extract"] / speed["libdeflate_decode"]);
   }
 
  private:
@@ -176,7 +184,8 @@ int main(int argc, char** argv) {
   auto buffers = std::make_unique<codec::CodecBuffers>();
   if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) return 1;
   for (const auto& file : files) {
-    benchmark::RegisterBenchmark(("hbx_decode/" + file->name).c_str(), decodeHbx, file.get(), buffers.get());
+    benchmark::RegisterBenchmark(("hbx_test/" + file->name).c_str(), decodeHbx, file.get(), buffers.get(), false);
+    benchmark::RegisterBenchmark(("hbx_extract/" + file->name).c_str(), decodeHbx, file.get(), buffers.get(), true);
     benchmark::RegisterBenchmark(("libdeflate_decode/" + file->name).c_str(), decodeLibdeflate, file.get());
   }
   benchmark::Initialize(&argc, argv);

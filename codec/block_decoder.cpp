@@ -71,20 +71,25 @@ struct BitStream {
   uint64_t byteIndex() const { return ((static_cast<uint64_t>(next - begin) + zeroBytes) * 8 - count) >> 3; }
 };
 
-// Looks the next code up and consumes it; needs 16 bits in the stream.
-inline uint32_t decodeSymbol(BitStream& s, const uint32_t* table, unsigned tableBits) {
-  uint32_t entry = table[s.bits & ((1u << tableBits) - 1)];
+// The entry of the code at the front of the stream, a sub-table pointer
+// resolved (its main-table bits are consumed then); needs 16 bits.
+inline uint32_t lookUp(BitStream& s, uint32_t entry, const uint32_t* table) {
   if (entry & kEntrySubTable) [[unlikely]] {
-    s.consume(tableBits);
-    entry = table[entryValue(entry) + (s.bits & ((1u << entryExtraBits(entry)) - 1))];
+    s.consume(entryConsumed(entry));
+    entry = table[entryValue(entry) + (s.bits & ((1u << entrySubTableBits(entry)) - 1))];
   }
-  s.consume(entryLength(entry));
   return entry;
 }
 
-// The value of a length or distance entry: its base plus its extra bits.
-inline uint32_t entryWithExtra(BitStream& s, uint32_t entry) {
-  return entryValue(entry) + s.take(entryExtraBits(entry));
+inline uint32_t lookUp(BitStream& s, const uint32_t* table, unsigned tableBits) {
+  return lookUp(s, table[s.bits & ((1u << tableBits) - 1)], table);
+}
+
+// Consumes the entry's codeword and extra bits; returns its value with them.
+inline uint32_t consumeEntry(BitStream& s, uint32_t entry) {
+  const uint64_t before = s.bits;
+  s.consume(entryConsumed(entry));
+  return entryValueWithExtra(entry, before);
 }
 
 // Forward copy one byte after another: a distance shorter than the length
@@ -94,8 +99,8 @@ inline void copyMatchExact(uint8_t* out, uint32_t distance, uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) out[i] = source[i];
 }
 
-// Moves `Size` bytes by loading them all before storing any, which stays
-// right when the two ranges overlap.
+// Moves `Size` bytes (at most 16) by loading them before storing, which
+// stays right when the two ranges overlap.
 template <std::size_t Size>
 inline void moveChunk(uint8_t* to, const uint8_t* from) {
   uint8_t chunk[Size];
@@ -111,13 +116,17 @@ inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
   uint8_t* const stop = out + length;
   if (distance >= 32) {
     do {
-      moveChunk<32>(out, source);
+      std::memcpy(out, source, 32);  // 32 bytes apart at least: no overlap
       out += 32;
       source += 32;
     } while (out < stop);
   } else if (distance >= length) {
-    // The match itself does not overlap (length < 32): one fixed move.
-    moveChunk<32>(out, source);
+    // The match itself does not overlap (length < 32): load 32, then store.
+    uint8_t low[16], high[16];
+    std::memcpy(low, source, 16);
+    std::memcpy(high, source + 16, 16);
+    std::memcpy(out, low, 16);
+    std::memcpy(out + 16, high, 16);
   } else if (distance >= 16) {
     do {
       moveChunk<16>(out, source);
@@ -164,9 +173,9 @@ bool readTableDescription(BitStream& s, DecodeTables& tables) {
     const unsigned base = s.get(4);
     for (unsigned i = 0; i < sent; ++i) {
       if (s.count < kLongestCodeLengthCode) s.refillChecked();
-      const uint32_t entry = decodeSymbol(s, codeLengthTable, kCodeLengthTableBits);
+      const uint32_t entry = lookUp(s, codeLengthTable, kCodeLengthTableBits);
       if (entry & kEntryInvalid) return false;
-      const unsigned symbol = entryValue(entry);
+      const unsigned symbol = consumeEntry(s, entry);
       lengths[i] = static_cast<uint8_t>(symbol == 0 ? 0 : symbol + base);
     }
     return true;
@@ -217,38 +226,36 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
   uint8_t* out = windowStart + kBlockStart;
   uint8_t* const blockEnd = out + length;
 
-  // Fast loop. Per round: three bulk refills at most, up to three literals
-  // or a match; a match copied in whole words must end 32 bytes before the
-  // block end, so that its overrun is overwritten later.
-  constexpr ptrdiff_t kInputMargin = 3 * BitStream::kRefillBytes;
+  // Fast loop. Each round starts with at least 56 bits in the buffer and
+  // the main-table entry of the next code already looked up, refills after
+  // every symbol (two bulk refills at most) and looks the following code up
+  // before it copies a match. A match copied in whole words must end 32
+  // bytes before the block end, so that its overrun is overwritten later.
+  constexpr ptrdiff_t kInputMargin = 2 * BitStream::kRefillBytes;
   constexpr ptrdiff_t kOutputMargin = 32;
+  constexpr uint32_t kLiteralLengthMask = (1u << kLiteralLengthTableBits) - 1;
   uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
+  if (s.end - s.next >= kInputMargin) s.refillFast();
+  uint32_t next = literalLength[s.bits & kLiteralLengthMask];
   while (out < fastEnd && s.end - s.next >= kInputMargin) {
-    s.refillFast();
-    uint32_t entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+    uint32_t entry = lookUp(s, next, literalLength);
     if (entry & kEntryLiteral) {
+      s.consume(entryConsumed(entry));
       *out++ = static_cast<uint8_t>(entryValue(entry));
-      // At least 40 bits remain: a second code and its extra bits fit.
-      entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
-      if (entry & kEntryLiteral) {
-        *out++ = static_cast<uint8_t>(entryValue(entry));
-        // At least 24 bits remain: a third code fits, its extra bits may not.
-        entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
-        if (entry & kEntryLiteral) {
-          *out++ = static_cast<uint8_t>(entryValue(entry));
-          continue;
-        }
-        s.refillFast();
-      }
+      next = literalLength[s.bits & kLiteralLengthMask];
+      s.refillFast();
+      continue;
     }
     CHECK(!(entry & kEntryInvalid));
-    const uint32_t matchLength = entryWithExtra(s, entry) + 2;
+    const uint32_t matchLength = consumeEntry(s, entry) + 2;
     s.refillFast();
-    entry = decodeSymbol(s, distances, kDistanceTableBits);
+    entry = lookUp(s, distances, kDistanceTableBits);
     CHECK(!(entry & kEntryInvalid));
-    const uint32_t distance = entryWithExtra(s, entry) + 1;
+    const uint32_t distance = consumeEntry(s, entry) + 1;
     CHECK(distance <= static_cast<uint32_t>(out - windowStart));
-    if (static_cast<ptrdiff_t>(matchLength) <= fastEnd - out) {  // literals may have passed fastEnd
+    next = literalLength[s.bits & kLiteralLengthMask];
+    s.refillFast();
+    if (static_cast<ptrdiff_t>(matchLength) <= fastEnd - out) {
       copyMatchFast(out, distance, matchLength);
     } else {
       CHECK(matchLength <= static_cast<uint32_t>(windowEnd - out));
@@ -262,18 +269,19 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
   // end into bytes a second attempt with more input would not rewrite.
   while (out < blockEnd) {
     s.refillChecked();
-    uint32_t entry = decodeSymbol(s, literalLength, kLiteralLengthTableBits);
+    uint32_t entry = lookUp(s, literalLength, kLiteralLengthTableBits);
+    const uint32_t value = consumeEntry(s, entry);
     if (s.overrun()) return {BlockDecodeResult::Truncated};
     if (entry & kEntryLiteral) {
-      *out++ = static_cast<uint8_t>(entryValue(entry));
+      *out++ = static_cast<uint8_t>(value);
       continue;
     }
     CHECK(!(entry & kEntryInvalid));
-    const uint32_t matchLength = entryWithExtra(s, entry) + 2;
+    const uint32_t matchLength = value + 2;
     s.refillChecked();
-    entry = decodeSymbol(s, distances, kDistanceTableBits);
+    entry = lookUp(s, distances, kDistanceTableBits);
     CHECK(!(entry & kEntryInvalid));
-    const uint32_t distance = entryWithExtra(s, entry) + 1;
+    const uint32_t distance = consumeEntry(s, entry) + 1;
     if (s.overrun()) return {BlockDecodeResult::Truncated};
     CHECK(distance <= static_cast<uint32_t>(out - windowStart));
     CHECK(matchLength <= static_cast<uint32_t>(windowEnd - out));

@@ -6,8 +6,11 @@ namespace codec {
 
 namespace {
 
-constexpr uint32_t valueEntry(uint32_t value, unsigned extraBits = 0) {
-  return (value << 16) | (extraBits << 8);
+constexpr uint32_t valueEntry(uint32_t value, unsigned extraBits = 0) { return (value << 16) | extraBits; }
+
+// A symbol's entry for a codeword of `length` bits.
+constexpr uint32_t withCodeword(uint32_t symbolEntry, unsigned length) {
+  return symbolEntry + length + (length << 8);
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
     const unsigned length = lengths[sorted[i]];
     const uint32_t entry = symbolEntries[sorted[i]];
     if (length <= tableBits) {
-      replicate(table.first(mainSize), reversedCode[i], length, entry | length);
+      replicate(table.first(mainSize), reversedCode[i], length, withCodeword(entry, length));
       ++i;
       continue;
     }
@@ -127,7 +130,7 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
     nextSubTable += subSize;
     for (; i <= last; ++i) {
       const unsigned subLength = lengths[sorted[i]] - tableBits;
-      replicate(subTable, reversedCode[i] >> tableBits, subLength, symbolEntries[sorted[i]] | subLength);
+      replicate(subTable, reversedCode[i] >> tableBits, subLength, withCodeword(symbolEntries[sorted[i]], subLength));
     }
   }
   return true;

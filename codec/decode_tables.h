@@ -6,13 +6,16 @@
 // a sub-table indexed by the code's remaining bits. Every entry packs all the
 // decoder needs to go on:
 //
-//   bits  0-4   codeword bits to consume (a pointer: the main-table bits)
+//   bits  0-4   bits the entry consumes: its codeword and the extra bits
+//               that follow it (a pointer: the main-table bits)
 //   bit   5     kEntryLiteral: the value is a literal byte
 //   bit   6     kEntrySubTable: the value is the start of a sub-table
 //   bit   7     kEntryInvalid: no code of the table begins with these bits
-//   bits  8-11  extra bits that follow the code (a pointer: sub-table bits)
+//   bits  8-12  bits of the codeword alone (a pointer: the sub-table's bits)
 //   bits 16-31  value: literal byte, first value of a length or distance
 //               code, code length symbol, or sub-table start
+// Consuming codeword and extra bits in one shift, and taking the extra bits
+// from the bits saved before it, keeps the decoder's dependency chain short.
 //
 // Tables are built from code lengths as the table description sends them;
 // lengths that over-fill the code space or exceed 16 bits are refused.
@@ -28,14 +31,21 @@
 
 namespace codec {
 
-inline constexpr uint32_t kEntryLengthMask = 0x1F;
 inline constexpr uint32_t kEntryLiteral = 0x20;
 inline constexpr uint32_t kEntrySubTable = 0x40;
 inline constexpr uint32_t kEntryInvalid = 0x80;
 
-inline constexpr unsigned entryLength(uint32_t entry) { return entry & kEntryLengthMask; }
-inline constexpr unsigned entryExtraBits(uint32_t entry) { return (entry >> 8) & 0xF; }
+inline constexpr unsigned entryConsumed(uint32_t entry) { return entry & 0x1F; }
+inline constexpr unsigned entryCodewordBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
+inline constexpr unsigned entrySubTableBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
 inline constexpr unsigned entryValue(uint32_t entry) { return entry >> 16; }
+
+// The value of an entry with extra bits, from the bits as they stood before
+// the entry was consumed.
+inline constexpr uint32_t entryValueWithExtra(uint32_t entry, uint64_t bitsBefore) {
+  const uint64_t taken = bitsBefore & ((uint64_t{1} << entryConsumed(entry)) - 1);
+  return entryValue(entry) + static_cast<uint32_t>(taken >> entryCodewordBits(entry));
+}
 
 // Bits of each main table. The code length alphabet's table is small enough
 // to live in the literal/length table's space while the description is read.
@@ -62,7 +72,8 @@ struct DecodeTables {
   std::array<uint32_t, kDistanceTableCapacity> distance;
 };
 
-// What each symbol of an alphabet decodes to, without the codeword length.
+// What each symbol of an alphabet decodes to: value, flags and, in bits 0-4,
+// its extra bits; the table builder adds the codeword bits.
 const std::array<uint32_t, kLiteralLengthSymbols>& literalLengthSymbolEntries();
 const std::array<uint32_t, kDistanceCodeCount>& distanceSymbolEntries();
 const std::array<uint32_t, kCodeLengthSymbols>& codeLengthSymbolEntries();
