@@ -43,19 +43,24 @@ void TFileViewer::ReadFile(const std::string& fileName) {
                        tv::mfError | tv::mfOKButton);
         return;
     }
+    // A text larger than the framework's heap could never be held: reading stops there, and
+    // the window is refused like any other that runs out of memory.
     std::string text;
     char block[4096];
     std::uint32_t got = 0;
+    valid_ = true;
     while (file.Read(block, sizeof block, got) == dos::errNone && got > 0) {
         text.append(block, got);
+        if (text.size() > tv::maxAvail()) {
+            valid_ = false;
+            break;
+        }
     }
-    file.Close();
     std::size_t longest = 0;
     std::size_t charged = 0;
-    valid_ = true;
     for (std::string& line : SplitTextLines(text)) {
         charged += line.size() + sizeof(std::string);
-        if (tv::lowMemory() || !charge_.resize(charged)) {
+        if (!valid_ || tv::lowMemory() || !charge_.resize(charged)) {
             valid_ = false;  // out of memory: the framework refuses the window
             break;
         }

@@ -248,6 +248,13 @@ TEST_F(ShellApp, MissingHelpFile) {
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
+TEST_F(ShellApp, HelpFileTooLargeForTheHeapOpensNothing) {
+    MakeFile("PROG/HBX.HLP", std::string(200000, 'x'));
+    const std::vector<std::string> screens = RunShell("F1 Alt-Q");
+    EXPECT_TRUE(ScreenWith(screens, "HBX.HLP").empty());
+    EXPECT_EQ(LastRequest().word, "quit");
+}
+
 TEST_F(ShellApp, SaveConfigFromTheOptionsMenu) {
     ShellState state = DefaultShellState("C:\\START");
     state.method = 0;
