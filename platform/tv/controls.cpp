@@ -88,7 +88,7 @@ TInputLine::TInputLine(const TRect& bounds, int maxLength)
 
 TPalette TInputLine::getPalette() const { return {"\x13\x14\x15\x16", 4}; }
 
-void TInputLine::setValue(const TDataField& value) {
+void TInputLine::setDataValue(const TDataField& value) {
     if (const auto* s = std::get_if<std::string>(&value)) {
         data = s->substr(0, static_cast<std::size_t>(maxLength));
         curPos = static_cast<int>(data.size());
@@ -319,7 +319,7 @@ TCluster::TCluster(const TRect& bounds, std::vector<std::string> items)
 
 TPalette TCluster::getPalette() const { return {"\x10\x11\x12\x12\x20", 5}; }
 
-void TCluster::setValue(const TDataField& v) {
+void TCluster::setDataValue(const TDataField& v) {
     if (const auto* n = std::get_if<std::uint16_t>(&v)) value = *n;
     drawView();
 }
@@ -435,8 +435,8 @@ void TCluster::handleEvent(TEvent& event) {
     }
 }
 
-void TRadioButtons::setValue(const TDataField& v) {
-    TCluster::setValue(v);
+void TRadioButtons::setDataValue(const TDataField& v) {
+    TCluster::setDataValue(v);
     sel = std::min<int>(value, static_cast<int>(items.size()) - 1);
     sel = std::max(sel, 0);
 }

@@ -44,8 +44,8 @@ public:
     void setState(std::uint16_t flag, bool enable) override;
     TPalette getPalette() const override;  // 1 passive, 2 active, 3 selected, 4 arrows
     bool hasData() const override { return true; }
-    TDataField getValue() const override { return data; }
-    void setValue(const TDataField& value) override;
+    TDataField dataValue() const override { return data; }
+    void setDataValue(const TDataField& value) override;
     void selectAll(bool enable);
 
     std::string data;
@@ -91,8 +91,8 @@ public:
     void setState(std::uint16_t flag, bool enable) override;
     TPalette getPalette() const override;
     bool hasData() const override { return true; }
-    TDataField getValue() const override { return value; }
-    void setValue(const TDataField& v) override;
+    TDataField dataValue() const override { return value; }
+    void setDataValue(const TDataField& v) override;
 
     virtual bool mark(int item) const = 0;
     virtual void press(int item) = 0;
@@ -118,7 +118,7 @@ public:
     bool mark(int item) const override { return item == value; }
     void press(int item) override { value = static_cast<std::uint16_t>(item); }
     void movedTo(int item) override { value = static_cast<std::uint16_t>(item); }
-    void setValue(const TDataField& v) override;
+    void setDataValue(const TDataField& v) override;
 
 protected:
     std::string_view icon() const override { return " ( ) "; }

@@ -177,7 +177,7 @@ bool TFileDialog::applyInput() {
         }
         return false;  // a file: the dialog may end
     }
-    fileName_->setValue(wildCard);
+    fileName_->setDataValue(wildCard);
     readDirectory();
     return true;
 }
@@ -199,9 +199,9 @@ void TFileDialog::handleEvent(TEvent& event) {
     const std::string& item = fileList_->items()[fileList_->focused];
     const std::string shown = item.back() == '\\' ? item + wildCard : item;
     if (event.message.command == cmFileFocused && !(fileName_->state & sfSelected)) {
-        fileName_->setValue(shown);
+        fileName_->setDataValue(shown);
     } else if (event.message.command == cmListItemSelected) {
-        fileName_->setValue(shown);
+        fileName_->setDataValue(shown);
         clearEvent(event);
         putEvent(TEvent::command(cmOK));
     }
@@ -258,7 +258,7 @@ void TChDirDialog::showTree(const std::string& path) {
     }
     dirList_->newList(std::move(lines));
     dirList_->focusItem(static_cast<int>(chain.size()) - 1);
-    dirInput_->setValue(path);
+    dirInput_->setDataValue(path);
 }
 
 std::string TChDirDialog::chosenPath() const {
@@ -282,7 +282,7 @@ void TChDirDialog::handleEvent(TEvent& event) {
             clearEvent(event);
         } else if (event.message.command == cmFileFocused && !(dirInput_->state & sfSelected) &&
                    dirList_->range > 0) {
-            dirInput_->setValue(chosenPath());
+            dirInput_->setDataValue(chosenPath());
         }
     }
 }

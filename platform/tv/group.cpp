@@ -237,13 +237,13 @@ std::uint16_t TGroup::getHelpCtx() const {
 
 void TGroup::getData(TDataRecord& record) const {
     for (TView* v : children_)
-        if (v->hasData()) record.push_back(v->getValue());
+        if (v->hasData()) record.push_back(v->dataValue());
 }
 
 void TGroup::setData(const TDataRecord& record) {
     std::size_t next = 0;
     for (TView* v : children_)
-        if (v->hasData() && next < record.size()) v->setValue(record[next++]);
+        if (v->hasData() && next < record.size()) v->setDataValue(record[next++]);
 }
 
 }  // namespace tv

@@ -96,7 +96,7 @@ void THistory::dropDown() {
     if (r.height() < 3 || r.width() < 8) return;
     THistoryWindow window(r, std::move(entries));
     if (owner->execView(&window) == cmOK && window.list->range > 0)
-        link->setValue(window.list->items()[window.list->focused]);
+        link->setDataValue(window.list->items()[window.list->focused]);
     link->drawView();
 }
 

@@ -161,8 +161,8 @@ public:
 
     // --- dialog data (views that hold a value in a dialog's data record)
     virtual bool hasData() const { return false; }
-    virtual TDataField getValue() const { return std::uint16_t{0}; }
-    virtual void setValue(const TDataField&) {}
+    virtual TDataField dataValue() const { return std::uint16_t{0}; }
+    virtual void setDataValue(const TDataField&) {}
 
     TGroup* owner = nullptr;
     TPoint origin;
