@@ -2,18 +2,22 @@
 
 #include "engine/extract.h"
 #include "engine/pack.h"
+#include "engine/self_extracting.h"
+#include "engine/volume_operations.h"
 
 namespace engine {
 namespace {
 
-// One line per operation. Still to come: "MVA" and
-// "extractmva" (multi-volume, reads only), "SEA" (self-extracting).
+// One line per operation.
 constexpr Operation kOperations[] = {
     {"add", 0, Add},
     {"freshen", 0, Freshen},
     {"update", 0, Update},
     {"extract", kFlatExtract | kReadsArchiveOnly, Extract},
+    {"MVA", 0, CreateVolumes},
+    {"SEA", 0, CompleteSelfExtracting},
     {"extractpath", kReadsArchiveOnly, Extract},
+    {"extractmva", kReadsArchiveOnly, ExtractVolumes},
     {"test", kTestMode | kReadsArchiveOnly, Extract},
 };
 

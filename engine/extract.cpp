@@ -189,10 +189,17 @@ bool CheckIsRight(const EngineState& state, const formats::EntryHeader& header,
                                     header.hasFlag(formats::efPassword), state.passwordKey);
 }
 
-void LogEntryComment(const formats::EntryHeader& header) {
+void TakeEntryComment(const formats::EntryHeader& header, const UnpackStyle& style) {
     if (header.commentLength == 0) return;
     const std::string comment = ReadArchiveBytes(header.commentLength);
-    if (!comment.empty()) LogComment(comment);
+    if (!comment.empty() && style.showComment) LogComment(comment);
+}
+
+void LogResult(const std::string& shownTarget, bool good, const UnpackStyle& style) {
+    if (style.resultGap != 0) {
+        console::GotoXY(static_cast<int>(shownTarget.size()) + style.resultGap, console::WhereY());
+    }
+    LogText(common::Cp437(good ? style.good : style.bad));
 }
 
 }  // namespace
@@ -214,7 +221,8 @@ void MakeDirs(std::string_view targetDir, std::string_view storedPath) {
 }
 
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
-                         const std::string& storedPath, codec::EntrySource& source) {
+                         const std::string& storedPath, codec::EntrySource& source,
+                         const UnpackStyle& style) {
     const std::string fileName = formats::EntryFileName(header);
     const std::optional<std::string> target =
         formats::ExtractionTarget(state.targetDir, storedPath, header, state.flatExtract);
@@ -227,7 +235,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
 
     if (state.testMode) {
         LogLine(fileName);
-        LogEntryComment(header);
+        TakeEntryComment(header, style);
         const codec::DecodeResult result = Decode(state, header, source, nullptr);
         if (state.userAbort) return EntryOutcome::Aborted;
         const bool good = CheckIsRight(state, header, result);
@@ -254,7 +262,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     Output output{*target, CreateTemporaryBeside(*target)};
     if (!output.temporary) CreateTargetDirectly(*target);
 
-    LogEntryComment(header);
+    TakeEntryComment(header, style);
     FileSink sink(common::Io().workFile);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
@@ -263,7 +271,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     }
     const bool good = CheckIsRight(state, header, result);
     FinishOutput(output, header, good);
-    LogText(good ? "   CRC OK" : common::Cp437("   Bad CRC! Datei übersprungen."));
+    LogResult(*target, good, style);
     if (!good) SoundBadCheck();
     return EntryOutcome::Done;
 }

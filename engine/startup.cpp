@@ -7,6 +7,7 @@
 #include "engine/request.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
+#include "platform/console/console.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
@@ -66,6 +67,8 @@ int RunEngine() {
     }
     common::Io().criticalAbort = false;
     dos::SetCriticalHandler(common::CriticalErrorHandler);
+    // Ctrl-F4 puts the next disk into the removable drive, wherever the engine waits for a key.
+    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
 
     EngineState state;
     KeepArguments(state);

@@ -1,0 +1,43 @@
+#include "engine/new_archive.h"
+
+#include <algorithm>
+
+#include "common/common.h"
+#include "engine/request.h"
+#include "formats/archive_format.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uint8_t kCommentFindAttr = 0x20;
+
+}  // namespace
+
+std::optional<std::string> TakeCommentFile(const EngineState& state) {
+    std::string comment;
+    if (state.commentFile.empty()) return comment;
+    dos::SearchRec found;
+    if (dos::FindFirst(state.commentFile, kCommentFindAttr, found) != dos::errNone) {
+        common::MessageBoxWait("Datei " + state.commentFile + " nicht gefunden");
+        return std::nullopt;
+    }
+    dos::File file;
+    common::CheckIO(dos::Open(state.commentFile, dos::Access::Read, file));
+    std::uint32_t size = 0;
+    common::CheckIO(file.Size(size));
+    comment.assign(std::min<std::size_t>(size, formats::kMaxWrittenComment), '\0');
+    comment.resize(common::ReadBlock(file, comment.data(), static_cast<std::uint32_t>(comment.size())));
+    common::CheckIO(file.Close());
+    return comment;
+}
+
+std::vector<std::string> WorkListNames(EngineState& state) {
+    std::vector<std::string> names;
+    SeekWorkList(state);
+    while (const std::optional<std::string> record = ReadWorkRecord(state)) {
+        if (!record->empty()) names.push_back(*record);
+    }
+    return names;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/self_extracting.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "common/common.h"
+#include "engine/new_archive.h"
+#include "engine/delete_list.h"
+#include "engine/pack_file.h"
+#include "engine/screen.h"
+
+namespace engine {
+namespace {
+
+// NAME.EXE must stay a program the user can run, however it was copied. Where the host file
+// system cannot hold the bit the file stays as it is: DOS has no such bit to report.
+void MakeExecutable(const std::string& dosPath) {
+    namespace fs = std::filesystem;
+    std::string host;
+    if (dos::DosToHostPath(dosPath, host) != dos::errNone) return;
+    std::error_code error;
+    const fs::perms perms = fs::status(host, error).permissions();
+    if (error) return;
+    fs::perms add = fs::perms::owner_exec;
+    if ((perms & fs::perms::group_read) != fs::perms::none) add |= fs::perms::group_exec;
+    if ((perms & fs::perms::others_read) != fs::perms::none) add |= fs::perms::others_exec;
+    fs::permissions(host, add, fs::perm_options::add, error);
+}
+
+}  // namespace
+
+void CompleteSelfExtracting(EngineState& state) {
+    common::IoState& io = common::Io();
+    if (codec::codecSetUp(state.codecBuffers, state.operation,
+                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
+        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
+        io.archiveFile.Close();
+        return;
+    }
+    SetUpScreen(state);
+    ShowTitle(state, kSelfExtractingTitle);
+    DeleteList deleteList;
+    if (state.deleteAfter) deleteList.Create(state.deleteListPath);
+
+    formats::ArchiveHeader header;
+    const std::optional<std::string> comment = TakeCommentFile(state);
+    if (!comment) return;
+
+    // The .EXE is written through the work-file handle but is no scratch file: a full disk or
+    // an I/O error leaves it as far as it was written.
+    if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
+    common::CheckIO(dos::Open(state.archivePath, dos::Access::ReadWrite, io.workFile));
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+    std::uint32_t end = 0;
+    common::CheckIO(io.workFile.Seek(0, dos::SeekFrom::End, end));
+    header.fileCount = state.selectedCount;
+    header.totalBytes = static_cast<std::int32_t>(state.selectedBytes);
+    header.commentLength = static_cast<std::uint16_t>(comment->size());
+    const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header);
+    common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
+    common::WriteBlock(io.workFile, comment->data(), header.commentLength);
+
+    state.passwordKey = {};
+    const std::vector<std::string> names = WorkListNames(state);
+    codec::FilePacker packer = MakeFilePacker(state);
+    ArchiveOutput output;
+    state.userAbort = false;
+    PackFiles(state, packer, names, output, [&](std::size_t index, PackOutcome outcome) {
+        if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(names[index]);
+        return true;
+    });
+    if (state.userAbort) {
+        io.workFile.Close();
+        dos::Erase(state.archivePath);  // the stub too: the shell copies it anew next time
+        if (deleteList.IsOpen()) deleteList.Discard();
+        state.requestFile.Close();
+        return;
+    }
+
+    common::CursorOff();
+    common::CheckIO(state.requestFile.Close());
+    common::CheckIO(io.workFile.Close());
+    MakeExecutable(state.archivePath);
+    if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+// "SEA": completes a self-extracting program. The shell has copied the stub XSTUB.OVL onto
+// NAME.EXE; the engine appends a whole new archive to it (header, comment, one entry per
+// work-list file), where the stub finds it at the offset of its own size.
+//
+// The entries carry no password key whatever the request says: the stub has no password, so
+// an entry sealed with one could never be unpacked by it (and with delete-after its file would
+// be gone).
+#pragma once
+
+#include "engine/engine_state.h"
+
+namespace engine {
+
+void CompleteSelfExtracting(EngineState& state);
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+// "MVA": an archive written across the disks of a removable drive.
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "common/common.h"
+#include "engine/new_archive.h"
+#include "engine/delete_list.h"
+#include "engine/pack.h"
+#include "engine/pack_file.h"
+#include "engine/screen.h"
+#include "engine/volume_operations.h"
+
+namespace engine {
+namespace {
+
+constexpr std::int32_t kLeastFreeOnFirstDisk = 10000;
+// Fewer bytes than this left after a block: the next block begins the next volume.
+constexpr std::int32_t kLeastAfterBlock = 4;
+constexpr unsigned kLastVolumeNumber = 999;
+constexpr std::uint8_t kFindSource = 0x27;
+constexpr std::uint8_t kSuperFast = 0;
+
+// Splits the entries over the volumes; the volume being written is common::Io().workFile.
+// After Esc at a disk prompt (userAbort) nothing more is written: PackFile's next poll ends
+// the file, and the operation abandons the volume the output file still names.
+class VolumeOutput : public EntryOutput {
+public:
+    VolumeOutput(EngineState& state, std::int32_t freeSpace) : state_(state), freeSpace_(freeSpace) {}
+
+    // The file that comes next: its size, date and attributes go into every part's header.
+    void NextFile(std::string_view name);
+
+    void BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) override;
+    void WriteBlock(std::span<const std::uint8_t> block) override;
+    std::uint32_t FinishEntry(formats::EntryHeader& header) override;
+
+private:
+    bool Stopped() const { return state_.userAbort; }
+    // Writes as much of `bytes` as the volume takes; the count actually written.
+    std::uint32_t Write(std::span<const std::uint8_t> bytes);
+    void WriteHeaderAt(std::uint32_t position, const formats::EntryHeader& header);
+    // Ends the part on this volume with efContinues and begins the continuation on the next.
+    bool ContinueOnNextVolume();
+    // Marks this volume as followed by another and begins the next one with no entry.
+    bool NextVolumeBetweenEntries();
+    // NextVolume: asks for the disk, creates the volume and writes its ArchiveHeader.
+    bool NextVolume();
+
+    EngineState& state_;
+    std::int32_t freeSpace_;
+    formats::EntryHeader part_;  // the header of the part being written
+    std::optional<dos::SearchRec> file_;
+    std::uint32_t headerPos_ = 0;
+    std::uint32_t headerLength_ = 0;
+    std::uint32_t packedBytes_ = 0;
+    bool continued_ = false;  // the entry began on an earlier volume
+};
+
+void VolumeOutput::NextFile(std::string_view name) {
+    dos::SearchRec found;
+    if (dos::FindFirst(name, kFindSource, found) == dos::errNone) {
+        file_ = found;
+    } else {
+        file_.reset();  // PackFile reports the file as it opens it
+    }
+}
+
+std::uint32_t VolumeOutput::Write(std::span<const std::uint8_t> bytes) {
+    std::uint32_t written = 0;
+    common::CheckIO(common::Io().workFile.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
+                                                written));
+    return written;
+}
+
+void VolumeOutput::WriteHeaderAt(std::uint32_t position, const formats::EntryHeader& header) {
+    dos::File& volume = common::Io().workFile;
+    common::CheckIO(volume.Seek(position));
+    const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
+    common::WriteBlock(volume, bytes.data(), formats::kEntryHeaderSize);
+    std::uint32_t end = 0;
+    common::CheckIO(volume.Seek(0, dos::SeekFrom::End, end));
+}
+
+void VolumeOutput::BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) {
+    if (Stopped()) return;
+    headerLength_ = static_cast<std::uint32_t>(formats::kEntryHeaderSize + storedPath.size());
+    // The header, its path and a byte of data must fit; else the entry begins the next volume.
+    if (freeSpace_ <= static_cast<std::int32_t>(headerLength_) && !NextVolumeBetweenEntries()) return;
+
+    part_ = header;
+    if (file_) {
+        part_.fileSize = static_cast<std::int32_t>(file_->size);
+        part_.dateTime = static_cast<std::int32_t>(file_->time);
+        part_.attributes = file_->attr;
+    }
+    if (state_.method == kSuperFast) part_.entryFlags |= formats::efFixedCodes;
+    dos::File& volume = common::Io().workFile;
+    common::CheckIO(volume.Seek(0, dos::SeekFrom::End, headerPos_));
+    const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
+    common::WriteBlock(volume, bytes.data(), formats::kEntryHeaderSize);
+    common::WriteBlock(volume, storedPath.data(), static_cast<std::uint32_t>(storedPath.size()));
+    freeSpace_ -= static_cast<std::int32_t>(headerLength_);
+    packedBytes_ = 0;
+    continued_ = false;
+}
+
+void VolumeOutput::WriteBlock(std::span<const std::uint8_t> block) {
+    if (Stopped()) return;
+    if (freeSpace_ < kLeastAfterBlock && !ContinueOnNextVolume()) return;
+    while (block.size() > static_cast<std::size_t>(freeSpace_)) {
+        const std::uint32_t written = Write(block.first(static_cast<std::size_t>(freeSpace_)));
+        // A fresh disk that takes nothing of what its free space promised is full after all.
+        if (written == 0 && continued_ && packedBytes_ == 0) common::DiskFull();
+        packedBytes_ += written;
+        block = block.subspan(written);
+        if (!ContinueOnNextVolume()) return;
+    }
+    common::WriteBlock(common::Io().workFile, block.data(), static_cast<std::uint32_t>(block.size()));
+    freeSpace_ -= static_cast<std::int32_t>(block.size());
+    packedBytes_ += static_cast<std::uint32_t>(block.size());
+}
+
+std::uint32_t VolumeOutput::FinishEntry(formats::EntryHeader& header) {
+    if (Stopped()) return packedBytes_;
+    if (continued_) {
+        // The last part: the continuation header with the check value (and efPassword). Its
+        // fileSize stays that of the earlier parts, which a reader compares.
+        part_.checkValue = header.checkValue;
+        part_.entryFlags = formats::efContinuation | (header.entryFlags & formats::efPassword);
+        header = part_;
+    }
+    header.totalLength = static_cast<std::int32_t>(headerLength_ + packedBytes_);
+    WriteHeaderAt(headerPos_, header);
+    return packedBytes_;
+}
+
+bool VolumeOutput::ContinueOnNextVolume() {
+    part_.totalLength = static_cast<std::int32_t>(headerLength_ + packedBytes_);
+    part_.entryFlags |= formats::efContinues;
+    WriteHeaderAt(headerPos_, part_);
+    common::CheckIO(common::Io().workFile.Close());
+    if (!NextVolume()) return false;
+
+    part_.entryFlags = formats::efContinuation;
+    part_.pathLength = 0;
+    part_.commentLength = 0;
+    headerPos_ = formats::kArchiveHeaderSize;
+    headerLength_ = formats::kEntryHeaderSize;
+    WriteHeaderAt(headerPos_, part_);
+    freeSpace_ -= static_cast<std::int32_t>(formats::kEntryHeaderSize);
+    packedBytes_ = 0;
+    continued_ = true;
+    return true;
+}
+
+bool VolumeOutput::NextVolumeBetweenEntries() {
+    dos::File& volume = common::Io().workFile;
+    const std::uint8_t mark = kMoreVolumes;
+    common::CheckIO(volume.Seek(3));  // the reserved byte of the volume's ArchiveHeader
+    common::WriteBlock(volume, &mark, 1);
+    common::CheckIO(volume.Close());
+    return NextVolume();
+}
+
+bool VolumeOutput::NextVolume() {
+    state_.volumeNumber = state_.volumeNumber >= kLastVolumeNumber ? 1 : state_.volumeNumber + 1;
+    state_.archiveExt = VolumeExtension(state_.volumeNumber);
+    state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
+
+    const DiskAnswer answer = AskForDisk(
+        state_,
+        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath + "    ENTER um fortzufahren ",
+        [this] {
+            freeSpace_ = dos::DiskFree(state_.archiveDrive);  // -1: cannot report, taken as full
+            return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;
+        });
+    if (answer != DiskAnswer::Accept) return false;
+
+    common::IoState& io = common::Io();
+    common::CheckIO(dos::Create(state_.archivePath, io.workFile));
+    io.workFilePath = state_.archivePath;
+    io.archivePath = state_.archivePath;
+    const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(formats::ArchiveHeader{});
+    common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
+    freeSpace_ -= static_cast<std::int32_t>(formats::kArchiveHeaderSize);
+    return true;
+}
+
+}  // namespace
+
+void CreateVolumes(EngineState& state) {
+    common::IoState& io = common::Io();
+    if (codec::codecSetUp(state.codecBuffers, state.operation,
+                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
+        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
+        io.archiveFile.Close();
+        return;
+    }
+    SetUpScreen(state);
+    ShowTitle(state, kMultiVolumeTitle);
+    DeleteList deleteList;
+    if (state.deleteAfter) deleteList.Create(state.deleteListPath);
+
+    state.multiVolume = true;
+    formats::ArchiveHeader header;
+    header.fileCount = state.selectedCount;
+    header.totalBytes = static_cast<std::int32_t>(state.selectedBytes);
+    const std::optional<std::string> comment = TakeCommentFile(state);
+    if (!comment) return;
+    header.commentLength = static_cast<std::uint16_t>(comment->size());
+
+    const std::int32_t freeSpace = dos::DiskFree(state.archiveDrive) - header.commentLength -
+                                   static_cast<std::int32_t>(formats::kArchiveHeaderSize);
+    if (freeSpace < kLeastFreeOnFirstDisk) {
+        common::MessageBoxWait("Nicht genügend Platz auf Zieldisk");
+        return;
+    }
+
+    if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
+    common::CheckIO(dos::Create(state.archivePath, io.workFile));
+    io.workFilePath = state.archivePath;
+    io.workFileIsScratch = false;
+    const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header);
+    common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
+    common::WriteBlock(io.workFile, comment->data(), header.commentLength);
+
+    VolumeOutput output(state, freeSpace);
+    codec::FilePacker packer = MakeFilePacker(state);
+    for (const std::string& name : WorkListNames(state)) {
+        state.userAbort = false;
+        output.NextFile(name);
+        const PackOutcome outcome = PackFile(state, packer, name, output);
+        if (state.userAbort) {
+            if (deleteList.IsOpen()) deleteList.Discard();
+            Abandon(state);
+            return;
+        }
+        if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(name);
+    }
+
+    common::CursorOff();
+    common::CheckIO(state.requestFile.Close());
+    common::CheckIO(io.workFile.Close());
+    io.workFilePath.clear();  // complete: no later error may remove a volume
+    if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+}
+
+}  // namespace engine

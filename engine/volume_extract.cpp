@@ -1,0 +1,114 @@
+// "extractmva" and the walk over the entries of a multi-volume archive.
+#include <optional>
+
+#include "common/common.h"
+#include "engine/screen.h"
+#include "engine/volume_operations.h"
+
+namespace engine {
+namespace {
+
+constexpr UnpackStyle kVolumeStyle{"CRC OK", "Bad CRC! Datei übersprungen.", 5, true};
+
+void ReportDamage(const EngineState& state) {
+    common::MessageBoxWait(common::Cp437(" Struktur von ") + state.archiveTitle +
+                           common::Cp437(" ist zerstört"));
+}
+
+// The header at `position` and its stored path; nothing when either is cut short, the magic is
+// wrong or totalLength is smaller than header, path and comment.
+struct EntryAt {
+    formats::EntryHeader header;
+    std::string storedPath;
+};
+std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
+    dos::File& archive = common::Io().archiveFile;
+    common::CheckIO(archive.Seek(position));
+    formats::EntryHeaderBytes bytes{};
+    const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    std::optional<formats::EntryHeader> header = formats::ReadEntryHeader(std::span(bytes).first(read));
+    if (!header || header->totalLength < header->fixedLength()) return std::nullopt;
+    EntryAt entry{*header, std::string(header->pathLength, '\0')};
+    if (common::ReadBlock(archive, entry.storedPath.data(), header->pathLength) != header->pathLength) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+}  // namespace
+
+bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
+                   bool honourStatus) {
+    common::IoState& io = common::Io();
+    std::uint32_t position = volumes.walkStart();
+    for (;;) {
+        if (position >= volumes.volumeSize()) {
+            if (!volumes.moreVolumes()) break;
+            if (!volumes.OpenNextVolume(nullptr)) return false;
+            position = volumes.walkStart();
+            continue;
+        }
+        std::optional<EntryAt> entry = ReadEntryAt(position);
+        if (!entry) {
+            ReportDamage(state);
+            io.archiveFile.Close();
+            return false;
+        }
+        formats::EntryHeader& header = entry->header;
+        const std::uint32_t partEnd = position + static_cast<std::uint32_t>(header.totalLength);
+        const std::uint32_t volumesBefore = volumes.volumesOpened();
+        const bool unpack = !header.hasFlag(formats::efContinuation) &&
+                            !(honourStatus && header.skipped());
+        if (unpack) {
+            VolumeEntrySource source(volumes, header, partEnd);
+            if (UnpackEntry(state, header, entry->storedPath, source, style) == EntryOutcome::Aborted) {
+                io.archiveFile.Close();
+                return false;
+            }
+        }
+        // What of the entry was not read (refused, passed over, cut short by damage) lies on
+        // the next disks; the walk goes on behind its last part.
+        if (!SkipContinuedParts(volumes, header)) return false;
+        position = volumes.volumesOpened() != volumesBefore ? volumes.walkStart() : partEnd;
+    }
+    common::CheckIO(io.archiveFile.Close());
+    return true;
+}
+
+void ExtractVolumes(EngineState& state) {
+    common::IoState& io = common::Io();
+    if (codec::codecSetUp(state.codecBuffers, state.operation,
+                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
+        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
+        io.archiveFile.Close();
+        return;
+    }
+    SetUpScreen(state);
+    ShowTitle(state, kExtractVolumesTitle);
+
+    std::uint32_t volumeSize = 0;
+    common::CheckIO(io.archiveFile.Size(volumeSize));
+    common::CheckIO(io.archiveFile.Seek(0));
+    formats::ArchiveHeaderBytes bytes{};
+    if (common::ReadBlock(io.archiveFile, bytes.data(), formats::kArchiveHeaderSize) !=
+        formats::kArchiveHeaderSize) {
+        ReportDamage(state);
+        io.archiveFile.Close();
+        return;
+    }
+    const formats::ArchiveHeader header = formats::ReadArchiveHeader(bytes);
+    if (header.commentLength != 0) {
+        std::string comment(header.commentLength, '\0');
+        comment.resize(common::ReadBlock(io.archiveFile, comment.data(), header.commentLength));
+        LogComment(comment);
+        LogLine("");
+    }
+
+    // Every entry is written whole, whatever the request's overwrite setting says.
+    state.askOverwrite = false;
+    VolumeReader volumes(state, 0, volumeSize, header);
+    if (!UnpackVolumes(state, volumes, kVolumeStyle, true)) return;
+    common::CursorOff();
+}
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "engine/volumes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "common/common.h"
+#include "platform/console/console.h"
+
+namespace engine {
+namespace {
+
+constexpr unsigned kPromptHz = 400, kPromptMs = 100;
+constexpr std::uint8_t kPromptColor = 140;  // light red blinking on black
+constexpr std::size_t kStatusClearWidth = 64;
+constexpr std::uint8_t kFindVolume = 0x27;  // any file, read-only, hidden and system ones too
+constexpr int kEsc = 27, kEnter = '\r';
+constexpr unsigned kVolumeDigits = 3;
+
+bool SameFile(const formats::EntryHeader& a, const formats::EntryHeader& b) {
+    return a.name == b.name && a.extension == b.extension && a.fileSize == b.fileSize &&
+           a.dateTime == b.dateTime;
+}
+
+}  // namespace
+
+std::string VolumeExtension(unsigned number) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03u", number);
+    return "." + std::string(digits).substr(0, kVolumeDigits);
+}
+
+std::string NextVolumeExtension(std::string_view extension) {
+    const std::string_view digits = extension.empty() ? extension : extension.substr(1);
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const bool isNumber = !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+    return VolumeExtension(isNumber ? number + 1 : 1);
+}
+
+DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
+                      const std::function<DiskAnswer()>& accept) {
+    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    DiskAnswer answer = DiskAnswer::AskAgain;
+    while (answer == DiskAnswer::AskAgain) {
+        console::Sound(kPromptHz);
+        console::Delay(kPromptMs);
+        console::NoSound();
+        common::StatusLine(prompt, kPromptColor);
+        int key = 0;
+        while (key != kEsc && key != kEnter) key = common::WaitKey();
+        if (key == kEsc) {
+            state.userAbort = true;
+            return DiskAnswer::GiveUp;
+        }
+        answer = accept();
+    }
+    common::StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
+    common::RestoreLogWindow();
+    common::CursorOn();
+    return answer;
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+VolumeReader::VolumeReader(EngineState& state, std::uint32_t archiveStart,
+                           std::uint32_t volumeSize, const formats::ArchiveHeader& header)
+    : state_(state),
+      volumeSize_(volumeSize),
+      walkStart_(archiveStart + formats::kArchiveHeaderSize + header.commentLength),
+      moreVolumes_((header.reserved & kMoreVolumes) != 0) {}
+
+bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
+    common::IoState& io = common::Io();
+    common::CheckIO(io.archiveFile.Close());
+    state_.archiveExt = NextVolumeExtension(state_.archiveExt);
+    state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
+    io.archivePath = state_.archivePath;
+
+    bool damaged = false;
+    const DiskAnswer answer = AskForDisk(
+        state_,
+        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath +
+            " und ENTER um fortzufahren!",
+        [&] {
+            const DiskAnswer tried = TryVolume(continued);
+            damaged = tried == DiskAnswer::GiveUp;
+            return tried;
+        });
+    if (answer == DiskAnswer::Accept) return true;
+    if (damaged) {
+        common::MessageBoxWait(common::Cp437("Struktur von ") + state_.archivePath +
+                               common::Cp437(" ist zerstört"));
+        state_.userAbort = true;
+    }
+    return false;
+}
+
+// Opens the volume named by archivePath when the disk holds it and tells whether it is the
+// one wanted. A volume too short for its headers, or with a wrong entryMagic, is damaged.
+DiskAnswer VolumeReader::TryVolume(formats::EntryHeader* continued) {
+    dos::SearchRec found;
+    if (dos::FindFirst(state_.archivePath, kFindVolume, found) != dos::errNone) {
+        return DiskAnswer::AskAgain;
+    }
+    dos::File& archive = common::Io().archiveFile;
+    common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, archive));
+    std::uint32_t size = 0;
+    common::CheckIO(archive.Size(size));
+
+    std::array<std::uint8_t, formats::kArchiveHeaderSize + formats::kEntryHeaderSize> bytes{};
+    const std::uint32_t read = common::ReadBlock(archive, bytes.data(), bytes.size());
+    const std::span<const std::uint8_t> entryBytes =
+        std::span(bytes).subspan(formats::kArchiveHeaderSize);
+    const std::optional<formats::EntryHeader> first =
+        read == bytes.size() ? formats::ReadEntryHeader(entryBytes) : std::nullopt;
+    const bool wellFormed = first && first->totalLength >= first->fixedLength() &&
+                            (!first->hasFlag(formats::efContinuation) ||
+                             first->fixedLength() == formats::kEntryHeaderSize);
+    if (!wellFormed) {
+        common::CheckIO(archive.Close());
+        return DiskAnswer::GiveUp;
+    }
+    const bool wanted = continued != nullptr
+                            ? first->hasFlag(formats::efContinuation) && SameFile(*first, *continued)
+                            : !first->hasFlag(formats::efContinuation);
+    if (!wanted) {
+        common::CheckIO(archive.Close());
+        return DiskAnswer::AskAgain;
+    }
+
+    const formats::ArchiveHeader header =
+        formats::ReadArchiveHeader(std::span(bytes).first<formats::kArchiveHeaderSize>());
+    volumeSize_ = size;
+    moreVolumes_ = (header.reserved & kMoreVolumes) != 0;
+    walkStart_ = formats::kArchiveHeaderSize;
+    ++volumesOpened_;
+    if (continued != nullptr) {
+        *continued = *first;
+        walkStart_ += static_cast<std::uint32_t>(first->totalLength);
+    } else {
+        common::CheckIO(archive.Seek(formats::kArchiveHeaderSize));
+    }
+    return DiskAnswer::Accept;
+}
+
+VolumeEntrySource::VolumeEntrySource(VolumeReader& volumes, formats::EntryHeader& header,
+                                     std::uint32_t partEnd)
+    : volumes_(volumes), header_(header), partEnd_(partEnd) {}
+
+int VolumeEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
+    dos::File& archive = common::Io().archiveFile;
+    count = 0;
+    if (const dos::Error error = archive.Position(lastReadStart_)) return error;
+    std::uint32_t wanted = static_cast<std::uint32_t>(buffer.size());
+    if (header_.hasFlag(formats::efContinues)) {
+        wanted = std::min(wanted, partEnd_ > lastReadStart_ ? partEnd_ - lastReadStart_ : 0);
+    }
+    return archive.Read(buffer.data(), wanted, count);
+}
+
+int VolumeEntrySource::rewindForRetry() { return common::Io().archiveFile.Seek(lastReadStart_); }
+
+codec::VolumeChange VolumeEntrySource::nextVolumeForReading() {
+    if (!header_.hasFlag(formats::efContinues)) return codec::VolumeChange::EntryEnds;
+    if (!volumes_.OpenNextVolume(&header_)) return codec::VolumeChange::Aborted;
+    partEnd_ = volumes_.walkStart();
+    return codec::VolumeChange::Continued;
+}
+
+bool SkipContinuedParts(VolumeReader& volumes, formats::EntryHeader& header) {
+    while (header.hasFlag(formats::efContinues)) {
+        if (!volumes.OpenNextVolume(&header)) return false;
+    }
+    return true;
+}
+
+}  // namespace engine
