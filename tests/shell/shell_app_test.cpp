@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 
 #include "formats/request_file.h"
 #include "platform/console/console.h"
@@ -162,6 +163,14 @@ TEST_F(ShellApp, ChangeDirectoryDialog) {
     EXPECT_FALSE(ScreenWith(screens, "Verzeichnis wechseln").empty());
     EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START\\SUB\\DEEPER ")) << screens.back();
     EXPECT_TRUE(Shows(screens.back(), "  C        TXT"));
+}
+
+TEST_F(ShellApp, ChangeToAnotherDrive) {
+    std::filesystem::create_directories(root_ + "/a/1/DISKDIR");
+    const std::vector<std::string> screens = RunShell(R"(F5 "A:\\" Enter Alt-Q)");
+    EXPECT_TRUE(Shows(screens.back(), "Pfad A:\\ ")) << screens.back();
+    EXPECT_TRUE(Shows(screens.back(), "DISKDIR      <DIR>"));
+    EXPECT_EQ(dos::CurrentDrive(), 'A');
 }
 
 TEST_F(ShellApp, MessagesOfTheTreeCommands) {

@@ -41,7 +41,8 @@ void ShellMachine::SetUp() {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     for (const char* dir : {"START", "WORK", "PROG"}) MakeDir(dir);
-    WriteText(root_ + "/drives", "C: " + root_ + "/c\n");
+    std::filesystem::create_directories(root_ + "/a/1");  // disk 1 in drive A:
+    WriteText(root_ + "/drives", "C: " + root_ + "/c\nA: " + root_ + "/a removable\n");
     ::setenv("HBX_DRIVES", (root_ + "/drives").c_str(), 1);
     ::setenv("HBX_MACHINE", (root_ + "/machine").c_str(), 1);
     dos::ReloadConfiguration();

@@ -1,5 +1,5 @@
 // A temporary DOS machine for the shell's tests: drive C: in a mkdtemp directory with the
-// start, work and program directories, a machine-state file, the headless console, and a
+// start, work and program directories, a removable drive A: with an empty disk, a machine-state file, the headless console, and a
 // shell run that records the screen each time the shell waits for input.
 #pragma once
 
