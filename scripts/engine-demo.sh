@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Runs hbxengine on demonstration requests in this terminal, on a temporary drive table:
 # C: is a fresh directory with a few text files, A: an empty floppy. First "add" packs the
-# files into C:\DEMO\DEMO.HBX (while the engine has no "add" yet, build/bin/hbxtestarchive
-# writes that archive), then "extract" unpacks them over themselves, asking before each file
-# ("J" overwrites, "N" skips, Esc ends).
+# files into C:\DEMO\DEMO.HBX, then "extract" unpacks them over themselves, asking before
+# each file ("J" overwrites, "N" skips, Esc ends).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="$PWD/build/bin"
@@ -33,9 +32,6 @@ engine() { "$bin/hbxengine" 'C:\DEMO\' 'C:\WORK\' 'C:\WORK\' HB22 || true; }
 "$bin/hbxrequest" "$request" word=add 'archive=C:\DEMO\DEMO.HBX' 'target=C:\DEMO\' method=n \
   count=${#files[@]} bytes="$bytes" "${files[@]/#/file=}"
 engine
-if [ ! -s DEMO.HBX ] && [ -x "$bin/hbxtestarchive" ]; then
-  "$bin/hbxtestarchive" DEMO.HBX n "${files[@]}"
-fi
 
 if ! "$bin/hbxrequest" "$request" word=extract 'archive=C:\DEMO\DEMO.HBX' 'target=C:\DEMO\' \
      ask=1 count=${#files[@]} bytes="$bytes" offsets-of="$root/c/DEMO/DEMO.HBX"; then

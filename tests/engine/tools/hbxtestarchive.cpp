@@ -1,5 +1,5 @@
-// hbxtestarchive: writes an archive of host files with the test archive builder, for the
-// engine demonstration and for scripts that need an archive before the packing operations.
+// hbxtestarchive: writes an archive of host files with the test archive builder, for tests and
+// scripts that need an archive made without the engine.
 //
 //   hbxtestarchive ARCHIVE METHOD FILE...     METHOD: s f l n m (the codec's packer)
 //
