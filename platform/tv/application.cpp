@@ -1,5 +1,7 @@
 #include "platform/tv/application.h"
 
+#include <cstdint>
+
 #include "platform/tv/dialogs.h"
 #include "platform/tv/memory.h"
 #include "platform/tv/palette.h"
@@ -87,7 +89,15 @@ void TApplication::run() {
 
 void TApplication::handleEvent(TEvent& event) {
     TGroup::handleEvent(event);
-    if (event.what == evCommand && event.message.command == cmQuit) {
+    if (event.what == evKeyDown) {
+        // Alt+1 .. Alt+9 (BIOS scan codes 0x78 .. 0x80) select the window of that number.
+        const std::uint16_t key = event.keyDown.keyCode;
+        if ((key & 0xFF) == 0 && (key >> 8) >= 0x78 && (key >> 8) <= 0x80) {
+            const std::intptr_t number = (key >> 8) - 0x77;
+            if (message(deskTop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(number)))
+                clearEvent(event);
+        }
+    } else if (event.what == evCommand && event.message.command == cmQuit) {
         endModal(cmQuit);
         clearEvent(event);
     }

@@ -51,6 +51,7 @@ public:
     TStatusLine* statusLine = nullptr;
 
     void run();
+    // cmQuit ends run(); Alt+1 .. Alt+9 select the window of that number.
     void handleEvent(TEvent& event) override;
     void getEvent(TEvent& event) override;
     void putEvent(const TEvent& event) override;

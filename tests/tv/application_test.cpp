@@ -127,7 +127,7 @@ TEST(Window, KeyboardMoveModeAndZoom) {
 }
 
 TEST(Window, AClickBringsAWindowToTheFrontAndFrameControlsAreOptional) {
-    startScene("F12 click:12,5 F12 drag:22,2,30,10 F12 Alt-X");
+    startScene("F12 click:12,5 F12 drag:22,2,30,10 F12 Alt-1 Alt-X");
     SceneApp app(demoStatusLine, demoMenuBar);
     auto* lower = app.deskTop->insert(std::make_unique<TWindow>(TRect(10, 3, 40, 10), "Unten", 1));
     auto* upper = app.deskTop->insert(std::make_unique<TWindow>(TRect(20, 1, 50, 8), "Oben", 2));
@@ -140,8 +140,9 @@ TEST(Window, AClickBringsAWindowToTheFrontAndFrameControlsAreOptional) {
     EXPECT_EQ(app.snapshots[1].rows(4, 4, 10, 40), "╔═[■]══════ Unten ═════1═[↑]═╗");
     EXPECT_EQ(app.snapshots[1].rows(2, 2, 20, 50), "┌─────────── Oben ─────────2─┐");
     // A press on the title of the other selects it again; without frame controls it does
-    // not move.
-    EXPECT_EQ(app.deskTop->current, upper);
+    // not move. Alt+1 selects window 1 again.
+    EXPECT_EQ(app.deskTop->current, lower);
+    EXPECT_EQ(app.snapshots[2].rows(2, 2, 20, 50), "╔═══════════ Oben ═════════2═╗");
     EXPECT_EQ(upper->getBounds(), TRect(20, 1, 50, 8));
     EXPECT_EQ(lower->getBounds(), TRect(10, 3, 40, 10));
 }
