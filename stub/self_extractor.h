@@ -1,0 +1,20 @@
+// XSTUB.OVL, the self-extractor: run as NAME.EXE [directory], it finds the archive behind its
+// own code (at StubLength), shows the banners, the archive comment and the counts, asks
+// "Entpacken starten (J/n): " and unpacks every entry with its stored path into the directory
+// given (the current one when none is given or it cannot be entered).
+//
+// It unpacks as the engine does, with the engine's decoder, screen and extraction: every entry
+// is decoded into a temporary file beside its target and renamed into place only when its
+// check value is right, names that could write outside the target are refused one by one, an
+// existing file is replaced without a question, an entry comment is passed over unseen. It has
+// no password. A continued entry goes on in NAME.001, NAME.002, ... as in a multi-volume
+// archive. Everything reaches the terminal through the console layer as code page 437 glyphs.
+#pragma once
+
+namespace stub {
+
+// The whole run; returns the exit code (0, also when the user declines or the file holds no
+// archive; fatal I/O errors and a full disk end the program with 1 inside).
+int RunSelfExtractor();
+
+}  // namespace stub
