@@ -59,7 +59,7 @@ void TDeskTop::handleEvent(TEvent& event) {
 TApplication::TApplication(StatusLineMaker makeStatusLine, MenuBarMaker makeMenuBar)
     : TGroup({0, 0, console::kColumns, console::kRows}) {
     application = this;
-    state = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+    state = sfVisible | sfSelected | sfFocused | sfModal;
     options = 0;
     commands = TCommandSet::all();
     commands.disable(TCommandSet{cmZoom, cmClose, cmResize, cmNext, cmPrev});

@@ -106,7 +106,6 @@ public:
     TPoint delta;  // first visible column and line
     bool modified = false;
     bool insertMode = true;
-    bool autoIndent = false;
     TScrollBar* hScrollBar;
     TScrollBar* vScrollBar;
     TIndicator* indicator;

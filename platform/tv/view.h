@@ -23,45 +23,38 @@ namespace tv {
 
 class TGroup;
 
+// clang-format off
 // State flags.
 enum : std::uint16_t {
     sfVisible = 0x001,
-    sfCursorVis = 0x002,
-    sfCursorIns = 0x004,
-    sfShadow = 0x008,
-    sfActive = 0x010,
-    sfSelected = 0x020,
-    sfFocused = 0x040,
-    sfDragging = 0x080,
-    sfDisabled = 0x100,
-    sfModal = 0x200,
-    sfExposed = 0x800,
+    sfCursorVis = 0x002,  // the cursor shows at `cursor` while the view has the focus
+    sfCursorIns = 0x004,  // a block cursor (overwrite mode)
+    sfShadow = 0x008,     // a shadow falls right of and below the view
+    sfActive = 0x010,     // the view belongs to the active window
+    sfSelected = 0x020,   // the current view of its owner
+    sfFocused = 0x040,    // selected, and every owner is too: it gets the keys
+    sfDragging = 0x080,   // being moved or resized
+    sfDisabled = 0x100,   // takes no keys, commands or clicks
+    sfModal = 0x200,      // running in execView
 };
 // Option flags.
 enum : std::uint16_t {
     ofSelectable = 0x001,
-    ofTopSelect = 0x002,
-    ofFirstClick = 0x004,
-    ofFramed = 0x008,
-    ofPreProcess = 0x010,
-    ofPostProcess = 0x020,
+    ofTopSelect = 0x002,    // selecting it brings it to the top (windows)
+    ofFirstClick = 0x004,   // the click that selects it is also handled by it
+    ofPreProcess = 0x010,   // sees focused events before the current view
+    ofPostProcess = 0x020,  // and after it
     ofTileable = 0x080,
-    ofCenterX = 0x100,
-    ofCenterY = 0x200,
-    ofCentered = 0x300,
-    ofValidate = 0x400,
+    ofCenterX = 0x100, ofCenterY = 0x200, ofCentered = 0x300,  // placed when inserted
 };
 // Grow modes: which edges follow the owner's bottom-right corner when it changes size.
 enum : std::uint8_t {
-    gfGrowLoX = 0x01,
-    gfGrowLoY = 0x02,
-    gfGrowHiX = 0x04,
-    gfGrowHiY = 0x08,
-    gfGrowAll = 0x0F,
-    gfGrowRel = 0x10,
+    gfGrowLoX = 0x01, gfGrowLoY = 0x02, gfGrowHiX = 0x04, gfGrowHiY = 0x08, gfGrowAll = 0x0F,
+    gfGrowRel = 0x10,  // keeps its relative place instead
 };
 // Drag modes.
 enum : std::uint8_t { dmDragMove = 0x01, dmDragGrow = 0x02, dmLimitAll = 0xF0 };
+// clang-format on
 
 inline constexpr std::uint16_t hcNoContext = 0;
 
