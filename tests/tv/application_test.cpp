@@ -147,6 +147,26 @@ TEST(Window, AClickBringsAWindowToTheFrontAndFrameControlsAreOptional) {
     EXPECT_EQ(lower->getBounds(), TRect(10, 3, 40, 10));
 }
 
+TEST(Window, NextAndPreviousCycleTheWindows) {
+    startScene("Alt-X");
+    SceneApp app(demoStatusLine, demoMenuBar);
+    TWindow* w[3];
+    for (int i = 0; i < 3; ++i)
+        w[i] = app.deskTop->insert(std::make_unique<TWindow>(TRect(i, i, 30 + i, 10 + i), "W", 0));
+    EXPECT_EQ(app.deskTop->current, w[2]);
+    app.putEvent(TEvent::command(cmNext));  // the bottom one comes to the top
+    TEvent e;
+    app.getEvent(e);
+    app.handleEvent(e);
+    EXPECT_EQ(app.deskTop->current, w[0]);
+    app.putEvent(TEvent::command(cmPrev));  // the top one goes to the bottom
+    app.getEvent(e);
+    app.handleEvent(e);
+    EXPECT_EQ(app.deskTop->current, w[2]);
+    EXPECT_EQ(app.deskTop->children()[1], w[0]);  // just above the background
+    app.run();
+}
+
 // A list box in a window maps its colours into the window's palette.
 struct TWindowListBox : TListBox {
     using TListBox::TListBox;
