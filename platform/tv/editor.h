@@ -156,7 +156,7 @@ protected:
     void updateCommands() override;
 
 private:
-    THeapCharge charge_;  // the buffer's share of the framework's heap
+    THeapCharge charge_;  // the whole buffer (maxBufferSize), charged when the file loads
 };
 
 class TEditWindow : public TWindow {

@@ -137,6 +137,17 @@ TEST_F(EditorTest, AFileTooLargeIsRefusedWithAMessage) {
     EXPECT_NE(scene.last().rows(0, 24).find("is too large to be"), std::string::npos);
 }
 
+TEST_F(EditorTest, TooLittleHeapForTheBufferIsRefusedWithAMessage) {
+    startScene("F12 Enter");
+    SceneApp scene;
+    setHeapLimit(1000);  // 16000 bytes: less than the editor's buffer
+    TWindow* w = scene.insertWindow(
+        std::make_unique<TEditWindow>(scene.deskTop->getExtent(), "C:\\TEXT.TXT", wnNoNumber));
+    setHeapLimit(0);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_NE(scene.last().rows(0, 24).find("Not enough memory"), std::string::npos);
+}
+
 TEST_F(EditorTest, AMissingFileStartsEmpty) {
     run(R"("neu" F2)");
     EXPECT_EQ(drive.readFile("TEXT.TXT"), "neuZEILE EINS\r\nZEILE ZWEI\r\n");
