@@ -11,8 +11,9 @@
 //   Chain methods (Normal, Max): the head table is cleared before every block and
 //   the chains are rebuilt from the insertion pointer (32003 in a file's first
 //   block, 0 in later ones), which trails the parse so that every candidate is at
-//   least 3 bytes behind pos (see Optimizations for how the chains are held).  A chain search walks at most `chainLimit`
-//   candidates, nearest first, and keeps the first one of greatest length; a
+//   least 3 bytes behind pos (Optimizations tells how the chains are held).  A
+//   chain search walks at most `chainLimit` candidates, nearest first, and
+//   keeps the first one of greatest length; a
 //   candidate's length is capped by its distance and by the block end, and must
 //   be at least 3.  Then a run check may replace the result by a distance-1 run
 //   (when the byte before pos equals the byte just past the best match), and in
