@@ -119,7 +119,7 @@ std::uint16_t inputBox(std::string_view title, std::string_view label, std::stri
                                             bfNormal));
     TDataRecord data{text};
     const std::uint16_t result = app->executeDialog(dialog, &data);
-    if (result != cmCancel) text = std::get<std::string>(data.at(0));
+    if (result != cmCancel) text = dataText(data, 0);
     return result;
 }
 

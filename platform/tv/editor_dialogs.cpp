@@ -31,8 +31,8 @@ std::uint16_t runFind(TEditorDialogInfo& info) {
     TDataRecord data{info.findStr, static_cast<std::uint16_t>(info.options & 3)};
     const std::uint16_t result = TApplication::application->executeDialog(dialog, &data);
     if (result != cmCancel) {
-        info.findStr = std::get<std::string>(data.at(0));
-        info.options = std::get<std::uint16_t>(data.at(1));
+        info.findStr = dataText(data, 0);
+        info.options = dataNumber(data, 1);
     }
     return result;
 }
@@ -53,9 +53,9 @@ std::uint16_t runReplace(TEditorDialogInfo& info) {
     TDataRecord data{info.findStr, info.replaceStr, bits};
     const std::uint16_t result = TApplication::application->executeDialog(dialog, &data);
     if (result != cmCancel) {
-        info.findStr = std::get<std::string>(data.at(0));
-        info.replaceStr = std::get<std::string>(data.at(1));
-        const auto v = std::get<std::uint16_t>(data.at(2));
+        info.findStr = dataText(data, 0);
+        info.replaceStr = dataText(data, 1);
+        const std::uint16_t v = dataNumber(data, 2);
         info.options = static_cast<std::uint16_t>((v & 3) | ((v & 4) ? efPromptOnReplace : 0) |
                                                   ((v & 8) ? efReplaceAll : 0));
     }

@@ -257,13 +257,13 @@ void TChDirDialog::showTree(const std::string& path) {
         paths_.push_back(withBackslash(path) + children[i]);
     }
     dirList_->newList(std::move(lines));
-    dirList_->focusItem(static_cast<int>(chain.size()) - 1);
+    if (!chain.empty()) dirList_->focusItem(static_cast<int>(chain.size()) - 1);
     dirInput_->setDataValue(path);
 }
 
 std::string TChDirDialog::chosenPath() const {
-    if (dirList_->range == 0) return shownPath_;
-    return paths_.at(static_cast<std::size_t>(dirList_->focused));
+    const auto line = static_cast<std::size_t>(dirList_->focused);
+    return line < paths_.size() ? paths_[line] : shownPath_;
 }
 
 void TChDirDialog::handleEvent(TEvent& event) {

@@ -235,6 +235,17 @@ std::uint16_t TGroup::getHelpCtx() const {
     return h != hcNoContext ? h : TView::getHelpCtx();
 }
 
+std::string dataText(const TDataRecord& record, std::size_t index) {
+    const auto* text = index < record.size() ? std::get_if<std::string>(&record[index]) : nullptr;
+    return text ? *text : std::string();
+}
+
+std::uint16_t dataNumber(const TDataRecord& record, std::size_t index) {
+    const auto* number =
+        index < record.size() ? std::get_if<std::uint16_t>(&record[index]) : nullptr;
+    return number ? *number : 0;
+}
+
 void TGroup::getData(TDataRecord& record) const {
     for (TView* v : children_)
         if (v->hasData()) record.push_back(v->dataValue());

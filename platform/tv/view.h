@@ -65,6 +65,9 @@ using TPalette = std::string_view;
 // A value of a dialog's data record: a string for input lines, a number for clusters.
 using TDataField = std::variant<std::uint16_t, std::string>;
 using TDataRecord = std::vector<TDataField>;
+// The string or number at index of a record; "" or 0 when absent or of the other kind.
+std::string dataText(const TDataRecord& record, std::size_t index);
+std::uint16_t dataNumber(const TDataRecord& record, std::size_t index);
 
 // A screen cell: code page 437 character and attribute, as the console layer holds it.
 using TCell = console::Cell;

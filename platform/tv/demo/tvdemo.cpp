@@ -123,10 +123,9 @@ private:
         TDataRecord data{std::string("Hyperbale"), std::string(), std::uint16_t{1},
                          std::uint16_t{1}};
         if (executeDialog(dialog, &data) == cmOK)
-            messageBox(
-                formatText("\x03Name: %s\n\x03Methode: %d",
-                           {std::get<std::string>(data[0]), std::get<std::uint16_t>(data[2])}),
-                mfInformation | mfOKButton);
+            messageBox(formatText("\x03Name: %s\n\x03Methode: %d",
+                                  {dataText(data, 0), dataNumber(data, 2)}),
+                       mfInformation | mfOKButton);
     }
 
     std::string chooseFile(const char* title) {
