@@ -163,6 +163,10 @@ void TInputLine::handleEvent(TEvent& event) {
     TView::handleEvent(event);
     if (!(state & sfSelected)) return;
     const int length = static_cast<int>(data.size());
+    // The fields are public: keep them inside the text before editing it.
+    curPos = std::clamp(curPos, 0, length);
+    selEnd = std::clamp(selEnd, 0, length);
+    selStart = std::clamp(selStart, 0, selEnd);
     if (event.what == evMouseDown) {
         curPos = std::clamp(makeLocal(event.mouse.where).x - 1 + firstPos, 0, length);
         selStart = selEnd = 0;

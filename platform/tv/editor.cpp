@@ -243,9 +243,14 @@ void TEditor::setSelect(std::size_t from, std::size_t to, bool cursorAtStart) {
     drawView();
 }
 
-std::string TEditor::selectedText() const { return buffer_.substr(selStart, selEnd - selStart); }
+std::string TEditor::selectedText() const {
+    if (selStart >= selEnd || selEnd > buffer_.size()) return {};
+    return buffer_.substr(selStart, selEnd - selStart);
+}
 
 void TEditor::deleteRange(std::size_t from, std::size_t to) {
+    from = std::min(from, buffer_.size());
+    to = std::clamp(to, from, buffer_.size());
     buffer_.erase(from, to - from);
     curPtr = from;
     selStart = selEnd = selAnchor_ = from;
@@ -258,6 +263,7 @@ void TEditor::deleteSelect() {
 }
 
 bool TEditor::insertText(std::string_view text, bool selectText) {
+    curPtr = std::min(curPtr, buffer_.size());  // a public field: keep it inside the text
     const std::size_t removed = hasSelection() ? selEnd - selStart : 0;
     if (buffer_.size() - removed + text.size() > maxBufferSize) {
         TEditorDialogInfo info;
