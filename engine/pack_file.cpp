@@ -165,13 +165,35 @@ bool OnRemovableDrive(std::string_view name) {
     return false;
 }
 
-// A group of files packed ahead on workers and written in order. Opening happens here, in
-// order, but an open that fails is reported only when the file's turn comes, so that the
-// files before it are written and logged first, as in one PackFile after the other.
-class AheadGroup {
+// From the log line on: the blocks, the final header, the ratio and the count.
+PackOutcome PackOpened(EngineState& state, codec::FilePacker& packer, std::string_view name,
+                       Source& source, EntryOutput& output) {
+    LogLine(name);
+    DosFileSource reader(source.file);
+    OutputBlocks blocks(output);
+    ScreenPackProgress progress(state);
+    const codec::PackResult result = packer.compressFile(reader, source.size, blocks, progress);
+    FailOnError(result);
+    if (result.status == codec::PackStatus::Aborted) {
+        state.userAbort = true;
+        return PackOutcome::Aborted;
+    }
+    Finish(state, source, result, output);
+    return PackOutcome::Packed;
+}
+
+std::uint64_t Blocks(std::uint32_t size) {
+    return (std::uint64_t{size} + codec::kMaxBlockLength - 1) / codec::kMaxBlockLength;
+}
+
+// A group of files opened in order; an open that fails is reported only when the file's turn
+// comes, so that the files before it are written and logged first, as in one PackFile after
+// the other. The group is packed either file after file, each file's blocks on all threads
+// (Normal and Max), or several files at once on worker threads, whichever ends sooner.
+class OpenedGroup {
 public:
-    AheadGroup(EngineState& state, std::span<const std::string> names, EntryOutput& output,
-               const FilePacked& packed, std::size_t firstIndex)
+    OpenedGroup(EngineState& state, std::span<const std::string> names, EntryOutput& output,
+                const FilePacked& packed, std::size_t firstIndex)
         : state_(state), names_(names), output_(output), packed_(packed), firstIndex_(firstIndex),
           files_(names.size()) {
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -187,14 +209,40 @@ public:
         }
     }
 
+    // In blocks: the files side by side take as long as the largest, or as their sum shared
+    // out; one after the other, each file takes its blocks shared out (with blocks in
+    // parallel) or all of them.
+    bool FilesSideBySideAreFaster(unsigned threads, bool blocksInParallel) const {
+        std::uint64_t total = 0, largest = 0, inTurn = 0;
+        for (const codec::PackJob& job : jobs_) {
+            const std::uint64_t blocks = Blocks(job.sizeLimit);
+            total += blocks;
+            largest = std::max(largest, blocks);
+            inTurn += blocksInParallel ? (blocks + threads - 1) / threads : blocks;
+        }
+        return std::max((total + threads - 1) / threads, largest) < inTurn;
+    }
+
     // False when the work stopped (Esc, or the caller said so).
-    bool Run(codec::CompressionMethod method, unsigned threads) {
+    bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
         bool going = true;
         codec::packFiles(method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
             going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
             return going;
         });
         return going && WriteUpTo(files_.size());
+    }
+
+    bool PackInTurn(codec::FilePacker& packer) {
+        for (const std::size_t i : jobFiles_) {
+            if (!WriteUpTo(i)) return false;
+            Source& source = files_[i].source;
+            output_.BeginEntry(source.header, source.storedPath);
+            const PackOutcome outcome = PackOpened(state_, packer, names_[i], source, output_);
+            ++next_;
+            if (!Report(i, outcome) || outcome == PackOutcome::Aborted) return false;
+        }
+        return WriteUpTo(files_.size());
     }
 
 private:
@@ -222,6 +270,8 @@ private:
         return true;
     }
 
+    // An entry packed on a worker, written as PackOpened writes one: every block shown and
+    // followed by the poll for Esc.
     bool WritePacked(std::size_t i, const codec::PackedEntry& entry) {
         Source& source = files_[i].source;
         output_.BeginEntry(source.header, source.storedPath);
@@ -294,19 +344,7 @@ PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_
     Source source = Describe(name);
     output.BeginEntry(source.header, source.storedPath);
     common::CheckIO(OpenSource(name, source));
-    LogLine(name);
-
-    DosFileSource reader(source.file);
-    OutputBlocks blocks(output);
-    ScreenPackProgress progress(state);
-    const codec::PackResult result = packer.compressFile(reader, source.size, blocks, progress);
-    FailOnError(result);
-    if (result.status == codec::PackStatus::Aborted) {
-        state.userAbort = true;
-        return PackOutcome::Aborted;
-    }
-    Finish(state, source, result, output);
-    return PackOutcome::Packed;
+    return PackOpened(state, packer, name, source, output);
 }
 
 void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const std::string> names,
@@ -319,11 +357,17 @@ void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const st
         // show: such files, and runs of fewer than two, are packed here.
         const std::size_t end = std::min(names.size(), at + groupSize);
         const std::span<const std::string> group = names.subspan(at, end - at);
-        const bool ahead = threads > 1 && group.size() > 1 &&
-                           std::none_of(group.begin(), group.end(), OnRemovableDrive);
-        if (ahead) {
-            AheadGroup run(state, group, output, packed, at);
-            if (!run.Run(Method(state), threads)) return;
+        const bool opened = threads > 1 && group.size() > 1 &&
+                            std::none_of(group.begin(), group.end(), OnRemovableDrive);
+        if (opened) {
+            OpenedGroup run(state, group, output, packed, at);
+            const codec::CompressionMethod method = Method(state);
+            const bool blocksInParallel = method == codec::CompressionMethod::Normal ||
+                                          method == codec::CompressionMethod::Max;
+            const bool going = run.FilesSideBySideAreFaster(threads, blocksInParallel)
+                                   ? run.PackSideBySide(method, threads)
+                                   : run.PackInTurn(packer);
+            if (!going) return;
             at = end;
             continue;
         }

@@ -10,6 +10,9 @@ for n in 1 2 3 4 5 6; do
   seq "$n" 7 $((n * 9000)) | sed 's/$/ Zeile im Text/' > "$root/src/F$n.TXT"
 done
 head -c 70000 "$bin/hbxengine" > "$root/src/SUB/BIN.DAT"
+for n in 1 2; do  # six blocks each: Normal and Max pack them in turn, blocks side by side
+  seq "$n" 2 60000 > "$root/src/BIG$n.TXT"
+done
 find "$root/src" -type f -exec touch -d '2025-03-04 05:06:08' {} +
 sources() { cp -pr "$root/src/." "$root/c/"; }
 files=(file=F1.TXT file=F2.TXT 'file=SUB\BIN.DAT' file=F3.TXT file=F4.TXT file=F5.TXT file=F6.TXT)
@@ -37,6 +40,13 @@ for method in s f l n m; do
 done
 grep -q 'SUB\\BIN.DAT  *Ratio: ' "$root/par.screen" || fail "log line of SUB\\BIN.DAT missing"
 
+for method in n m; do
+  threads=1 run_add seq "$method" file=BIG1.TXT file=BIG2.TXT
+  threads=4 run_add par "$method" file=BIG1.TXT file=BIG2.TXT
+  cmp -s "$root/seq.hbx" "$root/par.hbx" || fail "large files, method $method: archives differ"
+  cmp -s "$root/seq.screen" "$root/par.screen" || fail "large files, method $method: screens differ"
+done
+
 # A file that cannot be opened in the middle: the files before it are logged, then the box;
 # nothing after it; the new archive, written in place, is removed again.
 missing=(file=F1.TXT file=F2.TXT file=FEHLT.TXT file=F3.TXT file=F4.TXT)
@@ -50,5 +60,11 @@ line 1 5 | grep -q '^║F2.TXT  *Ratio: ' || fail "missing file: F2.TXT not logg
 dump 1 | grep -q 'F3.TXT' && fail "missing file: F3.TXT logged"
 expect_no_file "$root/seq.hbx"
 expect_no_file "$root/par.hbx"
+for order in "file=BIG1.TXT file=FEHLT.TXT file=BIG2.TXT" "file=F1.TXT file=BIG1.TXT file=FEHLT.TXT"; do
+  threads=1 run_add seq n $order
+  threads=4 run_add par n $order
+  expect_eq "missing after $order: exit codes" "1 1" "$(cat "$root/seq.status") $(cat "$root/par.status")"
+  cmp -s "$root/seq.screen" "$root/par.screen" || fail "missing after $order: screens differ"
+done
 
 finish
