@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 constexpr std::int32_t kLeastFreeOnFirstDisk = 10000;
-// Fewer bytes than this left after a block: the next block begins the next volume.
+// Fewer bytes than this left after a block of the file: its next block begins the next volume.
 constexpr std::int32_t kLeastAfterBlock = 4;
 constexpr unsigned kLastVolumeNumber = 999;
 constexpr std::uint8_t kFindSource = 0x27;
@@ -107,7 +107,7 @@ void VolumeOutput::BeginEntry(const formats::EntryHeader& header, std::string_vi
 
 void VolumeOutput::WriteBlock(std::span<const std::uint8_t> block) {
     if (Stopped()) return;
-    if (freeSpace_ < kLeastAfterBlock && !ContinueOnNextVolume()) return;
+    if (packedBytes_ > 0 && freeSpace_ < kLeastAfterBlock && !ContinueOnNextVolume()) return;
     while (block.size() > static_cast<std::size_t>(freeSpace_)) {
         const std::uint32_t written = Write(block.first(static_cast<std::size_t>(freeSpace_)));
         // A fresh disk that takes nothing of what its free space promised is full after all.
@@ -213,7 +213,7 @@ void CreateVolumes(EngineState& state) {
     const std::int32_t freeSpace = dos::DiskFree(state.archiveDrive) - header.commentLength -
                                    static_cast<std::int32_t>(formats::kArchiveHeaderSize);
     if (freeSpace < kLeastFreeOnFirstDisk) {
-        common::MessageBoxWait("Nicht genügend Platz auf Zieldisk");
+        common::MessageBoxWait(common::Cp437("Nicht genügend Platz auf Zieldisk"));
         return;
     }
 

@@ -1,0 +1,464 @@
+// Multi-volume archives: "extractmva" over volume sets cut here by hand (independent of the
+// engine's writer), and "MVA" written by the engine onto a removable drive whose disks are
+// changed with Ctrl-F4 at the prompts, read back with "extractmva".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/volumes.h"
+#include "formats/little_endian.h"
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kFloppy = 1457664;
+const std::string kNextDisk = "Ctrl-F4 Enter";
+
+std::string Keys(int diskChanges) {
+    std::string keys;
+    for (int i = 0; i < diskChanges; ++i) keys += (i ? " " : "") + kNextDisk;
+    return keys;
+}
+
+Bytes ReadBytes(const TempMachine& machine, const fs::path& path) {
+    const std::string text = machine.Read(path);
+    return {text.begin(), text.end()};
+}
+
+fs::path Disk(const TempMachine& machine, int number) {
+    return machine.a().parent_path() / std::to_string(number);
+}
+
+formats::Request ExtractRequest(const std::string& password = {}) {
+    formats::Request request;
+    request.word = "extractmva";
+    request.archivePath = "A:\\DATEN.HBX";
+    request.targetDir = "C:\\OUT";
+    request.password = password;
+    return request;
+}
+
+bool ScreenShows(const EngineRun& run, const std::string& text) {
+    return std::any_of(run.screens.begin(), run.screens.end(),
+                       [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
+}
+
+// ---- Volume sets cut by hand --------------------------------------------------------------
+
+struct Entry {
+    formats::EntryHeader header;
+    std::size_t at;     // header offset in the archive
+    Bytes fixedPart;    // header, stored path and comment as the archive holds them
+    Bytes data;         // the blocks
+};
+
+Entry EntryAt(const Bytes& archive, std::uint32_t offset) {
+    Entry entry{*formats::ReadEntryHeader(std::span(archive).subspan(offset, formats::kEntryHeaderSize)),
+                offset, {}, {}};
+    const auto fixed = static_cast<std::size_t>(entry.header.fixedLength());
+    const auto total = static_cast<std::size_t>(entry.header.totalLength);
+    entry.fixedPart.assign(archive.begin() + offset, archive.begin() + offset + fixed);
+    entry.data.assign(archive.begin() + offset + fixed, archive.begin() + offset + total);
+    return entry;
+}
+
+void Append(Bytes& to, std::span<const std::uint8_t> bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void Append(Bytes& to, const formats::EntryHeader& header) { Append(to, formats::WriteEntryHeader(header)); }
+
+Bytes NewVolume(std::uint8_t reserved = 0) {
+    formats::ArchiveHeader header;
+    header.reserved = reserved;
+    const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The entry's data cut at the given offsets (ascending) into parts: the first part (header,
+// path, comment) stays after `before`, each further one begins a volume as a continuation.
+std::vector<Bytes> CutEntry(const Bytes& before, const Entry& entry, std::vector<std::size_t> cuts) {
+    cuts.push_back(entry.data.size());
+    std::vector<Bytes> volumes;
+    std::size_t from = 0;
+    for (std::size_t part = 0; part < cuts.size(); ++part) {
+        const bool last = part + 1 == cuts.size();
+        const std::span<const std::uint8_t> data(entry.data.data() + from, cuts[part] - from);
+        formats::EntryHeader header = entry.header;
+        if (part == 0) {
+            header.entryFlags = entry.header.entryFlags & formats::efFixedCodes;
+        } else {
+            header.entryFlags = formats::efContinuation;
+            header.pathLength = 0;
+            header.commentLength = 0;
+        }
+        if (last) {
+            header.entryFlags |= entry.header.entryFlags & formats::efPassword;
+        } else {
+            header.entryFlags |= formats::efContinues;
+            header.checkValue = 0;
+        }
+        header.totalLength = static_cast<std::int32_t>(header.fixedLength() + data.size());
+        Bytes volume = part == 0 ? before : NewVolume();
+        Append(volume, header);
+        if (part == 0) {
+            Append(volume, std::span(entry.fixedPart).subspan(formats::kEntryHeaderSize));
+        }
+        Append(volume, data);
+        volumes.push_back(std::move(volume));
+        from = cuts[part];
+    }
+    return volumes;
+}
+
+Bytes Prefix(const Bytes& archive, std::size_t size) { return {archive.begin(), archive.begin() + size}; }
+
+void WriteVolumes(const TempMachine& machine, const std::vector<Bytes>& volumes, int firstDisk = 1) {
+    for (std::size_t i = 0; i < volumes.size(); ++i) {
+        const std::string name = i == 0 ? "DATEN.HBX" : "DATEN" + engine::VolumeExtension(unsigned(i));
+        machine.Write(Disk(machine, firstDisk + int(i)) / name, volumes[i]);
+    }
+}
+
+class VolumeReadTest : public ::testing::Test {
+protected:
+    VolumeReadTest() { fs::create_directories(machine_.c() / "OUT"); }
+    TempMachine machine_;
+};
+
+struct CutCase {
+    const char* what;
+    Writer writer;
+    std::vector<std::size_t> cuts;
+};
+
+TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
+    const Bytes data = TextData(70000);  // three blocks
+    const CutCase cases[] = {
+        {"first part without data", Writer::Stored, {0}},
+        {"after the first byte", Writer::Stored, {1}},
+        {"inside the block header", Writer::Greedy, {2}},
+        {"before the block's last byte", Writer::Stored, {32002}},
+        {"on a block boundary", Writer::Stored, {32003}},
+        {"coded block cut in the middle", Writer::Greedy, {777}},
+        {"three volumes", Writer::Fixed, {5, 2000}},
+        {"a part of one byte", Writer::Greedy, {3000, 3001}},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(machine_.a().parent_path());
+        fs::remove_all(machine_.c() / "OUT");
+        fs::create_directories(machine_.c() / "OUT");
+        ArchiveBuilder builder;
+        EntrySpec spec{.name = "TEXT", .extension = "TXT", .data = data, .writer = c.writer,
+                       .password = "abc"};
+        const std::uint32_t at = builder.Add(spec);
+        const Entry entry = EntryAt(builder.bytes(), at);
+        ASSERT_LT(c.cuts.back(), entry.data.size());
+        WriteVolumes(machine_, CutEntry(Prefix(builder.bytes(), at), entry, c.cuts));
+
+        const EngineRun run = machine_.Run(ExtractRequest("abc"), Keys(int(c.cuts.size())));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "TEXT.TXT"), data);
+        EXPECT_NE(run.lastScreen().find("C:\\OUT\\TEXT.TXT    CRC OK"), std::string::npos)
+            << run.lastScreen();
+        EXPECT_TRUE(ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!"));
+    }
+}
+
+// The continued entry, cut once, and the parts as the three disks hold them.
+struct TwoParts {
+    Bytes data = TextData(40000);
+    std::vector<Bytes> volumes;
+    TwoParts() {
+        ArchiveBuilder builder;
+        const std::uint32_t at = builder.Add({.name = "TEXT", .extension = "TXT", .data = data});
+        volumes = CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {1000});
+    }
+};
+
+TEST_F(VolumeReadTest, AnotherDiskOfTheSameNameIsAskedForAgain) {
+    const TwoParts set;
+    // Last week's DATEN.001: a continuation of a file with the same name but another date.
+    Bytes stale = set.volumes[1];
+    formats::EntryHeader header = *formats::ReadEntryHeader(std::span(stale).subspan(12, 35));
+    header.dateTime += 1;
+    const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
+    std::copy(bytes.begin(), bytes.end(), stale.begin() + 12);
+    machine_.Write(Disk(machine_, 1) / "DATEN.HBX", set.volumes[0]);
+    machine_.Write(Disk(machine_, 2) / "DATEN.001", stale);
+    machine_.Write(Disk(machine_, 3) / "DATEN.001", set.volumes[1]);
+
+    const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "TEXT.TXT"), set.data);
+}
+
+TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
+    const TwoParts set;
+    WriteVolumes(machine_, set.volumes);
+    machine_.Write(machine_.c() / "OUT" / "TEXT.TXT", std::string("the old file"));
+
+    const EngineRun run = machine_.Run(ExtractRequest(), "Esc");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(machine_.Read(machine_.c() / "OUT" / "TEXT.TXT"), "the old file");
+    const std::vector<std::string> files = machine_.Files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
+              0);
+}
+
+TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
+    TwoParts set;
+    set.volumes[1][12] ^= 0xFF;  // entryMagic
+    WriteVolumes(machine_, set.volumes);
+
+    const EngineRun run = machine_.Run(ExtractRequest(), kNextDisk + " Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(ScreenShows(run, "Struktur von A:\\DATEN.001 ist zerstört"));
+    EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "TEXT.TXT"));
+}
+
+TEST_F(VolumeReadTest, AMarkedVolumeEndBetweenEntriesGoesOnOnTheNextDisk) {
+    const Bytes first = TextData(3000), second = NoiseData(5000, 7);
+    ArchiveBuilder one, two;
+    one.Add({.name = "EINS", .data = first});
+    two.Add({.name = "ZWEI", .data = second});
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "not marked");
+        Bytes volume1 = one.bytes();
+        volume1[3] = marked ? engine::kMoreVolumes : 0;
+        WriteVolumes(machine_, {volume1, two.bytes()});
+        fs::remove_all(machine_.c() / "OUT");
+        fs::create_directories(machine_.c() / "OUT");
+
+        const EngineRun run = machine_.Run(ExtractRequest(), marked ? kNextDisk : "");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "EINS.TXT"), first);
+        EXPECT_EQ(fs::exists(machine_.c() / "OUT" / "ZWEI.TXT"), marked);
+        if (marked) EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "ZWEI.TXT"), second);
+    }
+}
+
+TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
+    // A hostile name and an entry marked as deleted, each continued on the next disk, then a
+    // sound entry: nothing is made for the first two, the walk goes on behind their parts.
+    const Bytes data = TextData(9000);
+    ArchiveBuilder builder;
+    const std::uint32_t hostile = builder.Add({.name = "..", .storedPath = "..\\", .data = data});
+    const std::uint32_t marked = builder.Add({.name = "WEG", .data = data, .status = 0x80});
+    ArchiveBuilder last;
+    last.Add({.name = "GUT", .data = data});
+    const Bytes& all = builder.bytes();
+
+    std::vector<Bytes> first = CutEntry(Prefix(all, hostile), EntryAt(all, hostile), {10});
+    std::vector<Bytes> second = CutEntry(first[1], EntryAt(all, marked), {100});
+    Bytes volume3 = second[1];
+    Append(volume3, std::span(last.bytes()).subspan(12));
+    WriteVolumes(machine_, {first[0], second[0], volume3});
+
+    const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "GUT.TXT"), data);
+    EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "WEG.TXT"));
+    const std::vector<std::string> files = machine_.Files();
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& f) { return f.find("c/") == 0; }),
+              2) << "c/OUT/ and c/OUT/GUT.TXT only";
+}
+
+// ---- Written by the engine ------------------------------------------------------------------
+
+struct Part {
+    int disk;
+    std::string name;
+    formats::EntryHeader header;
+};
+
+// Every entry header of every volume, disk by disk.
+std::vector<Part> Parts(const TempMachine& machine) {
+    std::vector<Part> parts;
+    for (int disk = 1; fs::exists(Disk(machine, disk)); ++disk) {
+        for (const auto& file : fs::directory_iterator(Disk(machine, disk))) {
+            const Bytes bytes = ReadBytes(machine, file.path());
+            const formats::ArchiveHeader header = formats::ReadArchiveHeader(std::span(bytes).first<12>());
+            formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()));
+            formats::EntryHeader entry;
+            while (walk.Step(std::span(bytes).subspan(walk.position()), entry) == formats::WalkStep::Entry) {
+                parts.push_back({disk, file.path().filename().string(), entry});
+            }
+        }
+    }
+    return parts;
+}
+
+formats::Request PackRequest(const std::vector<std::string>& files, std::uint32_t bytes) {
+    formats::Request request;
+    request.word = "MVA";
+    request.archivePath = "A:\\DATEN.HBX";
+    request.numbers.selectedCount = static_cast<std::uint16_t>(files.size());
+    request.numbers.selectedBytes = bytes;
+    request.workList = files;
+    return request;
+}
+
+class VolumeWriteTest : public ::testing::Test {
+protected:
+    explicit VolumeWriteTest(std::uint32_t capacity = kFloppy) : machine_(capacity) {}
+    void Restores(const std::vector<std::pair<std::string, Bytes>>& files, int diskChanges,
+                  const std::string& password = {}) {
+        fs::create_directories(machine_.c() / "OUT");
+        const EngineRun run = machine_.Run(ExtractRequest(password), Keys(diskChanges));
+        EXPECT_EQ(run.exitCode, 0);
+        for (const auto& [name, bytes] : files) {
+            EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / name), bytes) << name;
+        }
+    }
+    TempMachine machine_;
+};
+
+TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
+    const Bytes big = NoiseData(4000000, 1);
+    const Bytes small1 = TextData(20000), small2 = TextData(1), small3 = NoiseData(50000, 2);
+    machine_.Write(machine_.c() / "SRC" / "KLEIN1.TXT", small1);
+    machine_.Write(machine_.c() / "SRC" / "GROSS.DAT", big);
+    machine_.Write(machine_.c() / "SRC" / "KLEIN2.TXT", small2);
+    machine_.Write(machine_.c() / "SRC" / "KLEIN3.BIN", small3);
+    formats::Request request = PackRequest(
+        {"SRC\\KLEIN1.TXT", "SRC\\GROSS.DAT", "SRC\\KLEIN2.TXT", "SRC\\KLEIN3.BIN"}, 4070001);
+    request.password = "pw";
+
+    const EngineRun run = machine_.Run(request, Keys(2));
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren"));
+
+    const std::vector<Part> parts = Parts(machine_);
+    ASSERT_EQ(parts.size(), 6u);
+    const std::uint8_t firstPart = formats::efContinues;
+    const std::uint8_t middlePart = formats::efContinuation | formats::efContinues;
+    const std::uint8_t lastPart = formats::efContinuation | formats::efPassword;
+    const std::tuple<int, std::string, std::string, std::uint8_t> expected[] = {
+        {1, "DATEN.HBX", "KLEIN1", formats::efPassword}, {1, "DATEN.HBX", "GROSS", firstPart},
+        {2, "DATEN.001", "GROSS", middlePart},          {3, "DATEN.002", "GROSS", lastPart},
+        {3, "DATEN.002", "KLEIN2", formats::efPassword}, {3, "DATEN.002", "KLEIN3", formats::efPassword},
+    };
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(parts[i].disk, std::get<0>(expected[i]));
+        EXPECT_EQ(parts[i].name, std::get<1>(expected[i]));
+        EXPECT_EQ(formats::EntryName(parts[i].header), std::get<2>(expected[i]));
+        EXPECT_EQ(parts[i].header.entryFlags, std::get<3>(expected[i]));
+        if (std::get<2>(expected[i]) == "GROSS") {
+            EXPECT_EQ(parts[i].header.fileSize, static_cast<std::int32_t>(big.size()));
+        }
+        EXPECT_EQ(parts[i].header.checkValue == 0, (parts[i].header.entryFlags & formats::efContinues) != 0);
+    }
+    EXPECT_EQ(parts[2].header.pathLength, 0);
+    for (int disk : {1, 2}) {
+        const fs::path volume = Disk(machine_, disk) / (disk == 1 ? "DATEN.HBX" : "DATEN.001");
+        EXPECT_EQ(fs::file_size(volume), kFloppy) << "a volume fills its disk";
+    }
+    const Bytes second = ReadBytes(machine_, Disk(machine_, 2) / "DATEN.001");
+    EXPECT_EQ(formats::ReadArchiveHeader(std::span(second).first<12>()).fileCount, 0);
+
+    Restores({{"SRC/KLEIN1.TXT", small1}, {"SRC/GROSS.DAT", big}, {"SRC/KLEIN2.TXT", small2},
+              {"SRC/KLEIN3.BIN", small3}},
+             2, "pw");
+}
+
+TEST_F(VolumeWriteTest, EscAtADiskPromptDeletesOnlyTheVolumeJustFinished) {
+    machine_.Write(machine_.c() / "GROSS.DAT", NoiseData(3500000, 3));
+    const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 3500000), kNextDisk + " Esc");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(fs::exists(Disk(machine_, 1) / "DATEN.HBX"));
+    EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
+    EXPECT_FALSE(fs::exists(Disk(machine_, 3)));
+}
+
+TEST_F(VolumeWriteTest, ADiskWithTooLittleRoomIsAskedForAgain) {
+    machine_.Write(machine_.c() / "GROSS.DAT", NoiseData(2000000, 4));
+    machine_.Write(Disk(machine_, 2) / "VOLL.DAT", Bytes(kFloppy - 20000));
+    const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 2000000), Keys(2));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
+    EXPECT_TRUE(fs::exists(Disk(machine_, 3) / "DATEN.001"));
+}
+
+class SmallDiskTest : public VolumeWriteTest {
+protected:
+    static constexpr std::uint32_t kCapacity = 30720;
+    SmallDiskTest() : VolumeWriteTest(kCapacity) {}
+};
+
+TEST_F(SmallDiskTest, TooLittleRoomOnTheFirstDiskWritesNothing) {
+    machine_.Write(machine_.c() / "A.TXT", TextData(100));
+    machine_.Write(Disk(machine_, 1) / "ALT.DAT", Bytes(kCapacity - 9728));
+    const EngineRun run = machine_.Run(PackRequest({"A.TXT"}, 100), "Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(ScreenShows(run, "Nicht genügend Platz auf Zieldisk")) << run.lastScreen();
+    EXPECT_EQ(fs::file_size(Disk(machine_, 1) / "DATEN.HBX"), 0u);
+}
+
+TEST_F(SmallDiskTest, BoundariesBetweenEntriesAndAfterABlock) {
+    // The first file is stored (noise) in one block: 12 + 35 + 3 + n bytes on the first disk
+    // leave `left` bytes free. Up to 35 left, the second file's header does not fit and begins
+    // the next disk; 36 leave room for it and one byte of its data.
+    for (const int left : {0, 3, 35, 36}) {
+        SCOPED_TRACE(left);
+        fs::remove_all(machine_.a().parent_path());
+        fs::create_directories(machine_.a());
+        const Bytes first = NoiseData(kCapacity - 50 - left, 5), second = TextData(3000);
+        machine_.Write(machine_.c() / "EINS.DAT", first);
+        machine_.Write(machine_.c() / "ZWEI.TXT", second);
+        const EngineRun run = machine_.Run(PackRequest({"EINS.DAT", "ZWEI.TXT"}, 0), Keys(1));
+        ASSERT_EQ(run.exitCode, 0);
+
+        const Bytes volume1 = ReadBytes(machine_, Disk(machine_, 1) / "DATEN.HBX");
+        const std::vector<Part> parts = Parts(machine_);
+        if (left <= 35) {
+            EXPECT_EQ(volume1[3], engine::kMoreVolumes);
+            ASSERT_EQ(parts.size(), 2u);
+            EXPECT_EQ(parts[1].disk, 2);
+            EXPECT_EQ(parts[1].header.entryFlags, 0);
+        } else {
+            EXPECT_EQ(volume1[3], 0);
+            ASSERT_EQ(parts.size(), 3u);
+            EXPECT_EQ(parts[1].header.entryFlags, formats::efContinues);
+            EXPECT_EQ(parts[1].header.totalLength, 36);
+        }
+        fs::remove_all(machine_.c() / "OUT");
+        Restores({{"EINS.DAT", first}, {"ZWEI.TXT", second}}, 1);
+    }
+}
+
+class PrefilledDiskTest : public VolumeWriteTest {
+protected:
+    PrefilledDiskTest() : VolumeWriteTest(102400) {}
+};
+
+TEST_F(PrefilledDiskTest, APartThatLeavesUnderFourBytesGoesOnAtTheNextBlock) {
+    // 65024 bytes free; a comment of 969 bytes, the headers and two stored blocks of 32003
+    // leave 2: the third block begins the continuation on the next disk.
+    machine_.Write(Disk(machine_, 1) / "ALT.DAT", Bytes(102400 - 65024));
+    machine_.Write(machine_.c() / "NOTIZ.TXT", TextData(969));
+    const Bytes data = NoiseData(2 * 32000 + 100, 6);
+    machine_.Write(machine_.c() / "EINS.DAT", data);
+    formats::Request request = PackRequest({"EINS.DAT"}, 0);
+    request.commentFile = "C:\\NOTIZ.TXT";
+    ASSERT_EQ(machine_.Run(request, Keys(1)).exitCode, 0);
+
+    const std::vector<Part> parts = Parts(machine_);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].header.totalLength, 35 + 2 * 32003);
+    EXPECT_EQ(parts[0].header.entryFlags, formats::efContinues);
+    EXPECT_EQ(parts[1].header.totalLength, 35 + 103);
+    EXPECT_EQ(parts[1].header.entryFlags, formats::efContinuation);
+    EXPECT_EQ(fs::file_size(Disk(machine_, 1) / "DATEN.HBX"), 65024u - 2);
+    Restores({{"EINS.DAT", data}}, 1);
+}
+
+}  // namespace
+}  // namespace engine_test
