@@ -81,10 +81,10 @@ std::string formatText(std::string_view format, const std::vector<TFormatArg>& a
                 case 'x':
                 case 'X':
                     if (number) {
-                        const char* spec = conversion == 'x'   ? "%llx"
-                                           : conversion == 'X' ? "%llX"
-                                                               : "%lld";
-                        std::snprintf(buffer, sizeof buffer, spec, *number);
+                        const char* hostFormat = conversion == 'x'   ? "%llx"
+                                                 : conversion == 'X' ? "%llX"
+                                                                     : "%lld";
+                        std::snprintf(buffer, sizeof buffer, hostFormat, *number);
                         field = buffer;
                     }
                     break;
