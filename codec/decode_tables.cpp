@@ -73,11 +73,18 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
   const unsigned symbols = static_cast<unsigned>(lengths.size());
   if (symbols > kMaxSymbols || symbolEntries.size() < symbols) return false;
 
-  // Count the lengths and refuse a code that over-fills its code space.
-  std::array<uint16_t, kMaxCodeLength + 1> count{};
-  for (uint8_t length : lengths) {
-    if (length > longestCode) return false;
-    count[length]++;
+  // Count the lengths (in two halves, so that runs of one length do not
+  // wait on each other) and refuse a code that is too long or over-fills
+  // its code space. Lengths as sent go up to 30.
+  std::array<uint16_t, 32> count{}, countOdd{};
+  for (unsigned symbol = 0; symbol + 1 < symbols; symbol += 2) {
+    count[lengths[symbol] & 31]++;
+    countOdd[lengths[symbol + 1] & 31]++;
+  }
+  if (symbols % 2 != 0) count[lengths[symbols - 1] & 31]++;
+  for (unsigned length = 0; length < count.size(); ++length) {
+    count[length] += countOdd[length];
+    if (length > longestCode && count[length] != 0) return false;
   }
   int64_t spaceLeft = int64_t{1} << longestCode;
   for (unsigned length = 1; length <= longestCode; ++length) {
@@ -103,19 +110,21 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
     reversedCode[i] = reverseBits(code, length);
   }
 
+  // The main table one length at a time: the entries so far are doubled to
+  // the next length's size, then that length's codes are placed once each,
+  // so a code ends up at every index whose low bits are its code.
   const uint32_t mainSize = 1u << tableBits;
   const uint32_t mainMask = mainSize - 1;
-  // A complete code overwrites every main entry; only gaps need marking.
-  if (spaceLeft != 0) std::fill_n(table.begin(), mainSize, kEntryInvalid);
+  unsigned i = 0;
+  table[0] = kEntryInvalid;
+  for (unsigned length = 1, filled = 1; length <= tableBits; ++length, filled *= 2) {
+    std::copy_n(table.begin(), filled, table.begin() + filled);
+    for (; i < used && lengths[sorted[i]] == length; ++i)
+      table[reversedCode[i]] = withCodeword(symbolEntries[sorted[i]], length);
+  }
+
   uint32_t nextSubTable = mainSize;
-  for (unsigned i = 0; i < used;) {
-    const unsigned length = lengths[sorted[i]];
-    const uint32_t entry = symbolEntries[sorted[i]];
-    if (length <= tableBits) {
-      replicate(table.first(mainSize), reversedCode[i], length, withCodeword(entry, length));
-      ++i;
-      continue;
-    }
+  while (i < used) {
     // Codes that share their first tableBits bits follow each other in
     // canonical order and share one sub-table, as deep as the last of them.
     const uint32_t prefix = reversedCode[i] & mainMask;
