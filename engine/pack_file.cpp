@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kFilesPerWorker = 4;  // files opened ahead per worker thread
+constexpr std::size_t kFilesPerWorker = 4;  // files opened at a time per thread
 constexpr std::size_t kMaxFilesAhead = 64;  // and at most this many in all
 
 // Worker threads for packing: HBX_THREADS when set (1 packs on the calling thread alone),

@@ -69,8 +69,10 @@ PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_
 // stops the run there.
 using FilePacked = std::function<bool(std::size_t index, PackOutcome outcome)>;
 
-// PackFile for every name in order, until one is aborted; files on fixed drives are packed
-// ahead on worker threads and written in order.
+// PackFile for every name in order, until one is aborted or `packed` says stop. Files on
+// fixed drives are opened a group at a time and packed on all threads: several files side by
+// side on workers, or (Normal and Max) one after the other with their blocks side by side,
+// whichever the sizes say is sooner. HBX_THREADS caps the threads (1: this thread alone).
 void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const std::string> names,
                EntryOutput& output, const FilePacked& packed);
 

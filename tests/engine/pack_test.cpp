@@ -385,6 +385,36 @@ TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
     }
 }
 
+// Esc in update and freshen: while a newer file replaces its entry ("User Abbruch" in
+// update), between entries (freshen), or as the key typed while an entry is kept, which ends
+// the operation at once and leaves the temporary archive.
+TEST_F(PackTest, EscInUpdateAndFreshenLeavesTheArchive) {
+    struct Case {
+        const char* word;
+        std::int64_t fileTime;
+        const char* keys;
+        const char* box;
+        bool tempLeft;
+    };
+    const Case cases[] = {
+        {"update", kLaterTime, "ahead:Esc Enter", "User Abbruch", false},
+        {"freshen", kLaterTime, "ahead:Esc", nullptr, false},
+        {"update", 1000000000, "ahead:Esc", nullptr, true},
+    };
+    const OldArchive old = MakeOldArchive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.keys);
+        fs::remove(machine_.c() / "WORK" / "TMPAHBX.&&&");
+        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        Source("README.TXT", Text(900), c.fileTime);
+        const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}), c.keys);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
+        EXPECT_EQ(TempArchiveLeft(), c.tempLeft);
+        if (c.box != nullptr) EXPECT_TRUE(Shows(run, c.box));
+    }
+}
+
 TEST_F(PackTest, DeleteAfterRemovesThePackedFiles) {
     Source("A.TXT", Text(100));
     Source("SUB\\B.TXT", Text(200));
