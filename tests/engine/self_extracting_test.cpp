@@ -1,0 +1,97 @@
+// "SEA" run by the real hbxengine: the archive appended to a stand-in for the stub copy.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "codec/codec.h"
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class SelfExtractingTest : public ::testing::Test {
+protected:
+    SelfExtractingTest() {
+        for (std::size_t i = 0; i < stub_.size(); ++i) stub_[i] = static_cast<std::uint8_t>(i * 7);
+        machine_.Write(exe(), stub_);
+        fs::permissions(exe(), fs::perms::owner_read | fs::perms::owner_write);
+        machine_.Write(machine_.c() / "SRC" / "EINS.TXT", one_);
+        machine_.Write(machine_.c() / "SRC" / "ZWEI.BIN", two_);
+    }
+    fs::path exe() const { return machine_.c() / "X.EXE"; }
+    formats::Request Request() const {
+        formats::Request request;
+        request.word = "SEA";
+        request.archivePath = "C:\\X.EXE";
+        request.numbers.selectedCount = 3;  // the shell's counts, whatever the files hold
+        request.numbers.selectedBytes = 123456;
+        request.workList = {"SRC\\EINS.TXT", "SRC\\ZWEI.BIN"};
+        return request;
+    }
+    Bytes Exe() const {
+        const std::string text = machine_.Read(exe());
+        return {text.begin(), text.end()};
+    }
+
+    TempMachine machine_;
+    Bytes stub_ = Bytes(1000);
+    Bytes one_ = TextData(40000);
+    Bytes two_ = NoiseData(5000, 9);
+};
+
+std::uint32_t CheckValueOf(const Bytes& bytes) {
+    codec::CheckValue check;
+    check.fold(bytes);
+    return check.value();
+}
+
+TEST_F(SelfExtractingTest, TheArchiveFollowsTheStubWithoutThePasswordKey) {
+    machine_.Write(machine_.c() / "NOTIZ.TXT", std::string("Kommentar\r\n"));
+    formats::Request request = Request();
+    request.password = "geheim";
+    request.commentFile = "C:\\NOTIZ.TXT";
+    ASSERT_EQ(machine_.Run(request).exitCode, 0);
+
+    const Bytes program = Exe();
+    ASSERT_GT(program.size(), stub_.size() + 12);
+    EXPECT_TRUE(std::equal(stub_.begin(), stub_.end(), program.begin())) << "the stub stays as it was";
+    const std::span<const std::uint8_t> archive = std::span(program).subspan(stub_.size());
+    const formats::ArchiveHeader header = formats::ReadArchiveHeader(archive.first<12>());
+    EXPECT_EQ(header.fileCount, 3);
+    EXPECT_EQ(header.totalBytes, 123456);
+    EXPECT_EQ(header.commentLength, 11);
+
+    formats::ArchiveWalk walk(header, static_cast<std::int64_t>(archive.size()), true);
+    formats::EntryHeader entry;
+    std::vector<formats::EntryHeader> entries;
+    while (walk.Step(archive.subspan(walk.position()), entry) == formats::WalkStep::Entry) {
+        entries.push_back(entry);
+    }
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].entryFlags, 0);
+    EXPECT_EQ(entries[0].checkValue, CheckValueOf(one_));
+    EXPECT_EQ(entries[1].entryFlags, 0);
+    EXPECT_EQ(entries[1].checkValue, CheckValueOf(two_));
+    EXPECT_TRUE(walk.atEnd());
+
+    const fs::perms perms = fs::status(exe()).permissions();
+    EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << "NAME.EXE stays a program";
+}
+
+TEST_F(SelfExtractingTest, EscWhilePackingDeletesTheWholeProgram) {
+    EXPECT_EQ(machine_.Run(Request(), "ahead:Esc").exitCode, 0);
+    EXPECT_FALSE(fs::exists(exe()));
+}
+
+TEST_F(SelfExtractingTest, AMissingCommentFileLeavesTheStubAlone) {
+    formats::Request request = Request();
+    request.commentFile = "C:\\FEHLT.TXT";
+    EXPECT_EQ(machine_.Run(request, "Enter").exitCode, 0);
+    EXPECT_EQ(Exe(), stub_);
+}
+
+}  // namespace
+}  // namespace engine_test
