@@ -5,7 +5,7 @@
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config bzip2 \
             libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev \
             libsdl2-dev libpng-dev kbd console-setup-linux tmux \
-            libdeflate-dev zstd xz-utils gzip arj xvfb
+            libdeflate-dev zstd xz-utils gzip arj xvfb python3
 
 JOBS    ?= $(shell nproc)
 BUILD   := build

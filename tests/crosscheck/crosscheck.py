@@ -1,0 +1,416 @@
+"""Cross-check of the engine and codec against the second implementation in hbx_reference.
+
+For one method and a table of small seeded inputs, with and without a password:
+  (a) the engine's "add" packs the inputs; its archive must equal, byte for byte, the
+      archive hbx_reference writes for the same files (names, path, date, attributes);
+  (b) hbx_reference decodes the engine's archives and finds every file and check value;
+  (c) the engine's "test" and "extract" read hbx_reference's archives: every entry is
+      "CRC OK" and the extracted files equal the inputs.
+
+    crosscheck.py METHOD HBXENGINE HBXREQUEST
+
+Exit code 0 when everything agrees, 1 with a report of each disagreement.
+"""
+
+import calendar
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hbx_reference as ref  # noqa: E402
+
+PASSWORD = b"Geheim#42"
+FILE_TIME = (2021, 6, 15, 12, 34, 57)          # odd seconds: the entry keeps 56
+ENGINE_ARGS = ["C:\\IN\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"]
+LOG_ROWS = 10                                   # entries per test/extract run (log fits)
+
+
+# --- Seeded inputs ------------------------------------------------------------------------
+
+WORDS = (b"der die das und packt Archiv Datei Block Zeile Fenster Methode Kompression "
+         b"Huffman Fenster Abstand Laenge Tabelle Eintrag Pfad Kommentar Diskette").split()
+HIGH_WORDS = WORDS + [w.encode("cp437") for w in
+                      ("Größe", "übersprungen", "Schließen", "Hinzufügen", "Prüfsumme", "é½")]
+
+
+def text(rng, size, line_end=b"\r\n", words=WORDS):
+    out = bytearray()
+    while len(out) < size:
+        line = b" ".join(rng.choice(words) for _ in range(rng.randint(1, 12)))
+        out += line + line_end
+    return bytes(out[:size])
+
+
+def noise(rng, size):
+    return bytes(rng.getrandbits(8) for _ in range(size))
+
+
+def runs(rng, size):
+    out = bytearray(300)                           # zeros first: matches into the zero history
+    while len(out) < size:
+        out += bytes([rng.getrandbits(8)]) * rng.choice((1, 2, 3, 5, 40, 300, 900))
+    return bytes(out[:size])
+
+
+def tokens(rng, size):
+    """Short repeated tokens: over 5999 matches in one 32000-byte block."""
+    vocabulary = [noise(rng, rng.choice((3, 4))) for _ in range(150)]
+    out = bytearray()
+    while len(out) < size:
+        out += rng.choice(vocabulary)
+    return bytes(out[:size])
+
+
+def long_matches(rng, size):
+    """Repeats of 1500 bytes (lengths of code 31) and a long run."""
+    piece = noise(rng, 1500)
+    return (piece + text(rng, 500) + piece + piece + b"=" * 2000 + piece)[:size]
+
+
+def lone_cr(rng, size):
+    data = bytearray(text(rng, size))
+    data[size // 2] = 13                           # one CR without its LF: no reduction
+    data[size // 2 + 1] = ord("x")
+    return bytes(data)
+
+
+def cr_at_chunk_end(rng, size):
+    """The first chunk's last byte is a CR whose LF begins the second chunk."""
+    head = text(rng, 31900).rstrip(b"\r")
+    return (head + b"x" * (31999 - len(head)) + b"\r\n" + text(rng, size))[:size]
+
+
+def reduced_but_stored(rng, size):
+    """Noise with CR LF pairs: the chunk is reduced, does not compress, and is stored raw;
+    the second block matches into the raw bytes."""
+    first = bytearray(b if b != 13 else 14 for b in noise(rng, 32000))
+    for at in range(100, 31000, 997):
+        first[at:at + 2] = b"\r\n"
+    first = bytes(first)
+    return (first + text(rng, 2000) + first[5000:15000] + text(rng, 4000))[:size]
+
+
+def far_back(rng, size, tail):
+    """A match near the largest distance: the end of block two repeats block one's start
+    (LF line ends, so that the chain methods do not shorten the block)."""
+    first = noise(rng, 32000)
+    return (first + text(rng, 32000 - tail, b"\n") + first[:tail])[:size]
+
+
+# (file name, stored directory, generator, size, seed)
+INPUTS = [
+    ("EMPTY.BIN", "", lambda rng, n: b"", 0, 1),
+    ("ONE.BIN", "", lambda rng, n: b"A", 1, 2),
+    ("RUNS.BIN", "", runs, 12000, 3),
+    ("RANDOM.BIN", "", noise, 3000, 4),
+    ("TEXT7.TXT", "", lambda rng, n: text(rng, n, b"\n"), 12000, 5),
+    ("HIGH.TXT", "", lambda rng, n: text(rng, n, words=HIGH_WORDS), 12000, 6),
+    ("CRLF.TXT", "SUB\\", text, 12000, 7),
+    ("LONECR.TXT", "", lone_cr, 6000, 8),
+    ("CRCUT.TXT", "", cr_at_chunk_end, 33000, 9),
+    ("CRLFONLY.TXT", "", lambda rng, n: b"\r\n" * (n // 2), 32000, 10),
+    ("S32000.TXT", "", lambda rng, n: text(rng, n, b"\n", HIGH_WORDS), 32000, 11),
+    ("S32001.TXT", "", lambda rng, n: text(rng, n, words=HIGH_WORDS), 32001, 12),
+    ("WINDOW.TXT", "", lambda rng, n: text(rng, n, words=HIGH_WORDS), 70000, 13),
+    ("LIMIT.BIN", "", tokens, 32000, 14),
+    ("LONGMAT.BIN", "", long_matches, 8000, 15),
+    ("REDSTORE.BIN", "", reduced_but_stored, 48000, 16),
+    ("FAR8.BIN", "", lambda rng, n: far_back(rng, n, 8), 64000, 17),
+    ("FAR3.BIN", "", lambda rng, n: far_back(rng, n, 3), 64000, 18),
+]
+
+
+def make_inputs():
+    return [(name, directory, gen(random.Random(seed), size))
+            for name, directory, gen, size, seed in INPUTS]
+
+
+# --- Running our programs ------------------------------------------------------------------
+
+class Machine:
+    """A temporary drive table: C: is a fresh directory with IN, WORK and OUT below it."""
+
+    def __init__(self, programs):
+        self.engine, self.request = programs
+        self.root = tempfile.mkdtemp(prefix="hbx-crosscheck-")
+        self.c = os.path.join(self.root, "c")
+        for sub in ("IN", "WORK", "OUT"):
+            os.makedirs(os.path.join(self.c, sub))
+        drives = os.path.join(self.root, "drives")
+        with open(drives, "w") as f:
+            f.write("C: %s\n" % self.c)
+        self.env = dict(os.environ, HBX_DRIVES=drives, HBX_CONSOLE="headless", TZ="UTC",
+                        HBX_SPEAKER="off")
+        self.env.pop("HBX_MACHINE", None)
+        self.env.pop("HBX_KEYS", None)
+
+    def host(self, *parts):
+        return os.path.join(self.c, *parts)
+
+    def run_request(self, *keys):
+        """Writes the request file, runs the engine, returns its final screen text."""
+        request = self.host("WORK", "rqstfHBX.&&&")
+        subprocess.run([self.request, request] + list(keys), check=True, env=self.env)
+        screen = self.host("WORK", "screen.txt")
+        env = dict(self.env, HBX_SCREEN=screen)
+        result = subprocess.run([self.engine] + ENGINE_ARGS, cwd=self.host("IN"), env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        text = ""
+        if os.path.exists(screen):
+            with open(screen, encoding="utf-8", errors="replace") as f:
+                pages = f.read().split("\f")
+            text = pages[-2] if len(pages) > 1 else pages[0]      # the screen at exit
+            os.remove(screen)
+        if result.returncode != 0:
+            raise RuntimeError("hbxengine ended with %d: %s\n%s" % (
+                result.returncode, result.stdout.decode(errors="replace"), text))
+        return text
+
+    def close(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def dos_name(name):
+    stem, _, ext = name.partition(".")
+    return stem.encode(), ext.encode()
+
+
+# --- Finding and explaining a difference ---------------------------------------------------
+
+def entry_spans(archive):
+    """(offset, end, name) of every entry, walking the headers."""
+    spans = []
+    pos = 12 + int.from_bytes(archive[10:12], "little")
+    while pos + 35 <= len(archive):
+        total = int.from_bytes(archive[pos + 2:pos + 6], "little")
+        name = archive[pos + 21:pos + 29].split(b"\0")[0].decode("cp437")
+        spans.append((pos, pos + total, name))
+        if total == 0:
+            break
+        pos += total
+    return spans
+
+
+HEADER_FIELDS = [(0, "entryMagic"), (2, "totalLength"), (6, "fileSize"), (10, "dateTime"),
+                 (14, "attributes"), (15, "entryFlags"), (16, "status"), (17, "checkValue"),
+                 (21, "name"), (29, "extension"), (32, "pathLength"), (33, "commentLength")]
+
+
+def entry_trace(archive, start):
+    """Offset of an entry's data and the reference decoder's trace of its blocks."""
+    header = archive[start:start + 35]
+    total = int.from_bytes(header[2:6], "little")
+    data_start = start + 35 + header[32] + int.from_bytes(header[33:35], "little")
+    trace = []
+    try:
+        ref.decompress(archive[data_start:start + total], int.from_bytes(header[6:10], "little"),
+                       bool(header[15] & ref.EF_FIXED_CODES), trace)
+    except ref.DamagedData as damage:
+        trace.append({"damage": str(damage)})
+    return data_start, trace
+
+
+def describe_block(block):
+    if "damage" in block:
+        return "undecodable (%s)" % block["damage"]
+    return "flags %d, length %d" % (block["flags"], block["length"])
+
+
+def explain(ours, theirs, label):
+    """Where two archives first differ: entry, field or block, and the first decision that
+    the two parses took differently."""
+    first = next((i for i, (a, b) in enumerate(zip(ours, theirs)) if a != b),
+                 min(len(ours), len(theirs)))
+    lines = ["%s: archives differ (ours %d bytes, reference %d bytes), first at byte %d"
+             % (label, len(ours), len(theirs), first)]
+    for start, end, name in entry_spans(theirs):
+        if not start <= first < end:
+            continue
+        offset = first - start
+        if offset < 35:
+            field = [f for at, f in HEADER_FIELDS if at <= offset][-1]
+            lines.append("  entry %s at %d: header field %s" % (name, start, field))
+            if field != "totalLength":
+                break
+            # The length follows from the blocks: look for the difference after the header.
+            first = next((i for i in range(start + 6, min(len(ours), len(theirs)))
+                          if ours[i] != theirs[i] and not 6 <= i - start < 35), first)
+        data_start, reference_trace = entry_trace(theirs, start)
+        _, our_trace = entry_trace(ours, start)
+        index = max([0] + [i for i, block in enumerate(reference_trace)
+                           if block.get("start", 1 << 40) <= first - data_start])
+        lines.append("  entry %s at %d: block %d" % (name, start, index))
+        if index >= len(our_trace) or index >= len(reference_trace):
+            lines.append("  one archive has fewer blocks")
+            break
+        mine, theirs_block = our_trace[index], reference_trace[index]
+        lines.append("  ours: %s; reference: %s" % (describe_block(mine),
+                                                    describe_block(theirs_block)))
+        if mine.get("symbols") and theirs_block.get("symbols"):
+            pairs = zip(mine["symbols"], theirs_block["symbols"])
+            diff = next(((a, b) for a, b in pairs if a != b), None)
+            if diff:
+                lines.append("  first different decision at window offset %d: ours %s, "
+                             "reference %s  (position, byte) or (position, distance, length)"
+                             % (diff[0][0], diff[0], diff[1]))
+            elif mine.get("lengths") != theirs_block.get("lengths"):
+                lines.append("  same symbols, different code lengths")
+        break
+    return "\n".join(lines)
+
+
+# --- The cross-check -----------------------------------------------------------------------
+
+def reference_archive(inputs, method, password, coded, date_time):
+    entries = []
+    for name, directory, data in inputs:
+        stem, ext = dos_name(name)
+        entries.append(ref.pack_entry(data, method, stem, ext, directory.encode(), date_time,
+                                      0x20, password, coded[name]))
+    return ref.write_archive(entries)
+
+
+# What each input is there for, checked on the reference's own blocks so that the table
+# keeps reaching its edge cases: (input, methods, description, test of the block traces).
+def _matches(trace):
+    return [s for block in trace for s in block.get("symbols") or () if len(s) == 3]
+
+
+PURPOSES = [
+    ("LIMIT.BIN", "flnm", "5999 matches in one block",
+     lambda t: len([s for s in t[0]["symbols"] if len(s) == 3]) == ref.MATCH_LIMIT),
+    ("LONGMAT.BIN", "sflnm", "a length of code 31", lambda t: max(s[2] for s in _matches(t)) >= 706),
+    ("FAR8.BIN", "sflnm", "a distance near 64002", lambda t: max(s[1] for s in _matches(t)) >= 63990),
+    ("FAR3.BIN", "nm", "distance 64000", lambda t: max(s[1] for s in _matches(t)) == 64000),
+    ("HIGH.TXT", "nm", "two-byte matches", lambda t: any(s[2] == 2 and s[1] > 1 for s in _matches(t))),
+    ("TEXT7.TXT", "nm", "no two-byte matches in 7-bit text",
+     lambda t: not any(s[2] == 2 and s[1] > 1 for s in _matches(t))),
+    ("CRLF.TXT", "nm", "a reduced chunk", lambda t: t[0]["flags"] == 3),
+    ("LONECR.TXT", "nm", "no reduction with a lone CR", lambda t: t[0]["flags"] == 1),
+    ("CRCUT.TXT", "nm", "no reduction with a CR at the chunk's end",
+     lambda t: [b["flags"] for b in t] == [1, 3]),
+    ("REDSTORE.BIN", "nm", "a reduced chunk stored raw, then a reduced one",
+     lambda t: [b["flags"] for b in t] == [0, 3]),
+    ("RANDOM.BIN", "sflnm", "a stored block", lambda t: t[0]["flags"] == 0),
+    ("S32001.TXT", "sflnm", "a last block of one byte", lambda t: t[-1]["length"] == 1),
+    ("WINDOW.TXT", "sflnm", "more blocks than the window holds", lambda t: len(t) == 3),
+]
+
+
+def check_purposes(archive, letter):
+    """Descriptions of the purposes that the reference's blocks do not reach."""
+    missed = []
+    by_name = {}
+    for start, _, name in entry_spans(archive):
+        by_name[name] = entry_trace(archive, start)[1]
+    for name, methods, description, reached in PURPOSES:
+        if letter in methods and not reached(by_name[name.split(".")[0]]):
+            missed.append("%s: %s" % (name, description))
+    return missed
+
+
+def engine_packs(machine, inputs, letter, password, expected):
+    """(a) and (b): the engine's archive against the reference's, and decoded by it."""
+    tag = "password" if password else "plain"
+    failures = []
+    archive = machine.host("IN", "OURS.HBX")
+    if os.path.exists(archive):
+        os.remove(archive)
+    machine.run_request("word=add", "archive=C:\\IN\\OURS.HBX", "method=" + letter,
+                        "password=" + password.decode(), "count=%d" % len(inputs),
+                        "bytes=%d" % sum(len(d) for _, _, d in inputs),
+                        *["file=" + directory + name for name, directory, _ in inputs])
+    with open(archive, "rb") as f:
+        ours = f.read()
+    if ours != expected:
+        failures.append(explain(ours, expected, "engine add, %s" % tag))
+    try:
+        decoded = ref.read_archive(ours, password)
+        bad = [e["name"].decode() for e, (_, _, data) in zip(decoded, inputs)
+               if e["data"] != data or not e["check_ok"] or not e["data_fills_entry"]]
+        if len(decoded) != len(inputs):
+            bad.append("%d entries instead of %d" % (len(decoded), len(inputs)))
+    except ref.DamagedData as damage:
+        bad = ["reading stopped: %s" % damage]
+    if bad:
+        failures.append("reference decoder on the engine's archive, %s: %s"
+                        % (tag, ", ".join(bad)))
+    return failures
+
+
+def engine_reads(machine, inputs, password, archive_bytes):
+    """(c): the engine's test and extract of the reference's archive."""
+    tag = "password" if password else "plain"
+    failures = []
+    with open(machine.host("IN", "MINE.HBX"), "wb") as f:
+        f.write(archive_bytes)
+    offsets = [start for start, _, _ in entry_spans(archive_bytes)]
+    for word in ("test", "extract"):
+        shutil.rmtree(machine.host("OUT"))
+        os.makedirs(machine.host("OUT"))
+        for first in range(0, len(offsets), LOG_ROWS):
+            group = offsets[first:first + LOG_ROWS]
+            screen = machine.run_request(
+                "word=" + word, "archive=C:\\IN\\MINE.HBX", "target=C:\\OUT\\",
+                "password=" + password.decode(), *["offset=%d" % o for o in group])
+            ok = screen.count("CRC OK")
+            if ok != len(group) or "Bad CRC" in screen:
+                failures.append("engine %s of the reference's archive, %s: %d of %d CRC OK\n%s"
+                                % (word, tag, ok, len(group), screen))
+    for name, _, data in inputs:
+        extracted = machine.host("OUT", name)
+        if not os.path.exists(extracted) or open(extracted, "rb").read() != data:
+            failures.append("engine extract of the reference's archive, %s: %s differs or is "
+                            "missing" % (tag, name))
+    return failures
+
+
+def main(argv):
+    if len(argv) != 3 or argv[0] not in ref.METHOD_LETTERS:
+        print(__doc__)
+        return 2
+    letter, programs = argv[0], argv[1:3]
+    method = ref.METHOD_LETTERS.index(letter)
+    inputs = make_inputs()
+    machine = Machine(programs)
+    failures = []
+    try:
+        stamp = calendar.timegm(FILE_TIME + (0, 0, 0))      # the engine runs with TZ=UTC
+        for name, directory, data in inputs:
+            path = machine.host("IN", *directory.split("\\")[:-1], name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+            os.utime(path, (stamp, stamp))
+        date_time = ref.dos_date_time(*FILE_TIME)
+
+        started = time.time()
+        coded = {name: ref.compress(data, method) for name, _, data in inputs}
+        print("method %s: %d inputs, %d bytes; reference packed them in %.1f s"
+              % (letter, len(inputs), sum(len(d) for _, _, d in inputs), time.time() - started))
+        for name, _, data in inputs:
+            print("  %-13s %6d bytes -> %6d" % (name, len(data), len(coded[name][0])))
+
+        for password in (b"", PASSWORD):
+            expected = reference_archive(inputs, method, password, coded, date_time)
+            if not password:
+                failures += ["input table no longer reaches " + m
+                             for m in check_purposes(expected, letter)]
+            failures += engine_packs(machine, inputs, letter, password, expected)
+            failures += engine_reads(machine, inputs, password, expected)
+    finally:
+        machine.close()
+    for failure in failures:
+        print("DISAGREEMENT " + failure)
+    print("method %s: %s" % (letter, "all agree" if not failures else
+                             "%d disagreements" % len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
