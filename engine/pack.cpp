@@ -260,11 +260,12 @@ Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
         }
         if (record->empty()) continue;  // used already
         name = record->front() == '\\' ? record->substr(1) : *record;
-        const formats::PathParts parts = formats::SplitPath(name);
-        const std::string_view extension =
-            std::string_view(parts.extension).substr(parts.extension.empty() ? 0 : 1);
-        if (parts.name != entryName || extension != entryExtension) continue;
-        if (shared && !SamePathIgnoringCase(formats::StoredPath(parts.directory), storedPath)) continue;
+        const EntryNaming naming = NameEntry(name);
+        if (formats::EntryName(naming.header) != entryName ||
+            formats::EntryExtension(naming.header) != entryExtension) {
+            continue;
+        }
+        if (shared && !SamePathIgnoringCase(naming.storedPath, storedPath)) continue;
         EmptyLastWorkRecord(state_);
         return Search::Found;
     }

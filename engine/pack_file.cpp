@@ -108,15 +108,11 @@ struct Source {
     std::uint32_t size = 0;  // taken at open: no more is packed
 };
 
-// The header in memory: name, extension and the stored path from the work-list name.
 Source Describe(std::string_view name) {
-    const formats::PathParts parts = formats::SplitPath(name);
-    const std::string_view extension =
-        std::string_view(parts.extension).substr(parts.extension.empty() ? 0 : 1);
+    EntryNaming naming = NameEntry(name);
     Source source;
-    source.header = formats::NewEntryHeader(parts.name, extension);
-    source.storedPath = formats::StoredPath(parts.directory);
-    source.header.pathLength = static_cast<std::uint8_t>(source.storedPath.size());
+    source.header = naming.header;
+    source.storedPath = std::move(naming.storedPath);
     return source;
 }
 
@@ -329,6 +325,16 @@ std::uint32_t ArchiveOutput::FinishEntry(formats::EntryHeader& header) {
     const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
     common::WriteBlock(archive, bytes.data(), formats::kEntryHeaderSize);
     return packedBytes_;
+}
+
+EntryNaming NameEntry(std::string_view name) {
+    const formats::PathParts parts = formats::SplitPath(name);
+    const std::string_view extension =
+        std::string_view(parts.extension).substr(parts.extension.empty() ? 0 : 1);
+    EntryNaming naming{formats::NewEntryHeader(parts.name, extension),
+                       formats::StoredPath(parts.directory)};
+    naming.header.pathLength = static_cast<std::uint8_t>(naming.storedPath.size());
+    return naming;
 }
 
 codec::FilePacker MakeFilePacker(const EngineState& state) {

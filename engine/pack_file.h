@@ -56,6 +56,14 @@ enum class PackOutcome {
     Aborted,  // Esc between two blocks: state.userAbort is set, the entry is unfinished
 };
 
+// How an entry names the work-list file `name`: the header's name and extension (the rest
+// of the header zero) and the stored path, the directory made relative.
+struct EntryNaming {
+    formats::EntryHeader header;
+    std::string storedPath;
+};
+EntryNaming NameEntry(std::string_view name);
+
 // The codec's packer for the run's method, kept from file to file.
 codec::FilePacker MakeFilePacker(const EngineState& state);
 
