@@ -1,5 +1,6 @@
 #include "engine/pack.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -27,18 +28,17 @@ const OperationTitle& TitleOf(Mode mode) {
     return kAddTitle;
 }
 
-// Name and extension, apart by a byte neither field can hold.
+// Name and extension, kept apart by a byte that neither field can hold.
 std::string EntryKey(const formats::EntryHeader& header) {
     return formats::EntryName(header) + '\0' + formats::EntryExtension(header);
 }
 
-bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto upper = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; };
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// DOS paths compare without regard to the case of their letters.
+bool SameDosPath(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 // `count` bytes at `offset` of the old archive; fewer where it ends first.
@@ -265,7 +265,7 @@ Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
             formats::EntryExtension(naming.header) != entryExtension) {
             continue;
         }
-        if (shared && !SamePathIgnoringCase(naming.storedPath, storedPath)) continue;
+        if (shared && !SameDosPath(naming.storedPath, storedPath)) continue;
         EmptyLastWorkRecord(state_);
         return Search::Found;
     }
