@@ -24,7 +24,7 @@ for program in "$build_dir"/bin/bench_*; do
 done
 [ -x "$build_dir/bin/compare" ] && { echo "== compare"; "$build_dir/bin/compare" "$HBX_CORPUS"/*; }
 for script in "$here"/*.sh; do
-  [ "$script" = "$here/run.sh" ] || [ ! -x "$script" ] && continue
+  if [ "$script" = "$here/run.sh" ] || [ ! -x "$script" ]; then continue; fi
   echo "== $(basename "$script")"
   "$script" "$build_dir"
 done
