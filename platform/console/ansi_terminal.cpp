@@ -35,19 +35,6 @@ bool WriteAll(const std::string& text) {
   return true;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | c >> 6);
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | c >> 12);
-    out += char(0x80 | (c >> 6 & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 void AppendSgr(std::string& out, uint8_t attr) {
   const CellColours colours = ColoursOf(attr);
   const int fg = AnsiColour(colours.foreground), bg = AnsiColour(colours.background);
@@ -104,7 +91,8 @@ class AnsiBackend final : public Backend {
         if (row != atRow || column != atColumn) AppendMove(out_, column, row);
         if (cell.attr != attr) AppendSgr(out_, cell.attr);
         attr = cell.attr;
-        AppendUtf8(out_, Cp437ToUnicode(cell.ch));
+        const char glyph = char(cell.ch);
+        out_ += Cp437ToUtf8(std::string_view(&glyph, 1));
         atRow = row;
         atColumn = column + 1;
       }

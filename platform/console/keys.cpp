@@ -124,6 +124,21 @@ uint8_t ShiftBits(Modifier modifier) {
   return 0;
 }
 
+Event KeyEvent(KeyCode key, uint8_t shift) {
+  Event event;
+  event.kind = EventKind::Key;
+  event.key = key;
+  event.shift = shift;
+  return event;
+}
+
+std::optional<Event> NamedKeyEvent(std::string_view name, Modifier modifier) {
+  const NamedKey* named = FindNamedKey(name);
+  const KeyCode key = named != nullptr ? ModifiedKey(*named, modifier) : 0;
+  if (key == 0) return std::nullopt;
+  return KeyEvent(key, ShiftBits(modifier));
+}
+
 Modifier FromXtermModifier(int parameter) {
   const int bits = parameter - 1;  // 1 Shift, 2 Alt, 4 Ctrl
   if (bits <= 0) return Modifier::None;

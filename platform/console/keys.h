@@ -2,6 +2,7 @@
 // input decoders. Internal to the console module.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,11 @@ std::span<const NamedKey> NamedKeys();
 const NamedKey* FindNamedKey(std::string_view name);  // names compared without case
 KeyCode ModifiedKey(const NamedKey& key, Modifier modifier);
 KeyCode ModifiedFunctionKey(int n, Modifier modifier);  // n = 1..12
+
+// A key event of a key word with its shift-state bits.
+Event KeyEvent(KeyCode key, uint8_t shift);
+// The event of a named key with a modifier; none when that combination does not exist.
+std::optional<Event> NamedKeyEvent(std::string_view name, Modifier modifier);
 
 // Key word of a typed character: printable ASCII with its scan code, others with scan 0.
 KeyCode CharKey(uint8_t ch);

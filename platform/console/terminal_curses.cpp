@@ -34,21 +34,6 @@ bool UsingUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
-Event KeyEvent(KeyCode key, uint8_t shift) {
-  Event event;
-  event.kind = EventKind::Key;
-  event.key = key;
-  event.shift = shift;
-  return event;
-}
-
-std::optional<Event> Named(std::string_view name, Modifier modifier) {
-  const NamedKey* named = FindNamedKey(name);
-  const KeyCode key = named != nullptr ? ModifiedKey(*named, modifier) : 0;
-  if (key == 0) return std::nullopt;
-  return KeyEvent(key, ShiftBits(modifier));
-}
-
 // Keys that ncurses names only through their terminfo capability ("kLFT5" = Ctrl-Left).
 std::optional<Event> KeyByCapabilityName(const char* capability) {
   if (capability == nullptr) return std::nullopt;
@@ -57,13 +42,13 @@ std::optional<Event> KeyByCapabilityName(const char* capability) {
       {"kUP", "Up"}, {"kDN", "Down"}, {"kLFT", "Left"}, {"kRIT", "Right"}, {"kHOM", "Home"},
       {"kEND", "End"}, {"kPRV", "PgUp"}, {"kNXT", "PgDn"}, {"kIC", "Ins"}, {"kDC", "Del"},
   };
-  if (name == "kpADD") return Named("Gray+", Modifier::None);
-  if (name == "kpSUB") return Named("Gray-", Modifier::None);
-  if (name == "kpMUL") return Named("Gray*", Modifier::None);
+  if (name == "kpADD") return NamedKeyEvent("Gray+", Modifier::None);
+  if (name == "kpSUB") return NamedKeyEvent("Gray-", Modifier::None);
+  if (name == "kpMUL") return NamedKeyEvent("Gray*", Modifier::None);
   for (const auto& k : kKeys) {
     if (name.size() == k.capability.size() + 1 && name.substr(0, k.capability.size()) == k.capability &&
         name.back() >= '2' && name.back() <= '8')
-      return Named(k.key, FromXtermModifier(name.back() - '0'));
+      return NamedKeyEvent(k.key, FromXtermModifier(name.back() - '0'));
   }
   return std::nullopt;
 }
@@ -80,29 +65,29 @@ std::optional<Event> FunctionKeyEvent(int n) {
 std::optional<Event> SpecialKey(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(60)) return FunctionKeyEvent(code - KEY_F(0));
   switch (code) {
-    case KEY_UP: return Named("Up", Modifier::None);
-    case KEY_DOWN: return Named("Down", Modifier::None);
-    case KEY_LEFT: return Named("Left", Modifier::None);
-    case KEY_RIGHT: return Named("Right", Modifier::None);
-    case KEY_HOME: return Named("Home", Modifier::None);
-    case KEY_END: return Named("End", Modifier::None);
-    case KEY_PPAGE: return Named("PgUp", Modifier::None);
-    case KEY_NPAGE: return Named("PgDn", Modifier::None);
-    case KEY_IC: return Named("Ins", Modifier::None);
-    case KEY_DC: return Named("Del", Modifier::None);
-    case KEY_BACKSPACE: return Named("Backspace", Modifier::None);
-    case KEY_ENTER: return Named("Enter", Modifier::None);
-    case KEY_BTAB: return Named("Tab", Modifier::Shift);
-    case KEY_SR: return Named("Up", Modifier::Shift);
-    case KEY_SF: return Named("Down", Modifier::Shift);
-    case KEY_SLEFT: return Named("Left", Modifier::Shift);
-    case KEY_SRIGHT: return Named("Right", Modifier::Shift);
-    case KEY_SHOME: return Named("Home", Modifier::Shift);
-    case KEY_SEND: return Named("End", Modifier::Shift);
-    case KEY_SPREVIOUS: return Named("PgUp", Modifier::Shift);
-    case KEY_SNEXT: return Named("PgDn", Modifier::Shift);
-    case KEY_SIC: return Named("Ins", Modifier::Shift);
-    case KEY_SDC: return Named("Del", Modifier::Shift);
+    case KEY_UP: return NamedKeyEvent("Up", Modifier::None);
+    case KEY_DOWN: return NamedKeyEvent("Down", Modifier::None);
+    case KEY_LEFT: return NamedKeyEvent("Left", Modifier::None);
+    case KEY_RIGHT: return NamedKeyEvent("Right", Modifier::None);
+    case KEY_HOME: return NamedKeyEvent("Home", Modifier::None);
+    case KEY_END: return NamedKeyEvent("End", Modifier::None);
+    case KEY_PPAGE: return NamedKeyEvent("PgUp", Modifier::None);
+    case KEY_NPAGE: return NamedKeyEvent("PgDn", Modifier::None);
+    case KEY_IC: return NamedKeyEvent("Ins", Modifier::None);
+    case KEY_DC: return NamedKeyEvent("Del", Modifier::None);
+    case KEY_BACKSPACE: return NamedKeyEvent("Backspace", Modifier::None);
+    case KEY_ENTER: return NamedKeyEvent("Enter", Modifier::None);
+    case KEY_BTAB: return NamedKeyEvent("Tab", Modifier::Shift);
+    case KEY_SR: return NamedKeyEvent("Up", Modifier::Shift);
+    case KEY_SF: return NamedKeyEvent("Down", Modifier::Shift);
+    case KEY_SLEFT: return NamedKeyEvent("Left", Modifier::Shift);
+    case KEY_SRIGHT: return NamedKeyEvent("Right", Modifier::Shift);
+    case KEY_SHOME: return NamedKeyEvent("Home", Modifier::Shift);
+    case KEY_SEND: return NamedKeyEvent("End", Modifier::Shift);
+    case KEY_SPREVIOUS: return NamedKeyEvent("PgUp", Modifier::Shift);
+    case KEY_SNEXT: return NamedKeyEvent("PgDn", Modifier::Shift);
+    case KEY_SIC: return NamedKeyEvent("Ins", Modifier::Shift);
+    case KEY_SDC: return NamedKeyEvent("Del", Modifier::Shift);
     default: return KeyByCapabilityName(keyname(code));
   }
 }

@@ -7,21 +7,6 @@
 namespace console {
 namespace {
 
-Event KeyEvent(KeyCode key, uint8_t shift) {
-  Event event;
-  event.kind = EventKind::Key;
-  event.key = key;
-  event.shift = shift;
-  return event;
-}
-
-std::optional<Event> Named(std::string_view name, Modifier modifier) {
-  const NamedKey* named = FindNamedKey(name);
-  const KeyCode key = named != nullptr ? ModifiedKey(*named, modifier) : 0;
-  if (key == 0) return std::nullopt;
-  return KeyEvent(key, ShiftBits(modifier));
-}
-
 std::optional<Event> Function(int n, Modifier modifier) {
   return KeyEvent(ModifiedFunctionKey(n, modifier), ShiftBits(modifier));
 }
@@ -29,21 +14,21 @@ std::optional<Event> Function(int n, Modifier modifier) {
 // Final letter of "CSI 1;m X" and "SS3 X".
 std::optional<Event> LetterKey(char letter, Modifier modifier) {
   switch (letter) {
-    case 'A': return Named("Up", modifier);
-    case 'B': return Named("Down", modifier);
-    case 'C': return Named("Right", modifier);
-    case 'D': return Named("Left", modifier);
-    case 'H': return Named("Home", modifier);
-    case 'F': return Named("End", modifier);
+    case 'A': return NamedKeyEvent("Up", modifier);
+    case 'B': return NamedKeyEvent("Down", modifier);
+    case 'C': return NamedKeyEvent("Right", modifier);
+    case 'D': return NamedKeyEvent("Left", modifier);
+    case 'H': return NamedKeyEvent("Home", modifier);
+    case 'F': return NamedKeyEvent("End", modifier);
     case 'P': return Function(1, modifier);
     case 'Q': return Function(2, modifier);
     case 'R': return Function(3, modifier);
     case 'S': return Function(4, modifier);
-    case 'Z': return Named("Tab", Modifier::Shift);
-    case 'M': return Named("Enter", modifier);  // keypad Enter
-    case 'k': return Named("Gray+", modifier);
-    case 'm': return Named("Gray-", modifier);
-    case 'j': return Named("Gray*", modifier);
+    case 'Z': return NamedKeyEvent("Tab", Modifier::Shift);
+    case 'M': return NamedKeyEvent("Enter", modifier);  // keypad Enter
+    case 'k': return NamedKeyEvent("Gray+", modifier);
+    case 'm': return NamedKeyEvent("Gray-", modifier);
+    case 'j': return NamedKeyEvent("Gray*", modifier);
     default: return std::nullopt;
   }
 }
@@ -51,12 +36,12 @@ std::optional<Event> LetterKey(char letter, Modifier modifier) {
 // "CSI n ~" keys.
 std::optional<Event> TildeKey(int n, Modifier modifier) {
   switch (n) {
-    case 1: case 7: return Named("Home", modifier);
-    case 2: return Named("Ins", modifier);
-    case 3: return Named("Del", modifier);
-    case 4: case 8: return Named("End", modifier);
-    case 5: return Named("PgUp", modifier);
-    case 6: return Named("PgDn", modifier);
+    case 1: case 7: return NamedKeyEvent("Home", modifier);
+    case 2: return NamedKeyEvent("Ins", modifier);
+    case 3: return NamedKeyEvent("Del", modifier);
+    case 4: case 8: return NamedKeyEvent("End", modifier);
+    case 5: return NamedKeyEvent("PgUp", modifier);
+    case 6: return NamedKeyEvent("PgDn", modifier);
     case 11: case 12: case 13: case 14: case 15: return Function(n - 10, modifier);
     case 17: case 18: case 19: case 20: case 21: return Function(n - 11, modifier);
     case 23: case 24: return Function(n - 12, modifier);
