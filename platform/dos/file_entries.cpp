@@ -40,6 +40,21 @@ Error ChangeEntry(std::string_view path, Op op) {
   });
 }
 
+// Reads what the host knows of an existing entry: resolves the path for reading, then op on
+// the target and its stat.
+template <typename Op>
+Error InspectEntry(std::string_view path, Op op) {
+  return detail::WithCriticalRetry(false, [&](char& drive) {
+    Target target;
+    if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
+    if (!target.exists) return errFileNotFound;
+    struct stat st;
+    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    op(target, st);
+    return errNone;
+  });
+}
+
 }  // namespace
 
 Error Erase(std::string_view path) {
@@ -73,14 +88,8 @@ Error Rename(std::string_view from, std::string_view to) {
 }
 
 Error GetAttributes(std::string_view path, std::uint8_t& attributes) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
-    if (!target.exists) return errFileNotFound;
-    struct stat st;
-    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+  return InspectEntry(path, [&](const Target& target, const struct stat& st) {
     attributes = detail::AttributesOf(target.hostPath, st);
-    return errNone;
   });
 }
 
@@ -91,14 +100,8 @@ Error SetAttributes(std::string_view path, std::uint8_t attributes) {
 }
 
 Error GetFileTime(std::string_view path, std::uint32_t& packed) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
-    if (!target.exists) return errFileNotFound;
-    struct stat st;
-    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+  return InspectEntry(path, [&](const Target&, const struct stat& st) {
     packed = PackedFromUnixTime(st.st_mtim.tv_sec);
-    return errNone;
   });
 }
 
