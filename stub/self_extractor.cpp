@@ -100,6 +100,7 @@ int RunSelfExtractor() {
     WriteLine();
     WriteLine(kBanner);
     WriteLine(kNotice);
+    console::Flush();
 
     engine::EngineState state;
     state.operation = "extract";

@@ -1,0 +1,221 @@
+// XSTUB.OVL with archives behind it, built by the engine tests' own archive writer (entry
+// data from the codec test kit's block builder, independent of the engine), run as NAME.EXE on
+// a temporary drive table with the headless console.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+struct StubRun {
+    int exitCode = -1;
+    std::string screens;  // every dump, one after the other
+    bool Shows(const std::string& text) const { return screens.find(text) != std::string::npos; }
+};
+
+class StubTest : public ::testing::Test {
+protected:
+    StubTest() { fs::create_directories(machine_.c() / "OUT"); }
+
+    fs::path root() const { return machine_.c().parent_path(); }
+    fs::path exe() const { return machine_.c() / "NAME.EXE"; }
+
+    // NAME.EXE: the stub as the shell copies it, then the archive.
+    void MakeProgram(const Bytes& archive) const {
+        fs::copy_file(HBX_STUB_PATH, exe(), fs::copy_options::overwrite_existing);
+        std::ofstream(exe(), std::ios::binary | std::ios::app)
+            .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    }
+
+    StubRun Run(const std::string& keys, const std::vector<std::string>& arguments = {"C:\\OUT"}) const {
+        const std::string screen = (root() / "screen").string();
+        fs::remove(screen);
+        std::vector<std::string> environment = {
+            "HBX_DRIVES=" + (root() / "drives").string(), "HBX_CONSOLE=headless",
+            "HBX_SCREEN=" + screen, "HBX_KEYS=" + keys,
+        };
+        std::vector<std::string> argv = {exe().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> args, envp;
+            for (std::string& a : argv) args.push_back(a.data());
+            for (std::string& e : environment) envp.push_back(e.data());
+            args.push_back(nullptr);
+            envp.push_back(nullptr);
+            if (chdir(machine_.c().c_str()) != 0) _exit(126);
+            execve(args[0], args.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), machine_.Read(screen)};
+    }
+
+    Bytes Read(const fs::path& path) const {
+        const std::string text = machine_.Read(path);
+        return {text.begin(), text.end()};
+    }
+    fs::path Out(const std::string& relative) const { return machine_.c() / "OUT" / relative; }
+    // Every file below the machine's root but the program, the drive table and the screen.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root())) {
+            const std::string name = fs::relative(entry.path(), root()).string();
+            if (name == "drives" || name == "screen" || name == "c/NAME.EXE") continue;
+            files.push_back(name);
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    TempMachine machine_;
+};
+
+TEST_F(StubTest, TheStubAloneEndsAtOnce) {
+    MakeProgram({});
+    EXPECT_EQ(fs::file_size(exe()), fs::file_size(HBX_STUB_PATH));
+    const StubRun run = Run("");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Shows("Hyperbale 2.0"));
+    EXPECT_FALSE(run.Shows("Entpacken starten"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/WORK"}));
+}
+
+TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
+    ArchiveBuilder builder("Willkommen\r\n\x01 Gl\x81" "ck!\r\n");
+    const std::vector<EntrySpec> specs = {
+        {.name = "STORED", .extension = "BIN", .data = NoiseData(40000, 1), .writer = Writer::Stored},
+        {.name = "LIT", .storedPath = "SUB\\", .data = TextData(5000), .writer = Writer::Literals},
+        {.name = "GREEDY", .storedPath = "SUB\\DEEPER\\", .data = TextData(70000), .writer = Writer::Greedy,
+         .foldCrLf = true},
+        {.name = "FIXED", .extension = "", .data = TextData(33000), .writer = Writer::Fixed,
+         .comment = "ein Kommentar, der nicht entpackt wird"},
+        {.name = "EMPTY", .data = {}},
+        {.name = "PROG", .extension = "EXE", .data = TextData(100), .attributes = 0x21},
+    };
+    for (const EntrySpec& spec : specs) builder.Add(spec);
+    MakeProgram(builder.bytes());
+    machine_.Write(Out("PROG.EXE"), std::string("an old read-only file"));
+    fs::permissions(Out("PROG.EXE"), fs::perms::owner_read);
+
+    const StubRun run = Run("Enter Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Shows("Willkommen\n☺ Glück!")) << run.screens;
+    EXPECT_TRUE(run.Shows("Dieses Programm entpackt 0 Datei(en) mit einer Größe von 0 Bytes!"));
+    EXPECT_TRUE(run.Shows("C:\\OUT\\SUB\\DEEPER\\GREEDY.TXT    CRC OK"));
+    EXPECT_TRUE(run.Shows("Drücken Sie eine Taste um fortzufahren"));
+    EXPECT_FALSE(run.Shows("ein Kommentar"));
+    EXPECT_EQ(Read(Out("STORED.BIN")), specs[0].data);
+    EXPECT_EQ(Read(Out("SUB/LIT.TXT")), specs[1].data);
+    EXPECT_EQ(Read(Out("SUB/DEEPER/GREEDY.TXT")), specs[2].data);
+    EXPECT_EQ(Read(Out("FIXED")), specs[3].data);
+    EXPECT_EQ(fs::file_size(Out("EMPTY.TXT")), 0u);
+    EXPECT_EQ(Read(Out("PROG.EXE")), specs[5].data);
+    const fs::perms perms = fs::status(Out("PROG.EXE")).permissions();
+    EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none) << "no execute bit from the extension";
+    EXPECT_EQ(perms & fs::perms::owner_write, fs::perms::none) << "read-only restored";
+    EXPECT_EQ(fs::last_write_time(Out("STORED.BIN")),
+              fs::last_write_time(Out("SUB/LIT.TXT"))) << "both dated as their entries";
+}
+
+TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
+    ArchiveBuilder builder;
+    builder.Add({.name = "DATEI", .data = TextData(1000)});
+    MakeProgram(builder.bytes());
+    const std::pair<std::string, bool> answers[] = {
+        {"Enter", true}, {"J Enter", true}, {"j Enter", true}, {"\"ja\" Enter", true},
+        {"n Enter", false}, {"N Enter", false}, {"x Enter", false},
+    };
+    for (const auto& [keys, starts] : answers) {
+        SCOPED_TRACE(keys);
+        fs::remove(Out("DATEI.TXT"));
+        const StubRun run = Run(starts ? keys + " Enter" : keys);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(fs::exists(Out("DATEI.TXT")), starts);
+    }
+}
+
+TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
+    ArchiveBuilder builder;
+    const Bytes data = TextData(300);
+    for (const EntrySpec& spec : std::vector<EntrySpec>{
+             {.name = "UP", .storedPath = "..\\", .data = data},
+             {.name = "DRIVE", .storedPath = "C:\\", .data = data},
+             {.name = "ROOT", .storedPath = "\\WORK\\", .data = data},
+             {.name = "DEEP", .storedPath = "A\\..\\..\\", .data = data},
+             {.name = "WILD?", .data = data},
+             {.name = std::string("CTL\x07"), .data = data},
+             {.name = "", .data = data},
+             {.name = "LONG", .storedPath = std::string(62, 'X') + "\\", .data = data},
+             {.name = "GOOD", .data = data},
+         }) {
+        builder.Add(spec);
+    }
+    MakeProgram(builder.bytes());
+    fs::create_directories(machine_.c() / "OUT" / "IN");
+    const StubRun run = Run("Enter Enter", {"C:\\OUT\\IN"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Shows("Unzulässiger Name! Datei übersprungen."));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/IN",
+                                                 "c/OUT/IN/GOOD.TXT", "c/WORK"}));
+}
+
+TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
+    ArchiveBuilder builder;
+    builder.Add({.name = "DATEI", .data = TextData(100)});
+    MakeProgram(builder.bytes());
+    machine_.Write(machine_.c() / "KEIN.DIR", std::string("a file"));
+    for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR"}) {
+        SCOPED_TRACE(target);
+        fs::remove(machine_.c() / "DATEI.TXT");
+        EXPECT_EQ(Run("Enter Enter", {target}).exitCode, 0);
+        EXPECT_TRUE(fs::exists(machine_.c() / "DATEI.TXT"));
+    }
+}
+
+TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
+    ArchiveBuilder builder;
+    const std::uint32_t at = builder.Add({.name = "DATEI", .data = TextData(20000), .writer = Writer::Stored});
+    builder.Add({.name = "GEHEIM", .data = TextData(100), .password = "pw"});
+    Bytes archive = builder.bytes();
+    archive[at + 35 + 3 + 100] ^= 0x20;  // a data byte of the stored block
+    MakeProgram(archive);
+    machine_.Write(Out("DATEI.TXT"), std::string("the file as it was"));
+
+    const StubRun run = Run("Enter Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Shows("C:\\OUT\\DATEI.TXT    Bad CRC! Datei übersprungen"));
+    EXPECT_EQ(machine_.Read(Out("DATEI.TXT")), "the file as it was");
+    EXPECT_FALSE(fs::exists(Out("GEHEIM.TXT"))) << "the stub has no password";
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/DATEI.TXT", "c/WORK"}));
+}
+
+TEST_F(StubTest, ADamagedEntryHeaderStopsTheExtraction) {
+    ArchiveBuilder builder;
+    builder.Add({.name = "ERST", .data = TextData(100)});
+    const std::uint32_t second = builder.Add({.name = "ZWEIT", .data = TextData(100)});
+    Bytes archive = builder.bytes();
+    archive[second] = 0;
+    MakeProgram(archive);
+    const StubRun run = Run("Enter Enter Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Shows(" Struktur von NAME.EXE ist zerstört"));
+    EXPECT_TRUE(fs::exists(Out("ERST.TXT")));
+    EXPECT_FALSE(fs::exists(Out("ZWEIT.TXT")));
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,66 @@
+#!/bin/sh
+# A self-extracting NAME.EXE made as the shell and the engine make it (a copy of XSTUB.OVL,
+# then "SEA"), run in a detached tmux session with no terminfo files to be found: it shows the
+# question, unpacks into the directory given after Enter and ends with exit code 0; "n" ends
+# it at once with exit code 0; the stub alone ends at once with exit code 0.
+set -u
+stub=$(realpath "$1")
+bin=$(realpath "$2")
+command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/hbx-stub.XXXXXX")
+socket="hbx-stub-test-$$"
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t stub 2>/dev/null; exit 1; }
+
+wait_for() {  # text: waits up to 10 s until the pane shows it
+  i=0
+  while [ $i -lt 100 ]; do
+    tm capture-pane -p -t stub 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  return 1
+}
+
+run() {  # program [argument]: in a fresh session, with neither terminfo nor the package
+  tm kill-session -t stub 2>/dev/null
+  tm new-session -d -s stub -x 80 -y 25 -c "$root/c" \
+    "env -i PATH=/usr/bin:/bin TERM=xterm-256color TERMINFO=/nonexistent TERMINFO_DIRS=/nonexistent \
+     LANG=C.UTF-8 HBX_DRIVES=$root/drives HBX_SPEAKER=off $*; echo EXIT=\$?; sleep 60" ||
+    fail "tmux cannot start"
+}
+
+mkdir -p "$root/c/WORK" "$root/c/SRC/SUB" "$root/c/OUT" "$root/c/LEER"
+printf 'C: %s\n' "$root/c" > "$root/drives"
+seq 1 30000 > "$root/c/SRC/ZAHLEN.TXT"
+head -c 70000 /dev/zero | tr '\0' 'x' > "$root/c/SRC/SUB/X.DAT"
+cp "$stub" "$root/c/NAME.EXE"
+"$bin/hbxrequest" "$root/c/WORK/rqstfHBX.&&&" word=SEA 'archive=C:\NAME.EXE' count=2 \
+  bytes=258894 'file=SRC\ZAHLEN.TXT' 'file=SRC\SUB\X.DAT' || fail "no request"
+(cd "$root/c" && HBX_DRIVES="$root/drives" HBX_CONSOLE=headless \
+  "$bin/hbxengine" 'C:\' 'C:\WORK\' 'C:\WORK\' HB22) || fail "SEA did not complete"
+[ -x "$root/c/NAME.EXE" ] || fail "NAME.EXE is not executable"
+
+run ./NAME.EXE 'C:\\OUT'
+wait_for "Dieses Programm entpackt 2 Datei(en) mit einer Größe von 258894 Bytes!" || fail "no counts"
+wait_for "Entpacken starten (J/n):" || fail "no question"
+tm send-keys -t stub Enter
+wait_for "Drücken Sie eine Taste um fortzufahren" || fail "no end of the extraction"
+tm capture-pane -p -t stub | grep -qF "C:\\OUT\\SRC\\SUB\\X.DAT    CRC OK" || fail "no CRC OK"
+tm send-keys -t stub Space
+wait_for "EXIT=0" || fail "no exit 0 after the extraction"
+cmp -s "$root/c/SRC/ZAHLEN.TXT" "$root/c/OUT/SRC/ZAHLEN.TXT" || fail "ZAHLEN.TXT differs"
+cmp -s "$root/c/SRC/SUB/X.DAT" "$root/c/OUT/SRC/SUB/X.DAT" || fail "X.DAT differs"
+
+run ./NAME.EXE 'C:\\LEER'
+wait_for "Entpacken starten (J/n):" || fail "no question"
+tm send-keys -t stub n Enter
+wait_for "EXIT=0" || fail "no exit 0 after n"
+[ -z "$(ls "$root/c/LEER")" ] || fail "files written after n"
+
+cp "$stub" "$root/c/ALLEIN.EXE"
+run ./ALLEIN.EXE
+wait_for "EXIT=0" || fail "the stub alone did not end with exit 0"
+echo "all passed"
