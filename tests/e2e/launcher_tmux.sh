@@ -1,6 +1,7 @@
 #!/bin/sh
 # hbxrun in a real terminal, as a user meets it: tmux runs it in an 80 x 25 window, keys go in
 # with send-keys and the screen comes back with capture-pane. Skipped (exit 77) without tmux.
+. "$(dirname "$0")/tmux_screen.sh"
 bin=$(cd "$1" 2>/dev/null && pwd)
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 [ -x "$bin/hbxrun" ] || { echo "no launcher in $1"; exit 1; }
@@ -21,19 +22,6 @@ start() {
     "env HOME='$tmp' XDG_CONFIG_HOME='$tmp/c/config' XDG_STATE_HOME='$tmp/c/state' \
      HBX_DRIVES='$tmp/drives' TERM=xterm '$bin/hbxrun' '$tmp/c/START'; echo RUN-EXIT=\$?; sleep 30" ||
     exit 1
-}
-
-# Waits until the screen shows the text (up to 10 s); shows the screen when it does not.
-expect_screen() {
-  i=0
-  while [ $i -lt 100 ]; do
-    tm capture-pane -p | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  echo "screen lacks: $1"
-  tm capture-pane -p
-  exit 1
 }
 
 # The line showing the text is the highlighted one (black on cyan).

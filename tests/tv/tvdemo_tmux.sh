@@ -1,6 +1,7 @@
 #!/bin/sh
 # tvdemo in a real terminal: tmux runs it in an 80 x 25 window, keys go in with send-keys and
 # the screen comes back with capture-pane. Skipped (exit 77) when tmux is not installed.
+. "$(dirname "$0")/../e2e/tmux_screen.sh"
 demo=$(cd "$(dirname "$1")" 2>/dev/null && pwd)/$(basename "$1")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 [ -x "$demo" ] || { echo "no demo program: $demo"; exit 1; }
@@ -13,19 +14,6 @@ printf 'Hallo\r\n' > "$work/HALLO.TXT"
 
 cd "$work" || exit 1
 tm -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm '$demo'; echo DEMO-EXIT=\$?; sleep 30" || exit 1
-
-# Waits until the screen shows the text (up to 10 s); shows the screen when it does not.
-expect_screen() {
-  i=0
-  while [ $i -lt 100 ]; do
-    tm capture-pane -p | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  echo "screen lacks: $1"
-  tm capture-pane -p
-  exit 1
-}
 
 expect_screen "Demo-Fenster"
 expect_screen "Alt+X Beenden"
