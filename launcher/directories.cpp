@@ -43,17 +43,21 @@ std::optional<std::string> CopyFile(const std::string& source, const std::string
     const std::string temporary = target + ".neu";
     FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
     if (!out.valid()) return ErrorText("kann nicht anlegen:", temporary);
+    // Every failure from here on removes the partial copy.
+    const auto fail = [&temporary](const char* what, const std::string& path) {
+        const std::string error = ErrorText(what, path);
+        ::unlink(temporary.c_str());
+        return error;
+    };
     std::array<unsigned char, 32768> buffer;
     off_t offset = 0;
     for (;;) {
         const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return ErrorText("kann nicht lesen:", source);
+        if (got < 0) return fail("kann nicht lesen:", source);
         if (got == 0) break;
         if (!WriteAt(out.get(), buffer.data(), static_cast<std::size_t>(got), offset)) {
-            const std::string error = ErrorText("kann nicht schreiben:", temporary);
-            ::unlink(temporary.c_str());
-            return error;
+            return fail("kann nicht schreiben:", temporary);
         }
         offset += got;
     }
@@ -61,9 +65,7 @@ std::optional<std::string> CopyFile(const std::string& source, const std::string
     if (::fchmod(out.get(), mode) != 0 || ::futimens(out.get(), times) != 0 ||
         ::fsync(out.get()) != 0 || !out.Close() ||
         ::rename(temporary.c_str(), target.c_str()) != 0) {
-        const std::string error = ErrorText("kann nicht schreiben:", target);
-        ::unlink(temporary.c_str());
-        return error;
+        return fail("kann nicht schreiben:", target);
     }
     return std::nullopt;
 }
