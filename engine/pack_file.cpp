@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t kFilesPerWorker = 4;  // files opened at a time per thread
 constexpr std::size_t kMaxFilesAhead = 64;  // and at most this many in all
+// Files side by side are held in memory packed until their turn: a group of files opened at a
+// time stops at this many bytes (a larger file is a group of its own).
+constexpr std::uint64_t kGroupBytes = 128u << 20;
 
 // Worker threads for packing: HBX_THREADS when set (1 packs on the calling thread alone),
 // else one per processor.
@@ -182,29 +185,47 @@ std::uint64_t Blocks(std::uint32_t size) {
     return (std::uint64_t{size} + codec::kMaxBlockLength - 1) / codec::kMaxBlockLength;
 }
 
-// A group of files opened in order; an open that fails is reported only when the file's turn
-// comes, so that the files before it are written and logged first, as in one PackFile after
-// the other. The group is packed either file after file, each file's blocks on all threads
-// (Normal and Max), or several files at once on worker threads, whichever ends sooner.
+// A group of files opened in order, from the first of `names` until kGroupBytes; an open that
+// fails is reported only when the file's turn comes, so that the files before it are written
+// and logged first, as in one PackFile after the other. The group is packed either file after
+// file, each file's blocks on all threads (Normal and Max), or several files at once on
+// worker threads, whichever ends sooner.
 class OpenedGroup {
 public:
     OpenedGroup(EngineState& state, std::span<const std::string> names, EntryOutput& output,
                 const FilePacked& packed, std::size_t firstIndex)
         : state_(state), names_(names), output_(output), packed_(packed), firstIndex_(firstIndex),
           files_(names.size()) {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            File& file = files_[i];
-            file.skipped = IsArchiveBeingWritten(state, names[i]);
+        std::uint64_t bytes = 0;
+        std::size_t taken = 0;
+        for (; taken < names.size(); ++taken) {
+            File& file = files_[taken];
+            file.skipped = IsArchiveBeingWritten(state, names[taken]);
             if (file.skipped) continue;
-            file.source = Describe(names[i]);
-            file.openError = OpenSource(names[i], file.source);
+            file.source = Describe(names[taken]);
+            file.openError = OpenSource(names[taken], file.source);
             if (file.openError != dos::errNone) continue;
+            bytes += file.source.size;
+            if (taken > 0 && bytes > kGroupBytes) break;
             file.reader.emplace(file.source.file);
             jobs_.push_back({&*file.reader, file.source.size});
-            jobFiles_.push_back(i);
+            jobFiles_.push_back(taken);
         }
+        files_.resize(taken);  // shrinking keeps the readers of the jobs where they are
     }
 
+    // The number of files taken, from the first of `names` on.
+    std::size_t size() const { return files_.size(); }
+
+    // False when the work stopped (Esc, or the caller said so).
+    bool Pack(codec::FilePacker& packer, codec::CompressionMethod method, unsigned threads) {
+        const bool blocksInParallel = method == codec::CompressionMethod::Normal ||
+                                      method == codec::CompressionMethod::Max;
+        return FilesSideBySideAreFaster(threads, blocksInParallel) ? PackSideBySide(method, threads)
+                                                                   : PackInTurn(packer);
+    }
+
+private:
     // In blocks: the files side by side take as long as the largest, or as their sum shared
     // out; one after the other, each file takes its blocks shared out (with blocks in
     // parallel) or all of them.
@@ -219,7 +240,6 @@ public:
         return std::max((total + threads - 1) / threads, largest) < inTurn;
     }
 
-    // False when the work stopped (Esc, or the caller said so).
     bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
         bool going = true;
         codec::packFiles(method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
@@ -241,7 +261,6 @@ public:
         return WriteUpTo(files_.size());
     }
 
-private:
     struct File {
         bool skipped = false;
         Source source;
@@ -360,27 +379,20 @@ void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const st
     std::size_t at = 0;
     while (at < names.size()) {
         // Reads on removable drives may stop at the disk prompt, which only this thread may
-        // show: such files, and runs of fewer than two, are packed here.
-        const std::size_t end = std::min(names.size(), at + groupSize);
-        const std::span<const std::string> group = names.subspan(at, end - at);
-        const bool opened = threads > 1 && group.size() > 1 &&
-                            std::none_of(group.begin(), group.end(), OnRemovableDrive);
-        if (opened) {
-            OpenedGroup run(state, group, output, packed, at);
-            const codec::CompressionMethod method = Method(state);
-            const bool blocksInParallel = method == codec::CompressionMethod::Normal ||
-                                          method == codec::CompressionMethod::Max;
-            const bool going = run.FilesSideBySideAreFaster(threads, blocksInParallel)
-                                   ? run.PackSideBySide(method, threads)
-                                   : run.PackInTurn(packer);
-            if (!going) return;
-            at = end;
+        // show: such files are packed here, one after the other.
+        std::size_t end = at;
+        if (threads > 1) {
+            while (end < names.size() && end - at < groupSize && !OnRemovableDrive(names[end])) ++end;
+        }
+        if (end - at > 1) {
+            OpenedGroup group(state, names.subspan(at, end - at), output, packed, at);
+            if (!group.Pack(packer, Method(state), threads)) return;
+            at += group.size();
             continue;
         }
-        for (; at < end; ++at) {
-            const PackOutcome outcome = PackFile(state, packer, names[at], output);
-            if (!packed(at, outcome) || outcome == PackOutcome::Aborted) return;
-        }
+        const PackOutcome outcome = PackFile(state, packer, names[at], output);
+        if (!packed(at, outcome) || outcome == PackOutcome::Aborted) return;
+        ++at;
     }
 }
 
