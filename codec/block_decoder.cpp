@@ -244,6 +244,13 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
       *out++ = static_cast<uint8_t>(entryValue(entry));
       next = literalLength[s.bits & kLiteralLengthMask];
       s.refillFast();
+      // A second literal fits the round's margins as a match would.
+      if (next & kEntryLiteral) {
+        s.consume(entryConsumed(next));
+        *out++ = static_cast<uint8_t>(entryValue(next));
+        next = literalLength[s.bits & kLiteralLengthMask];
+        s.refillFast();
+      }
       continue;
     }
     CHECK(!(entry & kEntryInvalid));
