@@ -17,7 +17,6 @@ namespace {
 constexpr std::int32_t kLeastFreeOnFirstDisk = 10000;
 // Fewer bytes than this left after a block of the file: its next block begins the next volume.
 constexpr std::int32_t kLeastAfterBlock = 4;
-constexpr unsigned kLastVolumeNumber = 999;
 constexpr std::uint8_t kFindSource = 0x27;
 constexpr std::uint8_t kSuperFast = 0;
 

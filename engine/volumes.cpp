@@ -15,7 +15,6 @@ constexpr std::uint8_t kPromptColor = 140;  // light red blinking on black
 constexpr std::size_t kStatusClearWidth = 64;
 constexpr std::uint8_t kFindVolume = 0x27;  // any file, read-only, hidden and system ones too
 constexpr int kEsc = 27, kEnter = '\r';
-constexpr unsigned kVolumeDigits = 3;
 
 bool SameFile(const formats::EntryHeader& a, const formats::EntryHeader& b) {
     return a.name == b.name && a.extension == b.extension && a.fileSize == b.fileSize &&
@@ -25,9 +24,9 @@ bool SameFile(const formats::EntryHeader& a, const formats::EntryHeader& b) {
 }  // namespace
 
 std::string VolumeExtension(unsigned number) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03u", number);
-    return "." + std::string(digits).substr(0, kVolumeDigits);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, ".%03u", number % (kLastVolumeNumber + 1));
+    return digits;
 }
 
 std::string NextVolumeExtension(std::string_view extension) {
@@ -35,7 +34,7 @@ std::string NextVolumeExtension(std::string_view extension) {
     unsigned number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
     const bool isNumber = !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
-    return VolumeExtension(isNumber ? number + 1 : 1);
+    return VolumeExtension(isNumber && number < kLastVolumeNumber ? number + 1 : 1);
 }
 
 DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,

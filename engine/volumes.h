@@ -33,10 +33,13 @@ inline constexpr std::uint8_t kMoreVolumes = 0x01;
 // Free bytes a disk must have more than to be taken for a further volume.
 inline constexpr std::int32_t kLeastFreeForVolume = 20000;
 
-// ".nnn" of volume `number` (three digits; a fourth one is cut off).
+// After volume .999 the numbers start again at .001, for the writer and the reader alike.
+inline constexpr unsigned kLastVolumeNumber = 999;
+
+// ".nnn" of volume `number` (1 to 999).
 std::string VolumeExtension(unsigned number);
 // The extension of the volume after the one with `extension`: its digits after the dot plus
-// one, or 1 when they are no number (".HBX" -> ".001", ".009" -> ".010").
+// one, or 1 when they are no number (".HBX" -> ".001", ".009" -> ".010", ".999" -> ".001").
 std::string NextVolumeExtension(std::string_view extension);
 
 // The disk prompt of both directions on the status line, asked again (with the tone) until

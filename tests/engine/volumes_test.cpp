@@ -49,6 +49,17 @@ bool ScreenShows(const EngineRun& run, const std::string& text) {
                        [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
 }
 
+TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
+    const std::pair<std::string_view, std::string_view> next[] = {
+        {".HBX", ".001"}, {"", ".001"}, {".", ".001"}, {".009", ".010"}, {".099", ".100"},
+        {".998", ".999"}, {".999", ".001"}, {".1X", ".001"}, {".-1", ".001"},
+    };
+    for (const auto& [extension, expected] : next) {
+        EXPECT_EQ(engine::NextVolumeExtension(extension), expected) << extension;
+    }
+    EXPECT_EQ(engine::VolumeExtension(10), ".010") << "the eleventh volume";
+}
+
 // ---- Volume sets cut by hand --------------------------------------------------------------
 
 struct Entry {
