@@ -115,6 +115,16 @@ TEST_F(FindTest, OnlyRegularFilesAndDirectoriesAreListed) {
   EXPECT_EQ(Create("C:\\DIR\\PIPE", file), errAccessDenied);
 }
 
+TEST_F(FindTest, LinksToADirectoryAboveAreNotListed) {
+  ASSERT_EQ(symlink(Host("c/DIR").c_str(), Host("c/DIR/SUB/SELF").c_str()), 0);
+  ASSERT_EQ(symlink("..", Host("c/DIR/SUB/UP").c_str()), 0);
+  ASSERT_EQ(symlink("/", Host("c/DIR/SUB/ROOT").c_str()), 0);
+  ASSERT_EQ(symlink(Host("c/DIR/SUB").c_str(), Host("c/DIR/BESIDE").c_str()), 0);
+  EXPECT_EQ(Names("C:\\DIR\\SUB\\*.*", faDirectory), (std::vector<std::string>{".", ".."}));
+  const std::vector<std::string> names = Names("C:\\DIR\\*.*", faDirectory);
+  EXPECT_NE(std::find(names.begin(), names.end(), "BESIDE"), names.end());
+}
+
 TEST_F(FindTest, MissingDirectoryAndNoMatch) {
   SearchRec rec;
   EXPECT_EQ(FindFirst("C:\\NOSUCH\\*.*", faAnyFile, rec), errPathNotFound);

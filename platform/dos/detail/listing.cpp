@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "platform/dos/detail/names.h"
 
@@ -37,14 +39,32 @@ bool SettledFor(const struct stat& st) {
   return latest + 2 < now.tv_sec;
 }
 
-// Regular files and directories only (a symbolic link counts as what it points to): a FIFO
-// or a device would hang the program that reads it.
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
+
+// A link to the directory that holds it or to one above it puts the tree inside itself:
+// every walk through the tree would go round it until the path limit, and with two such
+// links take exponential time.
+bool LinksToAncestor(const std::string& dir, const std::string& link) {
+  const std::string target = RealPath(link), here = RealPath(dir);
+  if (target.empty() || here.empty()) return false;
+  return target == "/" || here == target || here.compare(0, target.size() + 1, target + "/") == 0;
+}
+
+// Regular files and directories only (a symbolic link counts as what it points to, unless it
+// points to a directory above it): a FIFO or a device would hang the program that reads it.
 bool Listable(const std::string& dir, const dirent& entry, bool& isDirectory) {
   unsigned char type = entry.d_type;
   if (type == DT_UNKNOWN || type == DT_LNK) {
+    const std::string path = JoinHost(dir, entry.d_name);
     struct stat st;
-    if (stat(JoinHost(dir, entry.d_name).c_str(), &st) != 0) return false;
+    if (lstat(path.c_str(), &st) != 0) return false;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && stat(path.c_str(), &st) != 0) return false;
     type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    if (type == DT_DIR && link && LinksToAncestor(dir, path)) return false;
   }
   isDirectory = type == DT_DIR;
   return type == DT_DIR || type == DT_REG;
