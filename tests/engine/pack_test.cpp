@@ -306,11 +306,15 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
     }
 }
 
-// An unchanged file keeps its entry byte for byte, entry comment included.
+// An unchanged file keeps its entry byte for byte, entry comment included; the archive
+// header is carried over as it was (here with a file count and byte total of its own).
 TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
     OldArchive old = MakeOldArchive();
     old.other.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime));
-    const Bytes before = Build({old.readme, old.other});
+    Bytes before = Build({old.readme, old.other});
+    before[3] = 0x07;                   // reserved
+    before[4] = 0x05;                   // fileCount
+    before[6] = 0x39, before[7] = 0x30;  // totalBytes
     machine_.Write(Host("ARCHIV.HBX"), before);
     Source("OTHER.DAT", Noise(5000, 9));
     ASSERT_EQ(machine_.Run(Request("update", {"OTHER.DAT"})).exitCode, 0);
