@@ -302,7 +302,9 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
         const EntrySpec readme = c.replaced ? Expected("README.TXT", Text(900), 'n', c.fileTime) : old.readme;
         EXPECT_EQ(Read("ARCHIV.HBX"), Build({readme, old.other}, "Archivkommentar"));
         EXPECT_EQ(WorkList(), std::vector<std::string>{""});
-        if (c.fileTime != 0) EXPECT_TRUE(Shows(run, "Bytes:900")) << run.lastScreen();
+        if (c.fileTime != 0) {
+            EXPECT_TRUE(Shows(run, "Bytes:900")) << run.lastScreen();
+        }
     }
 }
 
@@ -415,7 +417,9 @@ TEST_F(PackTest, EscInUpdateAndFreshenLeavesTheArchive) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
         EXPECT_EQ(TempArchiveLeft(), c.tempLeft);
-        if (c.box != nullptr) EXPECT_TRUE(Shows(run, c.box));
+        if (c.box != nullptr) {
+            EXPECT_TRUE(Shows(run, c.box));
+        }
     }
 }
 
@@ -474,7 +478,9 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
         if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
         EXPECT_EQ(Read(archive), Build(entries, rebuild ? "Archivkommentar" : ""));
         EXPECT_TRUE(Shows(run, own + "   Ist das Archiv selbst! Datei übersprungen."));
-        if (rebuild) EXPECT_TRUE(Shows(run, "LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
+        if (rebuild) {
+            EXPECT_TRUE(Shows(run, "LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
+        }
     }
 }
 
