@@ -1,11 +1,10 @@
 // "MVA": an archive written across the disks of a removable drive.
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "common/common.h"
-#include "engine/new_archive.h"
 #include "engine/delete_list.h"
+#include "engine/new_archive.h"
 #include "engine/pack.h"
 #include "engine/pack_file.h"
 #include "engine/screen.h"
@@ -18,9 +17,12 @@ constexpr std::int32_t kLeastFreeOnFirstDisk = 10000;
 // Fewer bytes than this left after a block of the file: its next block begins the next volume.
 constexpr std::int32_t kLeastAfterBlock = 4;
 constexpr std::uint8_t kFindSource = 0x27;
-constexpr std::uint8_t kSuperFast = 0;
+constexpr auto kSuperFast = static_cast<std::uint8_t>(codec::CompressionMethod::SuperFast);
 
 // Splits the entries over the volumes; the volume being written is common::Io().workFile.
+// A part that goes on needs its final header at once (its disk is gone afterwards), while
+// PackFile has opened nothing yet when it begins the entry: so the file's size, date and
+// attributes for those headers come from a DOS find before the file is packed (NextFile).
 // After Esc at a disk prompt (userAbort) nothing more is written: PackFile's next poll ends
 // the file, and the operation abandons the volume the output file still names.
 class VolumeOutput : public EntryOutput {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "formats/little_endian.h"
+#include "stub/stub_length.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
 
@@ -82,6 +84,18 @@ protected:
 
     TempMachine machine_;
 };
+
+TEST(StubLengthTest, TheStubCarriesItsOwnSize) {
+    std::ifstream in(HBX_STUB_PATH, std::ios::binary);
+    const Bytes stub{std::istreambuf_iterator<char>(in), {}};
+    const auto& marker = stub::kStubLengthMarker;
+    const auto at = std::search(stub.begin(), stub.end(), marker.begin(), marker.end());
+    ASSERT_NE(at, stub.end());
+    EXPECT_EQ(std::search(at + 1, stub.end(), marker.begin(), marker.end()), stub.end());
+    const std::size_t value = at - stub.begin() + marker.size();
+    ASSERT_LE(value + 4, stub.size());
+    EXPECT_EQ(formats::GetLong(stub.data() + value), stub.size());
+}
 
 TEST_F(StubTest, TheStubAloneEndsAtOnce) {
     MakeProgram({});
