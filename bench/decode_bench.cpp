@@ -142,13 +142,16 @@ void decodeLibdeflate(benchmark::State& state, const CorpusFile* file) {
 // Console output as usual, plus the hbx / libdeflate table at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // With repetitions, the table takes each benchmark's median.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
+      const std::string name = run.run_name.function_name;
       const auto slash = name.find('/');
-      if (slash == std::string::npos || run.error_occurred) continue;
       const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) speeds_[name.substr(slash + 1)][name.substr(0, slash)] = it->second.value / 1e6;
+      if (slash == std::string::npos || it == run.counters.end()) continue;
+      speeds_[name.substr(slash + 1)][name.substr(0, slash)] = it->second.value / 1e6;
     }
     ConsoleReporter::ReportRuns(runs);
   }
