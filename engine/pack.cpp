@@ -8,14 +8,13 @@
 
 #include "common/common.h"
 #include "engine/delete_list.h"
+#include "engine/new_archive.h"
 #include "engine/pack_file.h"
 #include "engine/request.h"
 #include "engine/screen.h"
 
 namespace engine {
 namespace {
-
-constexpr std::uint8_t kCommentFindAttr = 0x20;
 
 enum class Mode { Add, Freshen, Update };
 
@@ -167,18 +166,9 @@ bool Rebuild::ReadArchiveHeader() {
 // The comment file's first 8192 bytes replace the archive comment; false when it is missing.
 bool Rebuild::TakeCommentFile() {
     if (state_.commentFile.empty()) return true;
-    dos::SearchRec found;
-    if (dos::FindFirst(state_.commentFile, kCommentFindAttr, found) != dos::errNone) {
-        common::MessageBoxWait("Datei " + state_.commentFile + " nicht gefunden");
-        return false;
-    }
-    dos::File file;
-    common::CheckIO(dos::Open(state_.commentFile, dos::Access::Read, file));
-    std::uint32_t size = 0;
-    common::CheckIO(file.Size(size));
-    comment_.assign(std::min<std::size_t>(size, formats::kMaxWrittenComment), '\0');
-    comment_.resize(common::ReadBlock(file, comment_.data(), static_cast<std::uint32_t>(comment_.size())));
-    common::CheckIO(file.Close());
+    std::optional<std::string> comment = engine::TakeCommentFile(state_);
+    if (!comment) return false;
+    comment_ = std::move(*comment);
     return true;
 }
 
@@ -307,11 +297,7 @@ bool Rebuild::CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& en
 
 // The files that replaced no entry, as new entries in work-list order. False on Esc.
 bool Rebuild::AppendPass() {
-    std::vector<std::string> names;
-    SeekWorkList(state_);
-    while (const std::optional<std::string> record = ReadWorkRecord(state_)) {
-        if (!record->empty()) names.push_back(*record);
-    }
+    const std::vector<std::string> names = WorkListNames(state_);
     PackFiles(state_, packer_, names, output_, [&](std::size_t index, PackOutcome outcome) {
         if (outcome == PackOutcome::Packed && deleteList_.IsOpen()) deleteList_.Append(names[index]);
         return true;
