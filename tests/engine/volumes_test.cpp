@@ -380,13 +380,25 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
              2, "pw");
 }
 
-TEST_F(VolumeWriteTest, EscAtADiskPromptDeletesOnlyTheVolumeJustFinished) {
+TEST_F(VolumeWriteTest, EscDeletesOnlyTheVolumeItsOutputNames) {
     machine_.Write(machine_.c() / "GROSS.DAT", NoiseData(3500000, 3));
-    const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 3500000), kNextDisk + " Esc");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(fs::exists(Disk(machine_, 1) / "DATEN.HBX"));
-    EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
-    EXPECT_FALSE(fs::exists(Disk(machine_, 3)));
+    struct Case {
+        const char* keys;
+        bool firstStays;
+    };
+    // At the second disk prompt the output still names DATEN.001, just finished; Esc while
+    // packing onto a disk deletes the volume being written.
+    for (const Case& c : {Case{"Ctrl-F4 Enter Esc", true}, Case{"Ctrl-F4 Enter ahead:Esc", true},
+                          Case{"ahead:Esc", false}}) {
+        SCOPED_TRACE(c.keys);
+        fs::remove_all(machine_.a().parent_path());
+        fs::create_directories(machine_.a());
+        const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 3500000), c.keys);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(fs::exists(Disk(machine_, 1) / "DATEN.HBX"), c.firstStays);
+        EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
+        EXPECT_FALSE(fs::exists(Disk(machine_, 3)));
+    }
 }
 
 TEST_F(VolumeWriteTest, ADiskWithTooLittleRoomIsAskedForAgain) {
