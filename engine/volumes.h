@@ -88,7 +88,8 @@ private:
 // last part's flags and check value. A part that continues is read only up to its end.
 class VolumeEntrySource : public codec::EntrySource {
 public:
-    // The archive stands at the entry's first data byte; the part ends at `partEnd`.
+    // Reads from where the archive stands (the entry's data, once the caller has read the
+    // comment before it); the part ends at `partEnd`.
     VolumeEntrySource(VolumeReader& volumes, formats::EntryHeader& header, std::uint32_t partEnd);
 
     int read(std::span<std::uint8_t> buffer, std::uint32_t& count) override;
