@@ -39,8 +39,10 @@ enum CodecResult : uint16_t {
 };
 
 // The codec's buffers for one program run, charged to the DOS memory budget
-// and kept until the program ends. The decoder's lookup tables live here
-// too, as plain storage: decoding takes nothing from the heap.
+// and kept until the program ends. The decoder's lookup tables (about 63 KB)
+// live in the record itself, so a program that keeps it in static storage,
+// as its codec state, decodes with nothing from the heap but the window and
+// the block buffer.
 struct CodecBuffers {
   dos::HeapBlock window;       // 64016 bytes, of which kWindowSize are used
   dos::HeapBlock blockBuffer;  // 32016 bytes, kBlockBufferData of archive data at a time
