@@ -70,14 +70,6 @@ void ForEachFound(const std::string& pattern, std::uint8_t attributes, Visit vis
     }
 }
 
-// Today as the lines show dates: dd/mm/yy.
-std::string TodayText() {
-    const dos::SystemDate date = dos::GetDate();
-    const std::uint16_t packed =
-        static_cast<std::uint16_t>(((date.year - 1980) << 9) | (date.month << 5) | date.day);
-    return FormatDosDate(packed);
-}
-
 }  // namespace
 
 TDirListBox::TDirListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
@@ -167,27 +159,60 @@ void TDirWindow::CountSelection() {
             continue;
         }
         common::MessageBox(common::Cp437("Durchsuche Verzeichnis"));
-        // Breadth-first through the subtree, paths relative to the current directory.
-        std::deque<std::string> queue = {EntryName(line) + "\\"};
-        while (!queue.empty()) {
-            const std::string path = std::move(queue.front());
-            queue.pop_front();
-            ForEachFound(path + "*.*", dos::faDirectory, [&](const dos::SearchRec& found) {
-                if (IsPlainDirectory(found)) queue.push_back(path + found.name + "\\");
-                return true;
-            });
-            ForEachFound(path + state_.fileMask, state_.searchAttribute,
-                         [&](const dos::SearchRec& found) {
-                             if (found.attr != dos::faDirectory && !IsWorkFile(found.name))
-                                 countFile(found.size);
-                             return true;
-                         });
-        }
+        ForEachFileBelow(EntryName(line), [&](const std::string&, const dos::SearchRec& found) {
+            countFile(found.size);
+        });
     }
+}
+
+void TDirWindow::ForEachFileBelow(
+    const std::string& directoryName,
+    const std::function<void(const std::string& path, const dos::SearchRec& found)>& visit)
+    const {
+    // Breadth-first through the subtree, paths relative to the current directory.
+    std::deque<std::string> queue = {directoryName + "\\"};
+    while (!queue.empty()) {
+        const std::string path = std::move(queue.front());
+        queue.pop_front();
+        ForEachFound(path + "*.*", dos::faDirectory, [&](const dos::SearchRec& found) {
+            if (IsPlainDirectory(found)) queue.push_back(path + found.name + "\\");
+            return true;
+        });
+        ForEachFound(path + state_.fileMask, state_.searchAttribute,
+                     [&](const dos::SearchRec& found) {
+                         if (found.attr != dos::faDirectory && !IsWorkFile(found.name))
+                             visit(path + found.name, found);
+                         return true;
+                     });
+    }
+}
+
+std::vector<std::string> TDirWindow::FileList() const {
+    std::vector<std::string> names;
+    for (const std::string& line : list_->items()) {
+        if (!IsMarked(line, kDirMarkChar)) continue;
+        if (!IsDirectoryLine(line)) {
+            names.push_back(EntryName(line));
+            continue;
+        }
+        ForEachFileBelow(EntryName(line), [&names](const std::string& path, const dos::SearchRec&) {
+            names.push_back(path);
+        });
+    }
+    return names;
 }
 
 std::uint16_t TDirWindow::FocusedLine() const {
     return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
+}
+
+const std::string* TDirWindow::FocusedEntry() const {
+    if (list_->range == 0) return nullptr;
+    return &list_->items()[static_cast<std::size_t>(list_->focused)];
+}
+
+std::string TDirWindow::PathOf(const std::string& name) const {
+    return SearchPrefix() + name;
 }
 
 void TDirWindow::DirForward() {

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/dos/dos.h"
 #include "platform/tv/lists.h"
 #include "platform/tv/window.h"
 #include "shell/shell_state.h"
@@ -44,6 +46,13 @@ public:
 
     // The index of the highlighted line (0 for an empty list).
     std::uint16_t FocusedLine() const;
+    // The highlighted line, or nullptr while the list is empty.
+    const std::string* FocusedEntry() const;
+    // The full DOS path of a name in the current directory.
+    std::string PathOf(const std::string& name) const;
+    // The work list of the packing commands, in the order of the lines: each marked file's
+    // name, and each file below a marked directory as SUB\NAME.EXT, SUB\DEEPER\NAME.EXT.
+    std::vector<std::string> FileList() const;
     const std::string& CurrentDirectory() const { return currentDir_; }
     TDirListBox* list() const { return list_; }
 
@@ -63,6 +72,11 @@ private:
                    bool mark);
     void MarksChanged();
     std::string SearchPrefix() const;
+    // Calls `visit` with the relative path of every file below the directory of a marked
+    // line, breadth-first, as counting and the file list both walk it.
+    void ForEachFileBelow(const std::string& directoryName,
+                          const std::function<void(const std::string& path,
+                                                   const dos::SearchRec& found)>& visit) const;
 
     ShellState& state_;
     std::string currentDir_;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/dos/dos.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -61,13 +62,20 @@ std::string FormatDirEntryLine(const FoundEntry& entry) {
     }
     std::string line = "  " + Padded(name, 8) + " " + Padded(extension, 3);
     if (entry.attributes & kAttrDirectory) return line + " <DIR> ";
-    const std::uint8_t attr = entry.attributes;
-    line += RightAligned(entry.size, 9) + " ";
-    line += (attr & kAttrHidden) ? 'H' : '.';
-    line += (attr & kAttrSystem) ? 'S' : '.';
-    line += (attr & kAttrReadOnly) ? 'R' : '.';
-    line += (attr & kAttrArchive) ? 'A' : '.';
+    line += RightAligned(entry.size, 9) + " " + AttributeText(entry.attributes);
     return line + " " + FormatDosDate(entry.date) + " " + FormatDosTime(entry.time);
+}
+
+std::string TodayText() {
+    const dos::SystemDate date = dos::GetDate();
+    const std::uint16_t packed =
+        static_cast<std::uint16_t>(((date.year - 1980) << 9) | (date.month << 5) | date.day);
+    return FormatDosDate(packed);
+}
+
+std::string AttributeText(std::uint8_t attributes) {
+    return {(attributes & kAttrHidden) ? 'H' : '.', (attributes & kAttrSystem) ? 'S' : '.',
+            (attributes & kAttrReadOnly) ? 'R' : '.', (attributes & kAttrArchive) ? 'A' : '.'};
 }
 
 bool IsDirectoryLine(std::string_view line) {
@@ -125,7 +133,11 @@ int CompareDirLines(std::string_view existing, std::string_view added, std::uint
             break;
         default: return descending ? 1 : -1;
     }
-    const int order = left < right ? -1 : (left == right ? 0 : 1);
+    return CompareSortTexts(left, right, descending);
+}
+
+int CompareSortTexts(std::string_view existing, std::string_view added, bool descending) {
+    const int order = existing < added ? -1 : (existing == added ? 0 : 1);
     return descending ? -order : order;
 }
 

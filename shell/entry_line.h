@@ -37,6 +37,10 @@ std::string FormatDirEntryLine(const FoundEntry& entry);
 // dd/mm/yy and hh:mm:ss of DOS packed values.
 std::string FormatDosDate(std::uint16_t date);
 std::string FormatDosTime(std::uint16_t time);
+// The system date as the lines show dates.
+std::string TodayText();
+// HSRA: H hidden, S system, R read-only, A archive, a point for each bit that is clear.
+std::string AttributeText(std::uint8_t attributes);
 
 // Positions 16-20 read "<DIR>".
 bool IsDirectoryLine(std::string_view line);
@@ -57,6 +61,9 @@ std::string ToSortableDate(std::string_view date);
 // Returns <0, 0, >0 for `existing` before, equal to, after `added`.
 int CompareDirLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
                     bool descending);
+// The rule both lists sort by: plain string order of the compared texts, inverted when
+// descending.
+int CompareSortTexts(std::string_view existing, std::string_view added, bool descending);
 
 // Inserts `line` where a sorted collection with equal keys allowed puts it: before the first
 // line that does not compare less.

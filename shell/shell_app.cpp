@@ -5,8 +5,12 @@
 #include "platform/tv/editor.h"
 #include "platform/tv/filedialogs.h"
 #include "platform/tv/memory.h"
+#include "shell/archive_commands.h"
+#include "shell/archive_file.h"
+#include "shell/archive_window.h"
 #include "shell/commands.h"
 #include "shell/dir_window.h"
+#include "shell/entry_line.h"
 #include "shell/file_viewer.h"
 #include "shell/menus.h"
 #include "shell/shell_files.h"
@@ -55,6 +59,7 @@ TShellApp::TShellApp(ShellPaths paths)
         LoadConfig(paths_.ConfigFile(), state_);
     }
     dirWindow_ = deskTop->insert(std::make_unique<TDirWindow>(state_));
+    ReopenArchive();
 }
 
 TShellApp::~TShellApp() {
@@ -64,17 +69,95 @@ TShellApp::~TShellApp() {
 
 void TShellApp::Restore() {
     RestoreFromRequest(ReadRequestFile(paths_.RequestFile()), state_);
-    // The archive window comes back only with its own command set (archive mode); until the
-    // shell can show an archive, it starts in directory mode with the path remembered.
-    state_.archiveOpen = false;
 }
 
 void TShellApp::Request(const std::string& word, std::vector<std::string> workList) {
     state_.dirFocus = dirWindow_->FocusedLine();
-    state_.archiveFocus = 0;
+    state_.archiveFocus = archiveWindow_ != nullptr ? archiveWindow_->FocusedLine() : 0;
     state_.archiveOpen = archiveWindow_ != nullptr;
     WriteRequestFile(paths_.RequestFile(), MakeRequest(state_, word, std::move(workList)));
+    common::Io().archiveFile.Close();
     putEvent(tv::TEvent::command(tv::cmQuit));
+}
+
+void TShellApp::OpenArchive() {
+    const std::string* line = dirWindow_->FocusedEntry();
+    if (line == nullptr) return;
+    state_.dirFocus = dirWindow_->FocusedLine();
+    if (IsDirectoryLine(*line)) {
+        tv::messageBox(NotAnArchiveText(EntryName(*line)), tv::mfInformation | tv::mfOKButton);
+        return;
+    }
+    state_.archivePath = Cut(dirWindow_->PathOf(EntryName(*line)), kPathLimit);
+    common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, common::Io().archiveFile));
+    if (AcceptOpenedArchive(true)) EnterArchiveMode();
+}
+
+// The archive window of the last run comes back, unless its archive lies on a removable
+// drive, whose disk may have changed. An archive that cannot be opened any more leaves the
+// shell in directory mode: ending here would stop every later start of the shell too.
+void TShellApp::ReopenArchive() {
+    const bool wasOpen = state_.archiveOpen;
+    state_.archiveOpen = false;
+    if (!wasOpen || state_.archivePath.empty() || state_.archivePath[0] <= 'B') return;
+    if (dos::Open(state_.archivePath, dos::Access::Read, common::Io().archiveFile) !=
+        dos::errNone) {
+        return;
+    }
+    if (AcceptOpenedArchive(false)) EnterArchiveMode();
+}
+
+bool TShellApp::AcceptOpenedArchive(bool leadingBlank) {
+    dos::File& archive = common::Io().archiveFile;
+    formats::ArchiveHeader header;
+    const HeaderCheck check = ReadArchiveHeader(archive, header);
+    if (check == HeaderCheck::Archive) return true;
+    common::CheckIO(archive.Close());
+    if (check == HeaderCheck::NotAnArchive) {
+        tv::messageBox(NotAnArchiveText(state_.archivePath, leadingBlank),
+                       tv::mfInformation | tv::mfOKButton);
+    } else {
+        tv::messageBox(NewerVersionText(header.version), tv::mfInformation | tv::mfOKButton);
+        state_.archivePath.clear();
+    }
+    return false;
+}
+
+void TShellApp::EnterArchiveMode() {
+    disableCommands(tv::TCommandSet::of(DirectoryCommands));
+    enableCommands(tv::TCommandSet::of(ArchiveCommands));
+    common::Io().archivePath = state_.archivePath;
+    dirWindow_->list()->newList({});
+    dirWindowOptions_ = dirWindow_->options;
+    dirWindow_->options &= static_cast<std::uint16_t>(~tv::ofSelectable);
+    auto window = std::make_unique<TArchiveWindow>(state_, passwordSeen_);
+    archiveWindow_ = deskTop->insert(std::move(window));
+    state_.archiveOpen = true;
+    archiveWindow_->ReadArchiveDirectory();
+    dirWindow_->drawView();
+    archiveWindow_->drawView();
+}
+
+void TShellApp::CloseArchive() {
+    if (archiveWindow_ == nullptr) return;
+    common::Io().archiveFile.Close();
+    dirWindow_->options = dirWindowOptions_;
+    disableCommands(tv::TCommandSet::of(ArchiveCommands));
+    enableCommands(tv::TCommandSet::of(DirectoryCommands));
+    deskTop->destroy(archiveWindow_);
+    archiveWindow_ = nullptr;
+    state_.archiveOpen = false;
+    dirWindow_->select();
+    dirWindow_->ReadDirectory();
+    dirWindow_->drawView();
+    passwordSeen_ = false;
+}
+
+void TShellApp::RunEngineCommand(std::uint16_t command) {
+    const ArchiveCommandContext context{state_, paths_.programDir, *dirWindow_, archiveWindow_,
+                                        passwordSeen_};
+    std::optional<EngineRequest> request = shell::RunEngineCommand(command, context);
+    if (request) Request(request->word, std::move(request->workList));
 }
 
 void TShellApp::EnterViewMode() {
@@ -123,10 +206,17 @@ void TShellApp::CloseView() {
 void TShellApp::handleEvent(tv::TEvent& event) {
     TApplication::handleEvent(event);
     if (event.what != tv::evCommand) return;
+    if (IsEngineCommand(event.message.command)) {
+        RunEngineCommand(event.message.command);
+        clearEvent(event);
+        return;
+    }
     switch (event.message.command) {
         case cmQuitShell: Request("quit", {}); break;
         case cmShellHelp: OpenHelp(); break;
         case cmCloseView: CloseView(); break;
+        case cmOpenArchive: OpenArchive(); break;
+        case cmCloseArchive: CloseArchive(); break;
         case cmSaveConfig: SaveConfig(paths_.ConfigFile(), state_); break;
         case cmChangeDir: {
             tv::TChDirDialog dialog(kChangeDirHistory);

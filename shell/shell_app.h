@@ -1,7 +1,7 @@
-// hbx: the shell application. Menu bar, status line, the directory window and (later) the
-// archive window; every packing and unpacking request is handed to the engine through the
-// request file, after which the shell ends and the launcher starts the engine and then the
-// shell again, which restores its state from the same file.
+// hbx: the shell application. Menu bar, status line, the directory window and the archive
+// window; every packing and unpacking request is handed to the engine through the request
+// file, after which the shell ends and the launcher starts the engine and then the shell
+// again, which restores its state (the archive window too) from the same file.
 #pragma once
 
 #include <string>
@@ -12,6 +12,7 @@
 
 namespace shell {
 
+class TArchiveWindow;
 class TDirWindow;
 class TFileViewerWindow;
 
@@ -55,6 +56,7 @@ public:
 
     ShellState& state() { return state_; }
     TDirWindow* dirWindow() const { return dirWindow_; }
+    TArchiveWindow* archiveWindow() const { return archiveWindow_; }
     TFileViewerWindow* helpWindow() const { return helpWindow_; }
 
 private:
@@ -65,11 +67,22 @@ private:
     // less the group of the mode the shell is in.
     void EnableModeCommands();
     void EnterViewMode();
+    // Command 111 on the highlighted archive, and the reopening at start.
+    void OpenArchive();
+    void ReopenArchive();
+    // Checks the header of the archive just opened in the common module's archiveFile; a
+    // refused archive is closed with its message.
+    bool AcceptOpenedArchive(bool leadingBlank);
+    void EnterArchiveMode();
+    void CloseArchive();
+    void RunEngineCommand(std::uint16_t command);
 
     ShellPaths paths_;
     ShellState state_;
     TDirWindow* dirWindow_ = nullptr;
-    tv::TWindow* archiveWindow_ = nullptr;  // the archive window, opened by command 111
+    TArchiveWindow* archiveWindow_ = nullptr;  // archive mode while there is one
+    std::uint16_t dirWindowOptions_ = 0;        // kept while archive mode makes it unselectable
+    bool passwordSeen_ = false;                 // an entry of the archive read last has one
     TFileViewerWindow* helpWindow_ = nullptr;
 };
 

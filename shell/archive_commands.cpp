@@ -1,0 +1,301 @@
+#include "shell/archive_commands.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "common/io_errors.h"
+#include "common/screen.h"
+#include "formats/request_file.h"
+#include "platform/dos/dos.h"
+#include "platform/tv/application.h"
+#include "platform/tv/dialogs.h"
+#include "platform/tv/filedialogs.h"
+#include "shell/archive_file.h"
+#include "shell/archive_window.h"
+#include "shell/commands.h"
+#include "shell/dir_window.h"
+#include "shell/entry_line.h"
+#include "shell/file_copy.h"
+#include "shell/shell_files.h"
+#include "shell/input_dialogs.h"
+
+namespace shell {
+namespace {
+
+constexpr std::uint8_t kArchiveNameHistory = 5;
+constexpr char kStubName[] = "XSTUB.OVL";
+
+// The commands that make or extend an archive from the marked files.
+struct CreatingCommand {
+    std::uint16_t command;
+    std::string_view word;
+    std::string_view wildcard;
+    std::string_view title;  // UTF-8
+};
+
+constexpr CreatingCommand kCreatingCommands[] = {
+    {cmAdd, "add", "*.HBX", "Archivname"},
+    {cmFreshen, "freshen", "*.HBX", "Archivname"},
+    {cmUpdate, "update", "*.HBX", "Archivname"},
+    {cmMva, "MVA", "*.HBX", "Archivname"},
+    {cmSea, "SEA", "*.EXE", "Selbstentpackeder Archivname"},
+};
+
+// The commands that unpack or test the entries of an archive.
+struct ExtractingCommand {
+    std::uint16_t command;
+    std::string_view word;
+    bool needsTarget;
+};
+
+constexpr ExtractingCommand kExtractingCommands[] = {
+    {cmExtract, "extract", true},
+    {cmExtractPath, "extractpath", true},
+    {cmTest, "test", false},
+};
+
+void Inform(const std::string& cp437) {
+    tv::messageBox(cp437, tv::mfInformation | tv::mfOKButton);
+}
+
+void ShowError(const std::string& cp437) {
+    tv::messageBox(cp437, tv::mfError | tv::mfOKButton);
+}
+
+// What the checks of the creating commands see of the chosen archive file.
+struct ExistingFile {
+    bool exists = false;
+    std::uint32_t size = 0;
+    HeaderCheck check = HeaderCheck::NotAnArchive;
+};
+
+// The file exists when DOS's find locates it as an ordinary file.
+ExistingFile Inspect(const std::string& path) {
+    ExistingFile found;
+    dos::SearchRec rec;
+    if (dos::FindFirst(path, 0, rec) != dos::errNone || (rec.attr & dos::faDirectory)) {
+        return found;
+    }
+    found.exists = true;
+    dos::File file;
+    common::CheckIO(dos::Open(path, dos::Access::Read, file));
+    found.size = FileSize(file);
+    formats::ArchiveHeader header;
+    found.check = ReadArchiveHeader(file, header);
+    common::CheckIO(file.Close());
+    return found;
+}
+
+bool IsRemovableDrive(const std::string& path) {
+    const char drive = path.empty() ? '\0' : path[0];
+    return drive == 'A' || drive == 'B';
+}
+
+// The checks of step 6; true when the command may go on.
+bool ArchiveAccepted(const ArchiveCommandContext& context, std::uint16_t command) {
+    const std::string& path = context.state.archivePath;
+    const ExistingFile existing = Inspect(path);
+    const bool archive = existing.check != HeaderCheck::NotAnArchive;
+    switch (command) {
+        case cmAdd:
+        case cmUpdate:
+            if (existing.exists && !archive) {
+                Inform(NotAnArchiveText(path));
+                return false;
+            }
+            return true;
+        case cmFreshen:
+            if (!existing.exists || existing.size == 0) {
+                Inform(common::Cp437("   Archiv muß existieren"));
+                return false;
+            }
+            if (!archive) {
+                Inform(NotAnArchiveText(path));
+                return false;
+            }
+            return true;
+        case cmMva:
+            if (existing.exists && existing.size < formats::kArchiveHeaderSize) {
+                Inform(NotAnArchiveText(path));
+                return false;
+            }
+            if (existing.exists || !IsRemovableDrive(path)) {
+                tv::messageBoxRect(tv::TRect(10, 8, 70, 18),
+                                   "Ein MVA wird nur als neue Datei auf Laufwerk A: oder B: "
+                                   "erstellt.",
+                                   tv::mfError | tv::mfOKButton);
+                return false;
+            }
+            return true;
+        case cmSea: {
+            const std::string stub = context.programDir + kStubName;
+            if (!FileExists(stub)) {
+                ShowError("Datei XSTUB.OVL existiert nicht im HBX Verzeichnis");
+                return false;
+            }
+            CopyFile(stub, path);
+            // The engine appends the archive to the copy: it must stay writable.
+            std::uint8_t attributes = 0;
+            common::CheckIO(dos::GetAttributes(path, attributes));
+            if (attributes & dos::faReadOnly) {
+                common::CheckIO(dos::SetAttributes(path, attributes & ~dos::faReadOnly));
+            }
+            return true;
+        }
+        default: return false;
+    }
+}
+
+std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
+                                           const ArchiveCommandContext& context) {
+    ShellState& state = context.state;
+    if (state.selectedCount == 0) {
+        Inform("Es wurde keine Datei selektiert");
+        return std::nullopt;
+    }
+    if (state.deleteAfterArchiving &&
+        tv::messageBox(common::Cp437("Lösche Datei(en) nach dem archivieren"),
+                       tv::mfConfirmation | tv::mfYesButton | tv::mfNoButton) != tv::cmYes) {
+        return std::nullopt;
+    }
+    tv::TFileDialog dialog(std::string(command.wildcard), common::Cp437(command.title), "~N~ame",
+                           tv::fdOKButton, kArchiveNameHistory);
+    if (tv::TApplication::application->executeDialog(dialog, nullptr) == tv::cmCancel) {
+        return std::nullopt;
+    }
+    state.archivePath = dialog.getFileName();
+    if (formats::SplitPath(state.archivePath).extension.empty()) {
+        state.archivePath += std::string(command.wildcard.substr(1));
+    }
+    state.archivePath = Cut(state.archivePath, kPathLimit);
+    if (!ArchiveAccepted(context, command.command)) return std::nullopt;
+    common::MessageBox("Making Request File");
+    return EngineRequest{std::string(command.word), context.dirWindow.FileList()};
+}
+
+// The archive highlighted in the directory window, opened and checked; archivePath is its
+// path, or empty after a refusal.
+bool OpenHighlightedArchive(const ArchiveCommandContext& context, dos::File& file,
+                            formats::ArchiveHeader& header) {
+    ShellState& state = context.state;
+    const std::string* line = context.dirWindow.FocusedEntry();
+    if (line == nullptr) return false;
+    if (line->size() < 28 || (*line)[27] != 'A') {
+        Inform(NotAnArchiveText(EntryName(*line)));
+        state.archivePath.clear();
+        return false;
+    }
+    state.archivePath = Cut(context.dirWindow.PathOf(EntryName(*line)), kPathLimit);
+    common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, file));
+    const HeaderCheck check = ReadArchiveHeader(file, header);
+    if (check == HeaderCheck::Archive) return true;
+    common::CheckIO(file.Close());
+    Inform(check == HeaderCheck::NotAnArchive ? NotAnArchiveText(state.archivePath)
+                                              : NewerVersionText(header.version));
+    state.archivePath.clear();
+    return false;
+}
+
+void AskPasswordIfNeeded(const ArchiveCommandContext& context) {
+    if (context.state.password.empty() && context.passwordSeen) AskPassword(context.state);
+}
+
+// Every entry of the archive but continuation and skipped ones, in archive order; the
+// selection counters become the number of entry headers and their uncompressed total.
+std::optional<std::vector<std::string>> AllEntryOffsets(const ArchiveCommandContext& context,
+                                                        dos::File& file) {
+    ShellState& state = context.state;
+    common::MessageBox("Durchsuche Archiv");
+    state.selectedCount = 0;
+    state.selectedBytes = 0;
+    context.passwordSeen = false;
+    const std::uint32_t size = FileSize(file);
+    std::vector<std::string> offsets;
+    std::uint16_t headers = 0;
+    std::uint32_t total = 0;
+    const WalkEnd end = WalkArchive(file, [&](const WalkedEntry& entry) {
+        ++headers;
+        total += static_cast<std::uint32_t>(entry.header.fileSize);
+        if (entry.header.skipped()) return true;
+        if (entry.next > size) return false;
+        if (entry.header.hasFlag(formats::efPassword)) context.passwordSeen = true;
+        if (!entry.header.hasFlag(formats::efContinuation)) {
+            offsets.push_back(formats::FormatOffsetRecord(entry.offset));
+        }
+        return true;
+    });
+    common::CheckIO(file.Close());
+    if (end != WalkEnd::End) {
+        Inform(DamagedArchiveText(state.archivePath));
+        return std::nullopt;
+    }
+    state.selectedCount = headers;
+    state.selectedBytes = total;
+    return offsets;
+}
+
+std::optional<EngineRequest> ExtractEntries(const ExtractingCommand& command,
+                                            const ArchiveCommandContext& context) {
+    ShellState& state = context.state;
+    if (context.archiveWindow != nullptr) {
+        if (state.selectedCount == 0) {
+            Inform("Es wurde keine Datei selektiert");
+            return std::nullopt;
+        }
+        if (command.needsTarget && !AskTargetDirectory(state)) return std::nullopt;
+        AskPasswordIfNeeded(context);
+        common::MessageBox("Making Request File");
+        return EngineRequest{std::string(command.word), context.archiveWindow->MarkedOffsets()};
+    }
+    dos::File file;
+    formats::ArchiveHeader header;
+    if (!OpenHighlightedArchive(context, file, header)) return std::nullopt;
+    if (command.needsTarget && !AskTargetDirectory(state)) return std::nullopt;
+    AskPasswordIfNeeded(context);
+    std::optional<std::vector<std::string>> offsets = AllEntryOffsets(context, file);
+    if (!offsets) return std::nullopt;
+    AskPasswordIfNeeded(context);
+    return EngineRequest{std::string(command.word), std::move(*offsets)};
+}
+
+std::optional<EngineRequest> ExtractMultiVolume(const ArchiveCommandContext& context) {
+    ShellState& state = context.state;
+    dos::File file;
+    formats::ArchiveHeader header;
+    if (!OpenHighlightedArchive(context, file, header)) return std::nullopt;
+    common::CheckIO(file.Close());
+    // The first volume carries the counts of the whole archive; later ones carry 0.
+    state.selectedCount = header.fileCount;
+    state.selectedBytes = static_cast<std::uint32_t>(header.totalBytes);
+    if (state.selectedCount == 0) {
+        Inform("Dies ist nicht die erste Datei des MVA");
+        return std::nullopt;
+    }
+    if (!AskTargetDirectory(state)) return std::nullopt;
+    AskPasswordIfNeeded(context);
+    return EngineRequest{"extractmva", {}};
+}
+
+}  // namespace
+
+bool IsEngineCommand(std::uint16_t command) {
+    return command == cmExtractMva ||
+           std::any_of(std::begin(kCreatingCommands), std::end(kCreatingCommands),
+                       [command](const CreatingCommand& c) { return c.command == command; }) ||
+           std::any_of(std::begin(kExtractingCommands), std::end(kExtractingCommands),
+                       [command](const ExtractingCommand& c) { return c.command == command; });
+}
+
+std::optional<EngineRequest> RunEngineCommand(std::uint16_t command,
+                                              const ArchiveCommandContext& context) {
+    for (const CreatingCommand& creating : kCreatingCommands) {
+        if (creating.command == command) return CreateArchive(creating, context);
+    }
+    for (const ExtractingCommand& extracting : kExtractingCommands) {
+        if (extracting.command == command) return ExtractEntries(extracting, context);
+    }
+    if (command == cmExtractMva) return ExtractMultiVolume(context);
+    return std::nullopt;
+}
+
+}  // namespace shell

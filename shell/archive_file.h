@@ -1,0 +1,59 @@
+// Reading an archive the way the shell does: its header, checked before a window or a command
+// relies on it, and a walk over its entry headers that stops at the first sign of damage.
+//
+// The file is a DOS file opened by the caller; every read and seek error ends the program
+// through the common module's report. The messages are the texts the commands show when
+// they refuse an archive, in code page 437.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "formats/archive_format.h"
+#include "platform/dos/dos.h"
+
+namespace shell {
+
+// Versions above this one are refused with the version an archive needs.
+inline constexpr std::uint8_t kHighestKnownVersion = formats::kArchiveVersion;
+
+enum class HeaderCheck {
+    Archive,       // magic right, version known
+    NotAnArchive,  // fewer than 12 bytes, or a wrong magic
+    NewerVersion,  // written by a later version of the package
+};
+
+// Reads the 12-byte header at the start of `file`.
+HeaderCheck ReadArchiveHeader(dos::File& file, formats::ArchiveHeader& header);
+
+// NAME.EXT of a DOS path, right-aligned in 12 as the messages show it.
+std::string MessageName(const std::string& path);
+// " %-12s ist kein HB-Archiv" (without its leading blank: the text of the start-up restore).
+std::string NotAnArchiveText(const std::string& name, bool leadingBlank = true);
+// " HBX %-3s oder höher wird benötigt" with the version as high nibble "." low nibble.
+std::string NewerVersionText(std::uint8_t version);
+// " Struktur von %-12s ist zerstört".
+std::string DamagedArchiveText(const std::string& path);
+
+// One sound entry header of a walk: where it is and where the next one starts.
+struct WalkedEntry {
+    std::uint32_t offset = 0;
+    std::int64_t next = 0;
+    formats::EntryHeader header;
+};
+
+enum class WalkEnd {
+    End,      // every entry up to the end of the file was visited
+    Damaged,  // a short header, a wrong entryMagic or a totalLength too small for its entry
+    Stopped,  // the visitor asked to stop
+};
+
+// Walks the entries of the archive in `file` from the start, skipped entries (status bit 7)
+// included; `visit` returns false to stop. A walk always advances, so it ends on any file.
+WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&)>& visit);
+
+// The file's size in bytes.
+std::uint32_t FileSize(dos::File& file);
+
+}  // namespace shell

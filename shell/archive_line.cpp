@@ -1,0 +1,101 @@
+#include "shell/archive_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/entry_line.h"
+
+namespace shell {
+namespace {
+
+std::string Padded(std::string text, std::size_t width) {
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
+std::string SignedRightAligned(std::int64_t value, std::size_t width) {
+    const std::string digits = std::to_string(value);
+    return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
+}
+
+std::string_view Field(std::string_view line, std::size_t column, std::size_t width) {
+    if (column > line.size()) return {};
+    return line.substr(column - 1, width);
+}
+
+char StatusChar(const formats::EntryHeader& header) {
+    if (header.hasFlag(formats::efContinuation)) return 'P';
+    if (header.hasFlag(formats::efContinues)) return 'N';
+    return '.';
+}
+
+}  // namespace
+
+std::int64_t CompressedSize(const formats::EntryHeader& header) {
+    return header.totalLength - header.fixedLength();
+}
+
+std::string RatioText(std::int64_t compressed, std::int64_t uncompressed) {
+    if (uncompressed == 0) return "0.000";
+    char text[64];
+    std::snprintf(text, sizeof text, "%4.3f",
+                  static_cast<double>(compressed) / static_cast<double>(uncompressed));
+    return text;
+}
+
+std::string FormatArchiveEntryLine(const formats::EntryHeader& header, std::uint32_t offset) {
+    const std::int64_t compressed = CompressedSize(header);
+    const auto dateTime = static_cast<std::uint32_t>(header.dateTime);
+    std::string line = "  " + Padded(formats::EntryName(header), 8) + " " +
+                       Padded(formats::EntryExtension(header), 3) + " ";
+    line += SignedRightAligned(header.fileSize, 9) + "  " + SignedRightAligned(compressed, 9);
+    line += "  " + RatioText(compressed, header.fileSize);
+    line += "  " + FormatDosDate(static_cast<std::uint16_t>(dateTime >> 16));
+    line += "  " + FormatDosTime(static_cast<std::uint16_t>(dateTime & 0xFFFF));
+    line += "  " + AttributeText(header.attributes) + "  ";
+    line += header.commentLength != 0 ? 'Y' : '.';
+    line += header.hasFlag(formats::efPassword) ? 'Y' : '.';
+    line += StatusChar(header);
+    return line + " " + SignedRightAligned(offset, kOffsetWidth);
+}
+
+bool IsContinuationLine(std::string_view line) {
+    return Field(line, 73, 1) == "P";
+}
+
+std::uint32_t ArchiveLineSize(std::string_view line) {
+    std::uint32_t size = 0;
+    for (char c : Field(line, 16, 9)) {
+        if (c >= '0' && c <= '9') size = size * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return size;
+}
+
+std::string_view ArchiveLineDate(std::string_view line) {
+    return Field(line, 45, 8);
+}
+
+std::string OffsetField(std::string_view line) {
+    return std::string(line.substr(line.size() > kOffsetWidth ? line.size() - kOffsetWidth : 0));
+}
+
+int CompareArchiveLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
+                        bool descending) {
+    const auto byField = [&](std::size_t column, std::size_t width) {
+        return CompareSortTexts(Field(existing, column, width), Field(added, column, width),
+                                descending);
+    };
+    switch (sortKey) {
+        case 1: return byField(3, 8);
+        case 2: return byField(12, 3);
+        case 3: return byField(16, 9);
+        case 4: return byField(27, 9);
+        case 5:
+            return CompareSortTexts(ToSortableDate(ArchiveLineDate(existing)),
+                                    ToSortableDate(ArchiveLineDate(added)), descending);
+        case 6: return byField(38, 5);
+        default: return descending ? 1 : -1;
+    }
+}
+
+}  // namespace shell

@@ -1,0 +1,86 @@
+#include "shell/input_dialogs.h"
+
+#include <string_view>
+
+#include "platform/dos/dos.h"
+#include "platform/tv/application.h"
+#include "platform/tv/controls.h"
+#include "platform/tv/dialogs.h"
+
+namespace shell {
+namespace {
+
+constexpr std::size_t kTargetDirLimit = 60;
+
+// One row of the dialogs' table: title, label and input, at the bounds the dialog has.
+struct InputDialogSpec {
+    std::string_view title;
+    std::string_view label;
+    tv::TRect labelBounds;
+    tv::TRect inputBounds;
+    int maxLength;
+    bool masked;
+};
+
+constexpr InputDialogSpec kPasswordDialog = {
+    "Passwort setzen", "~P~asswort", {2, 2, 12, 3}, {3, 3, 17, 4}, 12, true};
+constexpr InputDialogSpec kTargetDirDialog = {
+    "Wohin sollen die Dateien", "~Z~ielverzeichnis", {2, 2, 20, 3}, {3, 3, 33, 4}, 60, false};
+
+// Runs the dialog on `text`; on OK `text` holds the input.
+bool RunInputDialog(const InputDialogSpec& spec, std::string& text) {
+    tv::TDialog dialog(tv::TRect(20, 8, 60, 16), std::string(spec.title));
+    auto* input = dialog.insert(std::make_unique<tv::TInputLine>(spec.inputBounds, spec.maxLength));
+    input->masked = spec.masked;
+    dialog.insert(std::make_unique<tv::TLabel>(spec.labelBounds, std::string(spec.label), input));
+    dialog.insert(
+        std::make_unique<tv::TButton>(tv::TRect(5, 5, 15, 7), "~O~k", tv::cmOK, tv::bfDefault));
+    dialog.insert(std::make_unique<tv::TButton>(tv::TRect(20, 5, 31, 7), "Abbruch", tv::cmCancel,
+                                                tv::bfNormal));
+    tv::TDataRecord data = {text};
+    if (tv::TApplication::application->executeDialog(dialog, &data) == tv::cmCancel) return false;
+    text = tv::dataText(data, 0);
+    return true;
+}
+
+std::string CurrentDirectory() {
+    std::string path;
+    return dos::GetCurrentDirectory(0, path) == dos::errNone ? path : std::string();
+}
+
+// Whether DOS can change into `path`; the current drive and directory are restored.
+bool DirectoryExists(const std::string& path) {
+    const std::string current = CurrentDirectory();
+    const bool exists = dos::ChangeDirectory(path) == dos::errNone;
+    if (!current.empty()) dos::ChangeDirectory(current);
+    return exists;
+}
+
+}  // namespace
+
+bool AskPassword(ShellState& state) {
+    std::string text = state.password;
+    if (!RunInputDialog(kPasswordDialog, text)) return false;
+    state.password = !text.empty() && text[0] == ' ' ? std::string() : Cut(text, kPasswordLimit);
+    return true;
+}
+
+bool AskTargetDirectory(ShellState& state) {
+    for (;;) {
+        std::string text = Cut(state.targetDir, kTargetDirLimit);
+        if (!RunInputDialog(kTargetDirDialog, text)) return false;
+        if (text == " ") text.clear();
+        if (text.empty()) {
+            state.targetDir = CurrentDirectory();
+            return true;
+        }
+        std::string full;
+        if (dos::ExpandPath(text, full) == dos::errNone && DirectoryExists(full)) {
+            state.targetDir = full;
+            return true;
+        }
+        tv::messageBox("Zielverzeichnis nicht gefunden", tv::mfError | tv::mfOKButton);
+    }
+}
+
+}  // namespace shell
