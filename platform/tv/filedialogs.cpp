@@ -66,6 +66,13 @@ public:
         TListBox::focusItem(item);
         message(owner, evBroadcast, cmFileFocused, this);
     }
+    // Coming into focus tells the owner too, so that the input shows the highlighted name and
+    // Enter takes what the list shows.
+    void setState(std::uint16_t flag, bool enable) override {
+        TListBox::setState(flag, enable);
+        if ((flag & sfFocused) && enable && range > 0)
+            message(owner, evBroadcast, cmFileFocused, this);
+    }
 };
 
 }  // namespace

@@ -54,6 +54,14 @@ TEST_F(FileDialogTest, ATypedNameGetsTheWildcardsExtension) {
     EXPECT_EQ(name, "C:\\DATA\\NEW.ARC");
 }
 
+TEST_F(FileDialogTest, EnterInTheListTakesTheFocusedFile) {
+    std::string name;
+    EXPECT_EQ(runArchiveDialog("Tab Enter", name), cmOK);
+    EXPECT_EQ(name, "C:\\DATA\\A.HBX");
+    EXPECT_EQ(runArchiveDialog("Tab Down Enter", name), cmOK);
+    EXPECT_EQ(name, "C:\\DATA\\B.HBX");
+}
+
 TEST_F(FileDialogTest, NavigatesIntoDirectoriesByListAndByName) {
     std::string name;
     // Tab to the list, down to SUB\, Enter: the list shows SUB; Enter takes its first file.
