@@ -19,10 +19,14 @@ void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> 
   std::array<uint16_t, kMaxNodes> list;  // node numbers, ascending weight from listHead
   uint32_t listHead = 0, listEnd = 0;
 
-  // Inserts a node in front of the first listed node of equal or greater weight.
+  // Inserts a node in front of the first listed node of equal or greater weight
+  // (the list is sorted, so that place is found by bisection).
   auto insert = [&](uint16_t node) {
-    uint32_t at = listHead;
-    while (at < listEnd && weight[list[at]] < weight[node]) ++at;
+    const uint32_t nodeWeight = weight[node];
+    const uint32_t at = static_cast<uint32_t>(
+        std::lower_bound(list.data() + listHead, list.data() + listEnd, nodeWeight,
+                         [&](uint16_t listed, uint32_t w) { return weight[listed] < w; }) -
+        list.data());
     std::memmove(&list[at + 1], &list[at], (listEnd - at) * sizeof(list[0]));
     list[at] = node;
     ++listEnd;
@@ -171,9 +175,14 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
   for (uint32_t i = 0;; ++i) {
     const MatchRecord& m = parse.matches[i];
     const uint32_t literalsEnd = i < parse.matchCount ? m.position : end;
-    for (; pos < literalsEnd; ++pos) {
-      if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
-      codes.literal(symbols, window[pos]);
+    while (pos < literalsEnd) {
+      const uint32_t at = symbols.byteIndex();
+      if (at >= kEncoderStopByte) return kStoredMark;
+      static_assert(kMaxCodeLength == 16);
+      // A literal code has at most 16 bits, so each of the next (stop - at + 1) / 2
+      // literals starts below the stop byte: they need no test of their own.
+      const uint32_t sliceEnd = pos + std::min(literalsEnd - pos, (kEncoderStopByte - at + 1) / 2);
+      for (; pos < sliceEnd; ++pos) codes.literal(symbols, window[pos]);
     }
     if (i == parse.matchCount) break;
     if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;

@@ -141,10 +141,11 @@ inline uint32_t load32(const uint8_t* p) {
 }
 
 // One little-endian load for the three bytes (the window has slack behind it).
+// With x = b0 | b1 << 8 | b2 << 16 | ..., (b1 AND 127) x 256 is x AND 0x7F00, and
+// the low byte of x + (x >> 16) is b0 + b2 mod 256, of x >> 8 it is b1.
 HBX_HOT uint32_t hashAt(const uint8_t* w, uint32_t p) {
-  const uint32_t bytes = load32(w + p);
-  const uint32_t b0 = bytes & 255, b1 = (bytes >> 8) & 255, b2 = (bytes >> 16) & 255;
-  return ((b1 & 127) << 8) | (((b0 + b2) & 255) ^ b1);
+  const uint32_t x = load32(w + p);
+  return (x & 0x7F00) | (((x + (x >> 16)) ^ (x >> 8)) & 0xFF);
 }
 
 // Number of leading bytes in which a and b agree, at most max.
