@@ -72,10 +72,10 @@ void CompleteSelfExtracting(EngineState& state) {
         return true;
     });
     if (state.userAbort) {
-        io.workFile.Close();
-        dos::Erase(state.archivePath);  // the stub too: the shell copies it anew next time
+        common::CheckIO(io.workFile.Close());
+        common::CheckIO(dos::Erase(state.archivePath));  // the stub too: the shell copies it anew
         if (deleteList.IsOpen()) deleteList.Discard();
-        state.requestFile.Close();
+        common::CheckIO(state.requestFile.Close());
         return;
     }
 

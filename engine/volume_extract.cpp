@@ -35,11 +35,16 @@ std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
     return entry;
 }
 
+// The walk's end: the volume open now is closed (a disk prompt given up has closed it already).
+void CloseVolume() {
+    dos::File& volume = common::Io().archiveFile;
+    if (volume.IsOpen()) common::CheckIO(volume.Close());
+}
+
 }  // namespace
 
 bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
                    bool honourStatus) {
-    common::IoState& io = common::Io();
     std::uint32_t position = volumes.walkStart();
     for (;;) {
         if (position >= volumes.volumeSize()) {
@@ -51,7 +56,7 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
         std::optional<EntryAt> entry = ReadEntryAt(position);
         if (!entry) {
             ReportDamage(state);
-            io.archiveFile.Close();
+            CloseVolume();
             return false;
         }
         formats::EntryHeader& header = entry->header;
@@ -62,7 +67,7 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
         if (unpack) {
             VolumeEntrySource source(volumes, header, partEnd);
             if (UnpackEntry(state, header, entry->storedPath, source, style) == EntryOutcome::Aborted) {
-                io.archiveFile.Close();
+                CloseVolume();
                 return false;
             }
         }
@@ -71,7 +76,7 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
         if (!SkipContinuedParts(volumes, header)) return false;
         position = volumes.volumesOpened() != volumesBefore ? volumes.walkStart() : partEnd;
     }
-    common::CheckIO(io.archiveFile.Close());
+    CloseVolume();
     return true;
 }
 

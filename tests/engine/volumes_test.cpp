@@ -62,6 +62,16 @@ TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
 
 // ---- Volume sets cut by hand --------------------------------------------------------------
 
+EntrySpec Spec(const std::string& name, Bytes data, Writer writer = Writer::Greedy,
+               const std::string& storedPath = {}) {
+    EntrySpec spec;
+    spec.name = name;
+    spec.data = std::move(data);
+    spec.writer = writer;
+    spec.storedPath = storedPath;
+    return spec;
+}
+
 struct Entry {
     formats::EntryHeader header;
     std::size_t at;     // header offset in the archive
@@ -164,8 +174,8 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
         fs::remove_all(machine_.c() / "OUT");
         fs::create_directories(machine_.c() / "OUT");
         ArchiveBuilder builder;
-        EntrySpec spec{.name = "TEXT", .extension = "TXT", .data = data, .writer = c.writer,
-                       .password = "abc"};
+        EntrySpec spec = Spec("TEXT", data, c.writer);
+        spec.password = "abc";
         const std::uint32_t at = builder.Add(spec);
         const Entry entry = EntryAt(builder.bytes(), at);
         ASSERT_LT(c.cuts.back(), entry.data.size());
@@ -186,7 +196,7 @@ struct TwoParts {
     std::vector<Bytes> volumes;
     TwoParts() {
         ArchiveBuilder builder;
-        const std::uint32_t at = builder.Add({.name = "TEXT", .extension = "TXT", .data = data});
+        const std::uint32_t at = builder.Add(Spec("TEXT", data));
         volumes = CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {1000});
     }
 };
@@ -236,8 +246,8 @@ TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
 TEST_F(VolumeReadTest, AMarkedVolumeEndBetweenEntriesGoesOnOnTheNextDisk) {
     const Bytes first = TextData(3000), second = NoiseData(5000, 7);
     ArchiveBuilder one, two;
-    one.Add({.name = "EINS", .data = first});
-    two.Add({.name = "ZWEI", .data = second});
+    one.Add(Spec("EINS", first));
+    two.Add(Spec("ZWEI", second));
     for (const bool marked : {true, false}) {
         SCOPED_TRACE(marked ? "marked" : "not marked");
         Bytes volume1 = one.bytes();
@@ -250,7 +260,9 @@ TEST_F(VolumeReadTest, AMarkedVolumeEndBetweenEntriesGoesOnOnTheNextDisk) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "EINS.TXT"), first);
         EXPECT_EQ(fs::exists(machine_.c() / "OUT" / "ZWEI.TXT"), marked);
-        if (marked) EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "ZWEI.TXT"), second);
+        if (marked) {
+            EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "ZWEI.TXT"), second);
+        }
     }
 }
 
@@ -259,10 +271,12 @@ TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
     // sound entry: nothing is made for the first two, the walk goes on behind their parts.
     const Bytes data = TextData(9000);
     ArchiveBuilder builder;
-    const std::uint32_t hostile = builder.Add({.name = "..", .storedPath = "..\\", .data = data});
-    const std::uint32_t marked = builder.Add({.name = "WEG", .data = data, .status = 0x80});
+    const std::uint32_t hostile = builder.Add(Spec("..", data, Writer::Greedy, "..\\"));
+    EntrySpec deleted = Spec("WEG", data);
+    deleted.status = formats::kStatusSkipped;
+    const std::uint32_t marked = builder.Add(deleted);
     ArchiveBuilder last;
-    last.Add({.name = "GUT", .data = data});
+    last.Add(Spec("GUT", data));
     const Bytes& all = builder.bytes();
 
     std::vector<Bytes> first = CutEntry(Prefix(all, hostile), EntryAt(all, hostile), {10});

@@ -25,6 +25,16 @@ struct StubRun {
     bool Shows(const std::string& text) const { return screens.find(text) != std::string::npos; }
 };
 
+EntrySpec Spec(const std::string& name, Bytes data, Writer writer = Writer::Greedy,
+               const std::string& storedPath = {}) {
+    EntrySpec spec;
+    spec.name = name;
+    spec.data = std::move(data);
+    spec.writer = writer;
+    spec.storedPath = storedPath;
+    return spec;
+}
+
 class StubTest : public ::testing::Test {
 protected:
     StubTest() { fs::create_directories(machine_.c() / "OUT"); }
@@ -109,16 +119,20 @@ TEST_F(StubTest, TheStubAloneEndsAtOnce) {
 
 TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     ArchiveBuilder builder("Willkommen\r\n\x01 Gl\x81" "ck!\r\n");
-    const std::vector<EntrySpec> specs = {
-        {.name = "STORED", .extension = "BIN", .data = NoiseData(40000, 1), .writer = Writer::Stored},
-        {.name = "LIT", .storedPath = "SUB\\", .data = TextData(5000), .writer = Writer::Literals},
-        {.name = "GREEDY", .storedPath = "SUB\\DEEPER\\", .data = TextData(70000), .writer = Writer::Greedy,
-         .foldCrLf = true},
-        {.name = "FIXED", .extension = "", .data = TextData(33000), .writer = Writer::Fixed,
-         .comment = "ein Kommentar, der nicht entpackt wird"},
-        {.name = "EMPTY", .data = {}},
-        {.name = "PROG", .extension = "EXE", .data = TextData(100), .attributes = 0x21},
+    std::vector<EntrySpec> specs = {
+        Spec("STORED", NoiseData(40000, 1), Writer::Stored),
+        Spec("LIT", TextData(5000), Writer::Literals, "SUB\\"),
+        Spec("GREEDY", TextData(70000), Writer::Greedy, "SUB\\DEEPER\\"),
+        Spec("FIXED", TextData(33000), Writer::Fixed),
+        Spec("EMPTY", {}),
+        Spec("PROG", TextData(100)),
     };
+    specs[0].extension = "BIN";
+    specs[2].foldCrLf = true;
+    specs[3].extension = "";
+    specs[3].comment = "ein Kommentar, der nicht entpackt wird";
+    specs[5].extension = "EXE";
+    specs[5].attributes = 0x21;  // read-only
     for (const EntrySpec& spec : specs) builder.Add(spec);
     MakeProgram(builder.bytes());
     machine_.Write(Out("PROG.EXE"), std::string("an old read-only file"));
@@ -147,7 +161,7 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
 
 TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
     ArchiveBuilder builder;
-    builder.Add({.name = "DATEI", .data = TextData(1000)});
+    builder.Add(Spec("DATEI", TextData(1000)));
     MakeProgram(builder.bytes());
     const std::pair<std::string, bool> answers[] = {
         {"Enter", true}, {"J Enter", true}, {"j Enter", true}, {"\"ja\" Enter", true},
@@ -165,16 +179,16 @@ TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
 TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
     ArchiveBuilder builder;
     const Bytes data = TextData(300);
-    for (const EntrySpec& spec : std::vector<EntrySpec>{
-             {.name = "UP", .storedPath = "..\\", .data = data},
-             {.name = "DRIVE", .storedPath = "C:\\", .data = data},
-             {.name = "ROOT", .storedPath = "\\WORK\\", .data = data},
-             {.name = "DEEP", .storedPath = "A\\..\\..\\", .data = data},
-             {.name = "WILD?", .data = data},
-             {.name = std::string("CTL\x07"), .data = data},
-             {.name = "", .data = data},
-             {.name = "LONG", .storedPath = std::string(62, 'X') + "\\", .data = data},
-             {.name = "GOOD", .data = data},
+    for (const EntrySpec& spec : {
+             Spec("UP", data, Writer::Greedy, "..\\"),
+             Spec("DRIVE", data, Writer::Greedy, "C:\\"),
+             Spec("ROOT", data, Writer::Greedy, "\\WORK\\"),
+             Spec("DEEP", data, Writer::Greedy, "A\\..\\..\\"),
+             Spec("WILD?", data),
+             Spec("CTL\x07", data),
+             Spec("", data),
+             Spec("LONG", data, Writer::Greedy, std::string(62, 'X') + "\\"),
+             Spec("GOOD", data),
          }) {
         builder.Add(spec);
     }
@@ -189,7 +203,7 @@ TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
 
 TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
     ArchiveBuilder builder;
-    builder.Add({.name = "DATEI", .data = TextData(100)});
+    builder.Add(Spec("DATEI", TextData(100)));
     MakeProgram(builder.bytes());
     machine_.Write(machine_.c() / "KEIN.DIR", std::string("a file"));
     for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR"}) {
@@ -202,8 +216,10 @@ TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
 
 TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     ArchiveBuilder builder;
-    const std::uint32_t at = builder.Add({.name = "DATEI", .data = TextData(20000), .writer = Writer::Stored});
-    builder.Add({.name = "GEHEIM", .data = TextData(100), .password = "pw"});
+    const std::uint32_t at = builder.Add(Spec("DATEI", TextData(20000), Writer::Stored));
+    EntrySpec sealed = Spec("GEHEIM", TextData(100));
+    sealed.password = "pw";
+    builder.Add(sealed);
     Bytes archive = builder.bytes();
     archive[at + 35 + 3 + 100] ^= 0x20;  // a data byte of the stored block
     MakeProgram(archive);
@@ -219,8 +235,8 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
 
 TEST_F(StubTest, ADamagedEntryHeaderStopsTheExtraction) {
     ArchiveBuilder builder;
-    builder.Add({.name = "ERST", .data = TextData(100)});
-    const std::uint32_t second = builder.Add({.name = "ZWEIT", .data = TextData(100)});
+    builder.Add(Spec("ERST", TextData(100)));
+    const std::uint32_t second = builder.Add(Spec("ZWEIT", TextData(100)));
     Bytes archive = builder.bytes();
     archive[second] = 0;
     MakeProgram(archive);
