@@ -1,5 +1,6 @@
 #include "platform/console/vt_input.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/console/keys.h"
@@ -59,7 +60,13 @@ std::optional<Event> MouseReport(const std::vector<int>& params, char final, uin
   Event event;
   event.column = params[1] - 1;
   event.row = params[2] - 1;
-  if (event.column >= kColumns || event.row >= kRows) return std::nullopt;
+  if (event.column >= kColumns || event.row >= kRows) {
+    // Beyond the screen on a larger terminal a press hits nothing, but a move or a release
+    // counts at the nearest edge cell, so that a drag carried past the edge still ends.
+    if (!(code & 32) && final == 'M') return std::nullopt;
+    event.column = std::min(event.column, kColumns - 1);
+    event.row = std::min(event.row, kRows - 1);
+  }
   if (code & 32) {
     event.kind = EventKind::MouseMove;
   } else if (final == 'M') {

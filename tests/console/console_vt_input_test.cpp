@@ -103,6 +103,10 @@ TEST(VtInputTest, DecodesSgrMouseReports) {
       {"\x1b[<2;1;1M", EventKind::MouseDown, 0, 0, kMouseLeft | kMouseRight},
       {"\x1b[<0;20;7m", EventKind::MouseUp, 19, 6, kMouseRight},
       {"\x1b[<2;80;25m", EventKind::MouseUp, 79, 24, 0},
+      // A drag carried past the screen of a larger terminal, ended out there.
+      {"\x1b[<0;40;10M", EventKind::MouseDown, 39, 9, kMouseLeft},
+      {"\x1b[<32;120;10M", EventKind::MouseMove, 79, 9, kMouseLeft},
+      {"\x1b[<0;120;40m", EventKind::MouseUp, 79, 24, 0},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(testing::PrintToString(std::string(step.bytes)));
@@ -115,7 +119,7 @@ TEST(VtInputTest, DecodesSgrMouseReports) {
     EXPECT_EQ(decoded.event->buttons, step.buttons);
   }
   EXPECT_FALSE(DecodeVtInput("\x1b[<64;5;5M", false, held).event.has_value()) << "wheel";
-  EXPECT_FALSE(DecodeVtInput("\x1b[<0;81;5M", false, held).event.has_value()) << "beyond the screen";
+  EXPECT_FALSE(DecodeVtInput("\x1b[<0;81;5M", false, held).event.has_value()) << "a press beyond the screen";
 }
 
 }  // namespace
