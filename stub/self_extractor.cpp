@@ -102,6 +102,8 @@ int RunSelfExtractor() {
     WriteLine(kNotice);
     console::Flush();
 
+    // Ctrl-F4 puts the next disk into the removable drive, for a volume asked for.
+    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
     engine::EngineState state;
     state.operation = "extract";
     state.askOverwrite = false;

@@ -10,12 +10,12 @@
 #include "formats/little_endian.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/volume_sets.h"
 
 namespace engine_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint32_t kFloppy = 1457664;
 const std::string kNextDisk = "Ctrl-F4 Enter";
@@ -62,81 +62,6 @@ TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
 
 // ---- Volume sets cut by hand --------------------------------------------------------------
 
-EntrySpec Spec(const std::string& name, Bytes data, Writer writer = Writer::Greedy,
-               const std::string& storedPath = {}) {
-    EntrySpec spec;
-    spec.name = name;
-    spec.data = std::move(data);
-    spec.writer = writer;
-    spec.storedPath = storedPath;
-    return spec;
-}
-
-struct Entry {
-    formats::EntryHeader header;
-    std::size_t at;     // header offset in the archive
-    Bytes fixedPart;    // header, stored path and comment as the archive holds them
-    Bytes data;         // the blocks
-};
-
-Entry EntryAt(const Bytes& archive, std::uint32_t offset) {
-    Entry entry{*formats::ReadEntryHeader(std::span(archive).subspan(offset, formats::kEntryHeaderSize)),
-                offset, {}, {}};
-    const auto fixed = static_cast<std::size_t>(entry.header.fixedLength());
-    const auto total = static_cast<std::size_t>(entry.header.totalLength);
-    entry.fixedPart.assign(archive.begin() + offset, archive.begin() + offset + fixed);
-    entry.data.assign(archive.begin() + offset + fixed, archive.begin() + offset + total);
-    return entry;
-}
-
-void Append(Bytes& to, std::span<const std::uint8_t> bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
-void Append(Bytes& to, const formats::EntryHeader& header) { Append(to, formats::WriteEntryHeader(header)); }
-
-Bytes NewVolume(std::uint8_t reserved = 0) {
-    formats::ArchiveHeader header;
-    header.reserved = reserved;
-    const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header);
-    return {bytes.begin(), bytes.end()};
-}
-
-// The entry's data cut at the given offsets (ascending) into parts: the first part (header,
-// path, comment) stays after `before`, each further one begins a volume as a continuation.
-std::vector<Bytes> CutEntry(const Bytes& before, const Entry& entry, std::vector<std::size_t> cuts) {
-    cuts.push_back(entry.data.size());
-    std::vector<Bytes> volumes;
-    std::size_t from = 0;
-    for (std::size_t part = 0; part < cuts.size(); ++part) {
-        const bool last = part + 1 == cuts.size();
-        const std::span<const std::uint8_t> data(entry.data.data() + from, cuts[part] - from);
-        formats::EntryHeader header = entry.header;
-        if (part == 0) {
-            header.entryFlags = entry.header.entryFlags & formats::efFixedCodes;
-        } else {
-            header.entryFlags = formats::efContinuation;
-            header.pathLength = 0;
-            header.commentLength = 0;
-        }
-        if (last) {
-            header.entryFlags |= entry.header.entryFlags & formats::efPassword;
-        } else {
-            header.entryFlags |= formats::efContinues;
-            header.checkValue = 0;
-        }
-        header.totalLength = static_cast<std::int32_t>(header.fixedLength() + data.size());
-        Bytes volume = part == 0 ? before : NewVolume();
-        Append(volume, header);
-        if (part == 0) {
-            Append(volume, std::span(entry.fixedPart).subspan(formats::kEntryHeaderSize));
-        }
-        Append(volume, data);
-        volumes.push_back(std::move(volume));
-        from = cuts[part];
-    }
-    return volumes;
-}
-
-Bytes Prefix(const Bytes& archive, std::size_t size) { return {archive.begin(), archive.begin() + size}; }
-
 void WriteVolumes(const TempMachine& machine, const std::vector<Bytes>& volumes, int firstDisk = 1) {
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const std::string name = i == 0 ? "DATEN.HBX" : "DATEN" + engine::VolumeExtension(unsigned(i));
@@ -177,7 +102,7 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
         EntrySpec spec = Spec("TEXT", data, c.writer);
         spec.password = "abc";
         const std::uint32_t at = builder.Add(spec);
-        const Entry entry = EntryAt(builder.bytes(), at);
+        const ArchiveEntry entry = EntryAt(builder.bytes(), at);
         ASSERT_LT(c.cuts.back(), entry.data.size());
         WriteVolumes(machine_, CutEntry(Prefix(builder.bytes(), at), entry, c.cuts));
 

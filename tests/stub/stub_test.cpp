@@ -12,28 +12,18 @@
 #include "stub/stub_length.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/volume_sets.h"
 
 namespace engine_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
 
 struct StubRun {
     int exitCode = -1;
     std::string screens;  // every dump, one after the other
     bool Shows(const std::string& text) const { return screens.find(text) != std::string::npos; }
 };
-
-EntrySpec Spec(const std::string& name, Bytes data, Writer writer = Writer::Greedy,
-               const std::string& storedPath = {}) {
-    EntrySpec spec;
-    spec.name = name;
-    spec.data = std::move(data);
-    spec.writer = writer;
-    spec.storedPath = storedPath;
-    return spec;
-}
 
 class StubTest : public ::testing::Test {
 protected:
@@ -231,6 +221,21 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     EXPECT_EQ(machine_.Read(Out("DATEI.TXT")), "the file as it was");
     EXPECT_FALSE(fs::exists(Out("GEHEIM.TXT"))) << "the stub has no password";
     EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/DATEI.TXT", "c/WORK"}));
+}
+
+TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
+    ArchiveBuilder builder;
+    const Bytes data = TextData(50000);
+    const std::uint32_t at = builder.Add(Spec("TEIL", data));
+    const std::vector<Bytes> volumes =
+        CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
+    MakeProgram(volumes[0]);
+    machine_.Write(machine_.c() / "NAME.001", volumes[1]);
+
+    const StubRun run = Run("Enter Enter Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Shows("Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren!"));
+    EXPECT_EQ(Read(Out("TEIL.TXT")), data);
 }
 
 TEST_F(StubTest, ADamagedEntryHeaderStopsTheExtraction) {
