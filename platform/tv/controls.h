@@ -109,7 +109,6 @@ private:
     int column(int item) const;
     int row(int item) const;
     int findItem(TPoint local) const;
-    void drawItems();
 };
 
 class TRadioButtons : public TCluster {

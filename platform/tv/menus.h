@@ -47,7 +47,6 @@ public:
     std::uint16_t getHelpCtx() const override;  // the highlighted item's context
     TPalette getPalette() const override;
     TMenu& menu() { return *menu_; }
-    int currentIndex() const { return current_; }
 
 protected:
     virtual TRect itemRect(std::size_t index) const = 0;  // local bounds of an item
@@ -126,7 +125,6 @@ public:
     TPalette getPalette() const override;
     // Chooses the definition for the help context of the topmost modal view's focus.
     void update();
-    const std::vector<TStatusItem>* currentItems() const { return items_; }
 
 private:
     const TStatusItem* itemAt(int x) const;
