@@ -168,6 +168,26 @@ TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "TEXT.TXT"));
 }
 
+TEST_F(VolumeReadTest, EveryDamagedByteOfTheNextVolumeEndsCleanly) {
+    // Each byte of the second volume's headers and first data bytes flipped in turn: the run
+    // ends with exit code 0 (unpacked, asked again until Esc, or stopped as damaged), and
+    // nothing but the target file appears.
+    const TwoParts set;
+    for (std::size_t at = 0; at < 12 + 35 + 8; ++at) {
+        SCOPED_TRACE(at);
+        std::vector<Bytes> volumes = set.volumes;
+        volumes[1][at] ^= 0xA5;
+        WriteVolumes(machine_, volumes);
+        fs::remove(machine_.c() / "OUT" / "TEXT.TXT");
+        const std::vector<std::string> before = machine_.Files();
+        EXPECT_EQ(machine_.RunForked(ExtractRequest(), kNextDisk + " Enter Esc Enter Enter Enter"), 0);
+        std::vector<std::string> after = machine_.Files();
+        std::erase(after, "c/OUT/TEXT.TXT");
+        EXPECT_EQ(after, before);
+        fs::remove_all(Disk(machine_, 2));
+    }
+}
+
 TEST_F(VolumeReadTest, AMarkedVolumeEndBetweenEntriesGoesOnOnTheNextDisk) {
     const Bytes first = TextData(3000), second = NoiseData(5000, 7);
     ArchiveBuilder one, two;
