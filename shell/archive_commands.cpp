@@ -62,6 +62,12 @@ void ShowError(const std::string& cp437) {
     tv::messageBox(cp437, tv::mfError | tv::mfOKButton);
 }
 
+// A status box over the windows as they are now (a dialog just closed is gone first).
+void ShowStatus(std::string_view text) {
+    tv::TApplication::application->flushScreen();
+    common::MessageBox(text);
+}
+
 // What the checks of the creating commands see of the chosen archive file.
 struct ExistingFile {
     bool exists = false;
@@ -169,7 +175,7 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
     }
     state.archivePath = Cut(state.archivePath, kPathLimit);
     if (!ArchiveAccepted(context, command.command)) return std::nullopt;
-    common::MessageBox("Making Request File");
+    ShowStatus("Making Request File");
     return EngineRequest{std::string(command.word), context.dirWindow.FileList()};
 }
 
@@ -205,7 +211,7 @@ void AskPasswordIfNeeded(const ArchiveCommandContext& context) {
 std::optional<std::vector<std::string>> AllEntryOffsets(const ArchiveCommandContext& context,
                                                         dos::File& file) {
     ShellState& state = context.state;
-    common::MessageBox("Durchsuche Archiv");
+    ShowStatus("Durchsuche Archiv");
     state.selectedCount = 0;
     state.selectedBytes = 0;
     context.passwordSeen = false;
@@ -244,7 +250,7 @@ std::optional<EngineRequest> ExtractEntries(const ExtractingCommand& command,
         }
         if (command.needsTarget && !AskTargetDirectory(state)) return std::nullopt;
         AskPasswordIfNeeded(context);
-        common::MessageBox("Making Request File");
+        ShowStatus("Making Request File");
         return EngineRequest{std::string(command.word), context.archiveWindow->MarkedOffsets()};
     }
     dos::File file;

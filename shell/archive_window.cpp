@@ -2,6 +2,7 @@
 
 #include "common/io_errors.h"
 #include "common/screen.h"
+#include "platform/tv/application.h"
 #include "platform/tv/dialogs.h"
 #include "platform/tv/scroll.h"
 #include "shell/archive_file.h"
@@ -85,6 +86,7 @@ void TArchiveWindow::ReadArchiveDirectory() {
     state_.selectedBytes = 0;
     list_->newList({});
     listMemory_.clear();
+    tv::TApplication::application->flushScreen();  // the box goes over the window
     common::MessageBox("Durchsuche Archiv");
     totals_ = {};
     passwordSeen_ = false;

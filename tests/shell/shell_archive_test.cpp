@@ -1,0 +1,487 @@
+// The archive window and the archive commands, headless on a temporary drive C:: what the
+// window shows of an archive, marking, opening and closing, the restore at start, and the
+// request file each command writes for the engine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "archive_fixture.h"
+#include "formats/request_file.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
+#include "shell/shell_files.h"
+#include "shell_machine.h"
+
+namespace shell::testing {
+namespace {
+
+bool Shows(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+}
+
+std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text) {
+    for (const std::string& screen : screens) {
+        if (Shows(screen, text)) return screen;
+    }
+    return {};
+}
+
+// Rows `first` to `last` (0-based) of a screen dump.
+std::string Rows(const std::string& screen, int first, int last) {
+    std::string rows;
+    int row = 0;
+    for (std::size_t at = 0; at < screen.size() && row <= last; ++row) {
+        const std::size_t end = screen.find('\n', at);
+        if (row >= first) rows += screen.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    return rows;
+}
+
+// C:\START holds SUB\, BRIEFE.HBX (the archive below, listed second), NOTIZ.TXT.
+//   offset 112 BRIEF.TXT   600 bytes, 48 compressed
+//   offset 195 BILD.PCX   1500 bytes, 1000 compressed, password
+//              ALT.DOC     777 bytes, skipped (status bit 7): counted in the size total only
+//   offset ... TEIL.DAT   9000 bytes, continuation of a multi-volume entry: never marked
+//   offset ... NOTIZ.TXT    10 bytes, an entry comment
+class ShellArchive : public ShellMachine {
+protected:
+    void SetUp() override {
+        ShellMachine::SetUp();
+        MakeDir("START/SUB");
+        MakeFile("START/NOTIZ.TXT", "Notizen\r\n");
+        TestArchive archive(std::string(100, 'c'));
+        offsets_.push_back(archive.Add({.name = "BRIEF.TXT", .fileSize = 600, .compressed = 48}));
+        offsets_.push_back(archive.Add({.name = "BILD.PCX",
+                                        .fileSize = 1500,
+                                        .compressed = 1000,
+                                        .flags = formats::efPassword,
+                                        .path = "BILDER\\"}));
+        archive.Add({.name = "ALT.DOC", .fileSize = 777, .compressed = 5, .status = 0x80});
+        offsets_.push_back(archive.Add({.name = "TEIL.DAT",
+                                        .fileSize = 9000,
+                                        .compressed = 300,
+                                        .flags = formats::efContinuation}));
+        offsets_.push_back(
+            archive.Add({.name = "NOTIZ.TXT", .fileSize = 10, .compressed = 10, .comment = "x"}));
+        MakeFile("START/BRIEFE.HBX", archive.bytes());
+    }
+
+    // The texts of every record of the request file.
+    std::vector<std::string> RequestRecords() const {
+        const std::string bytes = ReadHost("WORK/RQSTFHBX.&&&");
+        std::vector<std::string> records;
+        for (std::size_t at = 0; at + formats::kRecordSize <= bytes.size();
+             at += formats::kRecordSize) {
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+            records.push_back(formats::DecodeRecord(
+                std::span<const std::uint8_t, formats::kRecordSize>(data, formats::kRecordSize)));
+        }
+        return records;
+    }
+
+    formats::Request LastRequest() { return ReadRequestFile(Paths().RequestFile()); }
+
+    void WriteState(const ShellState& state) {
+        WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "extract", {}));
+    }
+
+    std::string OffsetRecord(std::size_t entry) const {
+        return formats::FormatOffsetRecord(offsets_[entry]);
+    }
+
+    std::vector<std::uint32_t> offsets_;
+};
+
+// "Down Ins" opens BRIEFE.HBX, the line below SUB.
+constexpr char kOpen[] = "Down Ins ";
+
+TEST_F(ShellArchive, WindowOfAnArchive) {
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Alt-Q");
+    const std::string window = ScreenWith(screens, "Archivinhalt");
+    ASSERT_FALSE(window.empty());
+    ExpectGolden("archive_window", window);
+    EXPECT_EQ(offsets_[0], 112u) << "the first entry follows the 100-byte comment";
+    EXPECT_EQ(Rows(window, 21, 21),
+              "│║ Total:     4 Datei(en) Größe: 11887      Komp.: 1358       Ratio: 0.114    ▼▒\n");
+}
+
+TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
+    // Lines: BRIEF, BILD, TEIL (continuation), NOTIZ.
+    struct Case {
+        const char* keys;
+        std::uint16_t count;
+        std::uint32_t bytes;
+    };
+    const Case cases[] = {
+        {"Space", 1, 600},
+        {"Enter Enter", 2, 2100},
+        {"Down Down Space", 0, 0},              // TEIL cannot be marked
+        {"Down Down Enter Enter", 0, 0},        // and Enter stays on it
+        {"F9", 3, 2110},                        // all but TEIL
+        {"F9 Alt-F9", 0, 0},
+        {"Down Shift-F5", 2, 1510},             // BILD and below, TEIL left out
+        {"End Shift-F6", 2, 2100},              // above NOTIZ, TEIL left out
+        {"Space Space", 0, 0},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens =
+            RunShell(std::string(kOpen) + c.keys + " Alt-Q");
+        const formats::Request written = LastRequest();
+        EXPECT_EQ(written.numbers.selectedCount, c.count) << c.keys;
+        EXPECT_EQ(written.numbers.selectedBytes, c.bytes) << c.keys;
+        const std::string counter = "selektierte Dateien: " + std::to_string(c.count) + " ";
+        EXPECT_TRUE(Shows(screens.back(), counter)) << c.keys << "\n" << screens.back();
+    }
+}
+
+TEST_F(ShellArchive, QuitInArchiveModeAndTheRestoreAtTheNextStart) {
+    RunShell(std::string(kOpen) + "Down Space Alt-Q");
+    const formats::Request quit = LastRequest();
+    EXPECT_EQ(quit.word, "quit");
+    EXPECT_EQ(quit.archivePath, "C:\\START\\BRIEFE.HBX");
+    EXPECT_TRUE(quit.options.archiveWindowOpen);
+    EXPECT_EQ(quit.numbers.archiveFocus, 1);
+    EXPECT_EQ(quit.numbers.dirFocus, 0) << "the emptied directory list has no highlighted line";
+
+    // The next start comes back with the window and the highlighted line; the marks are gone.
+    console::ResetHeadless();
+    const std::vector<std::string> screens = RunShell("Space Alt-Q");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_TRUE(Shows(screens.front(), "Archivinhalt"));
+    EXPECT_TRUE(Shows(screens.back(), "√ BILD"));
+    EXPECT_EQ(LastRequest().numbers.selectedBytes, 1500u);
+}
+
+TEST_F(ShellArchive, RestoreChecks) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.archiveOpen = true;
+    struct Case {
+        const char* path;
+        bool reopened;
+    };
+    // Not on A:; an archive that has gone since leaves the shell in directory mode.
+    const Case cases[] = {{"C:\\START\\BRIEFE.HBX", true},
+                          {"A:\\BRIEFE.HBX", false},
+                          {"C:\\START\\WEG.HBX", false}};
+    std::filesystem::copy_file(Host("START/BRIEFE.HBX"), root_ + "/a/1/BRIEFE.HBX");
+    for (const Case& c : cases) {
+        state.archivePath = c.path;
+        WriteState(state);
+        console::ResetHeadless();
+        const std::vector<std::string> screens = RunShell("Alt-Q");
+        ASSERT_FALSE(screens.empty());
+        EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path;
+        EXPECT_EQ(LastRequest().options.archiveWindowOpen, c.reopened) << c.path;
+        EXPECT_EQ(LastRequest().archivePath, c.path);
+    }
+}
+
+TEST_F(ShellArchive, RefusedArchives) {
+    MakeFile("START/NEU.HBX", TestArchive({}, 0x23).bytes());
+    MakeFile("START/KURZ.HBX", std::string("\xAD\x36\x22", 3));
+    struct Case {
+        const char* keys;  // from the list SUB, BRIEFE.HBX, KURZ.HBX, NEU.HBX, NOTIZ.TXT
+        const char* message;
+        bool pathKept;
+    };
+    const Case cases[] = {
+        {"Ins", "         SUB ist kein HB-Archiv", false},
+        {"Down Down Ins", "    KURZ.HBX ist kein HB-Archiv", true},
+        {"End Ins", "   NOTIZ.TXT ist kein HB-Archiv", true},
+        {"Down Down Down Ins", "HBX 2.3 oder höher wird benötigt", false},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens = RunShell(std::string(c.keys) + " Enter Alt-Q");
+        EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << c.keys;
+        EXPECT_TRUE(ScreenWith(screens, "Archivinhalt").empty()) << c.keys;
+        EXPECT_EQ(LastRequest().archivePath.empty(), !c.pathKept) << c.keys;
+        EXPECT_FALSE(LastRequest().options.archiveWindowOpen);
+    }
+}
+
+TEST_F(ShellArchive, CloseReturnsToTheArchiveLine) {
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Shift-Ins Alt-Q");
+    EXPECT_FALSE(Shows(screens.back(), "Archivinhalt"));
+    EXPECT_TRUE(Shows(screens.back(), "NOTIZ    TXT"));
+    const formats::Request written = LastRequest();
+    EXPECT_FALSE(written.options.archiveWindowOpen);
+    EXPECT_EQ(written.numbers.dirFocus, 1);
+}
+
+TEST_F(ShellArchive, EmptyArchive) {
+    MakeFile("START/BRIEFE.HBX", TestArchive().bytes());
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Space F9 Alt-Q");
+    const std::string window = ScreenWith(screens, "Archivinhalt");
+    EXPECT_TRUE(Shows(window, " Total:     0 Datei(en) Größe: 0          Komp.: 0          "
+                              "Ratio: 0.000"))
+        << window;
+    EXPECT_EQ(LastRequest().numbers.selectedCount, 0);
+}
+
+// Damaged archives: the lines read so far stay, the message names the archive, and the shell
+// goes on. Names with control bytes are shown as their glyphs.
+TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
+    const TestEntry first{.name = "\x01\x0A\x0D.\x1B", .fileSize = 3, .compressed = 3};
+    TestArchive wrongMagic;
+    wrongMagic.Add(first);
+    wrongMagic.AddBytes(std::vector<std::uint8_t>(40, 0x41));
+    TestArchive zeroLength;
+    zeroLength.Add(first);
+    formats::EntryHeader endless = TestEntryHeader({.name = "NULL.LEN", .status = 0x80});
+    endless.totalLength = 0;
+    const formats::EntryHeaderBytes endlessBytes = formats::WriteEntryHeader(endless);
+    zeroLength.AddBytes({endlessBytes.begin(), endlessBytes.end()});
+    TestArchive shortHeader;
+    shortHeader.Add(first);
+    shortHeader.AddBytes({0x94, 0x1C, 0x30});
+    for (const TestArchive* archive : {&wrongMagic, &zeroLength, &shortHeader}) {
+        MakeFile("START/BRIEFE.HBX", archive->bytes());
+        dos::Erase(Paths().RequestFile());
+        console::ResetHeadless();
+        const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
+        const std::string message = ScreenWith(screens, "Struktur von");
+        // The box wraps the text.
+        EXPECT_TRUE(Shows(message, "Struktur von   BRIEFE.HBX ist ")) << message;
+        EXPECT_TRUE(Shows(message, "zerstört")) << message;
+        EXPECT_TRUE(Shows(screens.back(), "║   ☺◙♪      ←           3")) << screens.back();
+        EXPECT_TRUE(Shows(screens.back(), " Total:     1 Datei(en)"));
+    }
+}
+
+TEST_F(ShellArchive, AnEntryPastTheEndEndsTheShell) {
+    TestArchive archive;
+    archive.Add({.name = "A.TXT", .fileSize = 3, .compressed = 3});
+    std::string bytes = archive.bytes();
+    bytes.pop_back();  // the last entry's totalLength now points one byte past the end
+    MakeFile("START/BRIEFE.HBX", bytes);
+    EXPECT_EXIT(RunShell(std::string(kOpen) + "Enter"), ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(std::filesystem::exists(Host("WORK/RQSTFHBX.&&&")));
+}
+
+// ---- The archive commands -------------------------------------------------------------
+
+class ShellArchiveCommands : public ShellArchive {
+protected:
+    void SetUp() override {
+        ShellArchive::SetUp();
+        MakeFile("START/SUB/A.TXT", "aaaa");
+        MakeFile("START/SUB/B.DOC", "bb");
+        MakeFile("START/SUB/ARBEIT.&&&", "work file");
+        MakeDir("START/SUB/DEEPER");
+        MakeFile("START/SUB/DEEPER/C.TXT", "cccccc");
+    }
+
+    // Records 1 to 7 as the shell writes them in directory mode for `state`.
+    std::vector<std::string> StateRecords(const ShellState& state) {
+        std::vector<std::string> records;
+        const std::vector<std::uint8_t> bytes =
+            formats::EncodeRequestFile(MakeRequest(state, "", {}));
+        for (std::size_t record = 1; record < formats::kStateRecordCount; ++record) {
+            records.push_back(formats::DecodeRecord(std::span<const std::uint8_t, 80>(
+                bytes.data() + record * formats::kRecordSize, formats::kRecordSize)));
+        }
+        return records;
+    }
+
+    std::vector<std::string> Expected(const std::string& word, const ShellState& state,
+                                      const std::vector<std::string>& workList) {
+        std::vector<std::string> records = {word};
+        for (const std::string& record : StateRecords(state)) records.push_back(record);
+        records.insert(records.end(), workList.begin(), workList.end());
+        return records;
+    }
+
+    // The state a shell started in C:\START has after the test's keys.
+    ShellState StateAfter(const std::string& archivePath, std::uint16_t count,
+                          std::uint32_t bytes, std::uint16_t dirFocus) {
+        ShellState state = DefaultShellState("C:\\START");
+        state.archivePath = archivePath;
+        state.selectedCount = count;
+        state.selectedBytes = bytes;
+        state.dirFocus = dirFocus;
+        return state;
+    }
+};
+
+TEST_F(ShellArchiveCommands, AddWritesTheMarkedFilesAndWholeDirectories) {
+    // SUB stands for its three files (the work file left out), then NOTIZ.TXT.
+    const std::vector<std::string> screens = RunShell(R"(Space End Space F2 "NEU" Enter)");
+    EXPECT_FALSE(ScreenWith(screens, "Archivname").empty());
+    EXPECT_EQ(RequestRecords(),
+              Expected("add", StateAfter("C:\\START\\NEU.HBX", 4, 21, 2),
+                       {"SUB\\A.TXT", "SUB\\B.DOC", "SUB\\DEEPER\\C.TXT", "NOTIZ.TXT"}));
+}
+
+TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
+    MakeFile("START/KURZ.HBX", "12345");
+    struct Case {
+        const char* command;
+        const char* name;
+        const char* message;  // empty: the request is written
+        const char* word;
+    };
+    const Case cases[] = {
+        {"F2", "KURZ", "    KURZ.HBX ist kein HB-Archiv", ""},
+        {"F4", "KURZ", "    KURZ.HBX ist kein HB-Archiv", ""},
+        {"F3", "KURZ", "    KURZ.HBX ist kein HB-Archiv", ""},
+        {"F3", "NOTIZ.TXT", "   NOTIZ.TXT ist kein HB-Archiv", ""},
+        {"F3", "NEU", "Archiv muß existieren", ""},
+        {"F4", "NEU", "", "update"},
+        {"F3", "BRIEFE", "", "freshen"},
+        {"F2", "BRIEFE", "", "add"},
+        {"Alt-F2", "NEU", "Ein MVA wird nur als neue Datei", ""},
+        {"Alt-F2", "BRIEFE", "Ein MVA wird nur als neue Datei", ""},
+        {"Alt-F2", "A:\\\\NEU", "", "MVA"},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::string keys =
+            std::string("End Space ") + c.command + " \"" + c.name + "\" Enter Enter Alt-Q";
+        const std::vector<std::string> screens = RunShell(keys);
+        const formats::Request written = LastRequest();
+        if (*c.message != 0) {
+            EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << keys;
+            EXPECT_EQ(written.word, "quit") << keys;
+        } else {
+            EXPECT_EQ(written.word, c.word) << keys;
+            EXPECT_EQ(written.workList, std::vector<std::string>{"NOTIZ.TXT"}) << keys;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Host("START/NEU.HBX")));
+    EXPECT_EQ(ReadHost("START/KURZ.HBX"), "12345");
+}
+
+TEST_F(ShellArchiveCommands, NothingMarkedOrDeletionNotConfirmed) {
+    const std::vector<std::string> nothing = RunShell("F2 Enter Alt-Q");
+    EXPECT_FALSE(ScreenWith(nothing, "Es wurde keine Datei selektiert").empty());
+    EXPECT_TRUE(ScreenWith(nothing, "Archivname").empty());
+    EXPECT_EQ(LastRequest().word, "quit");
+
+    ShellState state = DefaultShellState("C:\\START");
+    state.deleteAfterArchiving = true;
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
+    console::ResetHeadless();
+    const std::vector<std::string> refused = RunShell("End Space F2 Tab Enter Alt-Q");
+    EXPECT_FALSE(ScreenWith(refused, "Lösche Datei(en) nach dem").empty());
+    EXPECT_TRUE(ScreenWith(refused, "Archivname").empty());
+    EXPECT_EQ(LastRequest().word, "quit");
+}
+
+TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
+    const std::vector<std::string> missing = RunShell(R"(End Space Alt-F3 "PROG" Enter Enter Alt-Q)");
+    EXPECT_FALSE(ScreenWith(missing, "Datei XSTUB.OVL existiert").empty());
+    EXPECT_FALSE(std::filesystem::exists(Host("START/PROG.EXE")));
+    EXPECT_EQ(LastRequest().word, "quit");
+
+    const std::string stub = "\x7F" "ELF stub bytes";
+    MakeFile("PROG/XSTUB.OVL", stub, 1995, 6, 7, 8, 9, 10);
+    ::chmod(Host("PROG/XSTUB.OVL").c_str(), 0755);
+    MakeFile("START/PROG.EXE", "an older program, overwritten");
+    dos::Erase(Paths().RequestFile());
+    console::ResetHeadless();
+    RunShell(R"(Down Down Space Alt-F3 "PROG" Enter)");
+    EXPECT_EQ(RequestRecords(),
+              Expected("SEA", StateAfter("C:\\START\\PROG.EXE", 1, 9, 2), {"NOTIZ.TXT"}));
+    EXPECT_EQ(ReadHost("START/PROG.EXE"), stub);
+    struct stat copied {};
+    ASSERT_EQ(::stat(Host("START/PROG.EXE").c_str(), &copied), 0);
+    EXPECT_TRUE(copied.st_mode & S_IXUSR) << "the copy is a program the user can run";
+    std::uint32_t stubTime = 0;
+    std::uint32_t copyTime = 0;
+    ASSERT_EQ(dos::GetFileTime("C:\\PROG\\XSTUB.OVL", stubTime), dos::errNone);
+    ASSERT_EQ(dos::GetFileTime("C:\\START\\PROG.EXE", copyTime), dos::errNone);
+    EXPECT_EQ(copyTime, stubTime);
+}
+
+TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
+    MakeDir("ZIEL");
+    // Mark BRIEF and NOTIZ; the password dialog follows since BILD has a password.
+    const std::vector<std::string> screens = RunShell(
+        std::string(kOpen) + R"(Space End Space F6 "C:\\ZIEL" Enter "geheim" Enter)");
+    EXPECT_FALSE(ScreenWith(screens, "Wohin sollen die Dateien").empty());
+    EXPECT_TRUE(Shows(ScreenWith(screens, "******"), "Passwort setzen"));
+    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0);
+    state.targetDir = "C:\\ZIEL";
+    state.password = "geheim";
+    state.archiveFocus = 3;
+    state.archiveOpen = true;
+    EXPECT_EQ(RequestRecords(), Expected("extract", state, {OffsetRecord(0), OffsetRecord(3)}));
+}
+
+TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
+    // A directory that is not there asks again; a blank is the current directory. Esc in the
+    // password dialog that follows does not stop the command.
+    const std::vector<std::string> screens = RunShell(
+        std::string(kOpen) + R"(Space F7 "C:\\FEHLT" Enter Enter " " Enter Esc)");
+    EXPECT_FALSE(ScreenWith(screens, "Zielverzeichnis nicht gefunden").empty());
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "extractpath");
+    EXPECT_EQ(written.targetDir, "C:\\START");
+    EXPECT_EQ(written.workList, std::vector<std::string>{OffsetRecord(0)});
+    std::string current;
+    ASSERT_EQ(dos::GetCurrentDirectory(0, current), dos::errNone);
+    EXPECT_EQ(current, "C:\\START");
+}
+
+TEST_F(ShellArchiveCommands, TestNeedsMarkedEntries) {
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Alt-F6 Enter Alt-Q");
+    EXPECT_FALSE(ScreenWith(screens, "Es wurde keine Datei selektiert").empty());
+    EXPECT_EQ(LastRequest().word, "quit");
+}
+
+TEST_F(ShellArchiveCommands, WholeArchiveFromTheDirectoryWindow) {
+    // Every entry but the skipped and the continuation one; the count is of every header.
+    RunShell("Down Alt-F6 Esc");
+    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 5, 11887, 1);
+    EXPECT_EQ(RequestRecords(), Expected("test", state, {OffsetRecord(0), OffsetRecord(1),
+                                                         OffsetRecord(3)}));
+}
+
+TEST_F(ShellArchiveCommands, WholeArchiveRefusals) {
+    MakeFile("START/NEU.HBX", TestArchive({}, 0x23).bytes());
+    TestArchive damaged;
+    damaged.Add({.name = "A.TXT", .fileSize = 3, .compressed = 3});
+    std::string truncated = damaged.bytes();
+    truncated.pop_back();
+    MakeFile("START/KAPUTT.HBX", truncated);
+    struct Case {
+        const char* keys;  // lines: SUB, BRIEFE.HBX, KAPUTT.HBX, NEU.HBX, NOTIZ.TXT
+        const char* message;
+    };
+    const Case cases[] = {
+        {"F6", "         SUB ist kein HB-Archiv"},
+        {"Down Down F6 Enter", "Struktur von   KAPUTT.HBX ist"},
+        {"Down Down Down Alt-F6", "HBX 2.3 oder höher wird benötigt"},
+        {"Down Down Down F8", "HBX 2.3 oder höher wird benötigt"},
+        {"Down F8", "Dies ist nicht die erste Datei"},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens = RunShell(std::string(c.keys) + " Enter Alt-Q");
+        EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << c.keys;
+        EXPECT_EQ(LastRequest().word, "quit") << c.keys;
+    }
+}
+
+TEST_F(ShellArchiveCommands, ExtractMultiVolumeArchive) {
+    TestArchive first;
+    first.SetCounts(2, 12345);
+    first.Add({.name = "GROSS.DAT", .fileSize = 12000, .compressed = 100,
+               .flags = formats::efContinues});
+    MakeFile("START/BRIEFE.HBX", first.bytes());
+    RunShell(R"(Down F8 "C:\\START\\SUB" Enter)");
+    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 12345, 1);
+    state.targetDir = "C:\\START\\SUB";
+    EXPECT_EQ(RequestRecords(), Expected("extractmva", state, {}));
+}
+
+}  // namespace
+}  // namespace shell::testing
