@@ -541,16 +541,40 @@ bool TFileEditor::loadFile() {
     return setText(std::move(text));
 }
 
+namespace {
+
+// Whether a text of `size` bytes fits in place of the file's present text: creating the file
+// cuts it at once, so a save that ran out of room would lose the old text as well. Space is
+// counted in the removable drives' 512-byte clusters; the old file's clusters come back.
+bool fitsOnDisk(const std::string& fileName, std::uint32_t size) {
+    constexpr std::int64_t kCluster = 512;
+    const auto clusters = [](std::int64_t bytes) { return (bytes + kCluster - 1) / kCluster; };
+    const std::int32_t free = dos::DiskFreeAt(fileName);
+    if (free < 0) return true;  // the drive cannot tell: the write itself will
+    std::uint32_t oldSize = 0;
+    dos::File old;
+    if (dos::Open(fileName, dos::Access::Read, old) == dos::errNone &&
+        (old.Size(oldSize) != dos::errNone || old.Close() != dos::errNone))
+        oldSize = 0;
+    return clusters(size) <= free / kCluster + clusters(oldSize);
+}
+
+}  // namespace
+
 bool TFileEditor::saveFile() {
     TEditorDialogInfo info;
     info.fileName = fileName;
+    const auto size = static_cast<std::uint32_t>(buffer_.size());
+    if (!fitsOnDisk(fileName, size)) {
+        editorDialog(edWriteError, info);
+        return false;
+    }
     dos::File file;
     if (dos::Create(fileName, file) != dos::errNone) {
         editorDialog(edCreateError, info);
         return false;
     }
     std::uint32_t done = 0;
-    const auto size = static_cast<std::uint32_t>(buffer_.size());
     if ((size > 0 && (file.Write(buffer_.data(), size, done) != dos::errNone || done != size)) ||
         file.Close() != dos::errNone) {
         editorDialog(edWriteError, info);

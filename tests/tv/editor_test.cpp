@@ -1,7 +1,12 @@
 // The file editor in scripted scenes: editing and saving, block marking and the clipboard,
-// find, replace, save as, and a file too large for the editor.
+// find, replace, save as, a save that does not fit, and a file too large for the editor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos/dos.h"
 #include "tests/tv/scene.h"
 
 namespace tvtest {
@@ -117,6 +122,38 @@ TEST_F(EditorTest, ReplaceWithPromptAsksForEachOccurrence) {
     run(R"(Ctrl-Q A "ZEILE" Tab "Z" Alt-R Alt-P Enter F12 Alt-N Alt-J F2)");
     EXPECT_NE(app->snapshots[0].rows(0, 24).find("Replace this occurrence?"), std::string::npos);
     EXPECT_EQ(drive.readFile("TEXT.TXT"), "ZEILE EINS\r\nZ ZWEI\r\n");
+}
+
+TEST_F(EditorTest, ASaveThatDoesNotFitLeavesTheFileWhole) {
+    // A: holds the 1000-byte text in two of its 512-byte clusters; the edit doubles it.
+    const std::string root = drive.host("").substr(0, drive.host("").size() - 3);
+    const std::string line(1000, 'a');
+    struct Case {
+        std::uint32_t capacity;
+        bool saved;
+    } cases[] = {{1536, false}, {2048, true}};  // 1 or 2 clusters free beside the old 2
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(root + "/a/1");
+        std::ofstream(root + "/a/1/TEXT.TXT", std::ios::binary) << line;
+        std::ofstream(root + "/drives") << "C: \"" << root << "/c\"\nA: \"" << root
+                                        << "/a\" removable capacity=" << c.capacity << "\n";
+        dos::ReloadConfiguration();
+        startScene(c.saved ? "Shift-End Ctrl-Ins Ctrl-End Shift-Ins F2 Alt-X"
+                           : "Shift-End Ctrl-Ins Ctrl-End Shift-Ins F2 F12 Enter Alt-X Alt-N");
+        SceneApp scene(editorStatusLine);
+        ASSERT_NE(scene.insertWindow(std::make_unique<TEditWindow>(scene.deskTop->getExtent(),
+                                                                   "A:\\TEXT.TXT", wnNoNumber)),
+                  nullptr);
+        scene.run();
+        std::ifstream in(root + "/a/1/TEXT.TXT", std::ios::binary);
+        const std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_TRUE(kept == (c.saved ? line + line : line))
+            << "capacity " << c.capacity << ": " << kept.size() << " bytes on the disk";
+        if (!c.saved) {
+            EXPECT_NE(scene.last().rows(0, 24).find("Error writing file A:\\TEXT.TXT."),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST_F(EditorTest, SaveAsWritesTheNewFileAndRenamesTheWindow) {
