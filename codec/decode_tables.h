@@ -6,16 +6,18 @@
 // a sub-table indexed by the code's remaining bits. Every entry packs all the
 // decoder needs to go on:
 //
-//   bits  0-4   bits the entry consumes: its codeword and the extra bits
-//               that follow it (a pointer: the main-table bits)
-//   bit   5     kEntryLiteral: the value is a literal byte
-//   bit   6     kEntrySubTable: the value is the start of a sub-table
-//   bit   7     kEntryInvalid: no code of the table begins with these bits
+//   bits  0-5   bits the entry consumes: its codeword and the extra bits
+//               that follow it (a pointer: the main-table bits); at most 31
 //   bits  8-12  bits of the codeword alone (a pointer: the sub-table's bits)
+//   bit  13     kEntryLiteral: the value is a literal byte
+//   bit  14     kEntrySubTable: the value is the start of a sub-table
+//   bit  15     kEntryInvalid: no code of the table begins with these bits
 //   bits 16-31  value: literal byte, first value of a length or distance
 //               code, code length symbol, or sub-table start
 // Consuming codeword and extra bits in one shift, and taking the extra bits
-// from the bits saved before it, keeps the decoder's dependency chain short.
+// from the bits saved before it, keeps the decoder's dependency chain short;
+// the low six bits hold nothing but the count, so the processor's own shift
+// count masking is all the shift needs.
 //
 // Tables are built from code lengths as the table description sends them;
 // lengths that over-fill the code space or exceed 16 bits are refused.
@@ -31,11 +33,11 @@
 
 namespace codec {
 
-inline constexpr uint32_t kEntryLiteral = 0x20;
-inline constexpr uint32_t kEntrySubTable = 0x40;
-inline constexpr uint32_t kEntryInvalid = 0x80;
+inline constexpr uint32_t kEntryLiteral = 0x2000;
+inline constexpr uint32_t kEntrySubTable = 0x4000;
+inline constexpr uint32_t kEntryInvalid = 0x8000;
 
-inline constexpr unsigned entryConsumed(uint32_t entry) { return entry & 0x1F; }
+inline constexpr unsigned entryConsumed(uint32_t entry) { return entry & 0x3F; }
 inline constexpr unsigned entryCodewordBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
 inline constexpr unsigned entrySubTableBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
 inline constexpr unsigned entryValue(uint32_t entry) { return entry >> 16; }
