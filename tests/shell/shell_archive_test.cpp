@@ -163,16 +163,19 @@ TEST_F(ShellArchive, RestoreChecks) {
         const char* path;
         bool reopened;
     };
-    // Not on A:; an archive that has gone since leaves the shell in directory mode.
+    // Not on A:; an archive that has gone since, or is no archive now, leaves the shell in
+    // directory mode.
     const Case cases[] = {{"C:\\START\\BRIEFE.HBX", true},
                           {"A:\\BRIEFE.HBX", false},
-                          {"C:\\START\\WEG.HBX", false}};
+                          {"C:\\START\\WEG.HBX", false},
+                          {"C:\\START\\NOTIZ.TXT", false}};
     std::filesystem::copy_file(Host("START/BRIEFE.HBX"), root_ + "/a/1/BRIEFE.HBX");
     for (const Case& c : cases) {
         state.archivePath = c.path;
         WriteState(state);
         console::ResetHeadless();
-        const std::vector<std::string> screens = RunShell("Alt-Q");
+        // The message about NOTIZ.TXT waits for its Enter.
+        const std::vector<std::string> screens = RunShell("Enter Alt-Q");
         ASSERT_FALSE(screens.empty());
         EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path;
         EXPECT_EQ(LastRequest().options.archiveWindowOpen, c.reopened) << c.path;
@@ -222,6 +225,35 @@ TEST_F(ShellArchive, EmptyArchive) {
                               "Ratio: 0.000"))
         << window;
     EXPECT_EQ(LastRequest().numbers.selectedCount, 0);
+}
+
+// The list counts against the memory budget: an archive of more entries than memory holds
+// lists what fits and says so, whatever the archive claims.
+TEST_F(ShellArchive, ListStopsWhereMemoryEnds) {
+    TestArchive archive;
+    constexpr int kEntries = 3000;
+    for (int i = 0; i < kEntries; ++i) archive.Add({.name = "LEER.DAT"});
+    MakeFile("START/BRIEFE.HBX", archive.bytes());
+    dos::SetMemoryBudget(200000);
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Ctrl-PgDn Alt-Q");
+    dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
+    EXPECT_FALSE(ScreenWith(screens, "Nicht genügend Speicher").empty());
+    const std::uint16_t last = LastRequest().numbers.archiveFocus;
+    EXPECT_GT(last, 100);
+    EXPECT_LT(last, kEntries - 1);
+}
+
+TEST_F(ShellArchive, SortedBySizeDescending) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.sortKey = 3;
+    state.sortDescending = 1;
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
+    const std::string window = ScreenWith(RunShell(std::string(kOpen) + "Alt-Q"), "Archivinhalt");
+    const std::size_t teil = window.find("TEIL");
+    const std::size_t bild = window.find("BILD");
+    const std::size_t brief = window.find("BRIEF    TXT");
+    const std::size_t notiz = window.find("NOTIZ    TXT        10");
+    EXPECT_TRUE(teil < bild && bild < brief && brief < notiz) << window;
 }
 
 // Damaged archives: the lines read so far stay, the message names the archive, and the shell
