@@ -16,8 +16,8 @@
 #include "shell/dir_window.h"
 #include "shell/entry_line.h"
 #include "shell/file_copy.h"
-#include "shell/shell_files.h"
 #include "shell/input_dialogs.h"
+#include "shell/shell_files.h"
 
 namespace shell {
 namespace {

@@ -27,7 +27,7 @@ struct ArchiveCommandContext {
     const std::string& programDir;  // where XSTUB.OVL lies
     const TDirWindow& dirWindow;
     const TArchiveWindow* archiveWindow;  // nullptr in directory mode
-    bool& passwordSeen;  // some entry of the archive read last has a password
+    bool& passwordSeen;                   // some entry of the archive read last has a password
 };
 
 // Record 0 and the work list of a request.

@@ -75,8 +75,8 @@ TArchiveWindow::TArchiveWindow(ShellState& state, bool& passwordSeen)
     insert(std::make_unique<TInfoLine>(
         tv::TRect(1, 2, 76, 3), common::Cp437(twoColumns ? kTwoColumnHeader : kOneColumnHeader),
         '\x03'));
-    list_ = insert(std::make_unique<TArchiveListBox>(tv::TRect(1, 3, 77, 18), twoColumns ? 2 : 1,
-                                                     scrollBar));
+    list_ = insert(
+        std::make_unique<TArchiveListBox>(tv::TRect(1, 3, 77, 18), twoColumns ? 2 : 1, scrollBar));
     counterLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 18, 76, 19), "", '\x05'));
     totalsLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 19, 76, 20), "", '\x03'));
 }
@@ -115,10 +115,11 @@ void TArchiveWindow::ReadArchiveDirectory() {
             if (!block) break;  // the next entry meets the memory check
             listMemory_.push_back(std::move(block));
         }
-        InsertSorted(lines, std::move(line), [this](const std::string& existing,
-                                                    const std::string& added) {
-            return CompareArchiveLines(existing, added, state_.sortKey, state_.sortDescending != 0);
-        });
+        InsertSorted(lines, std::move(line),
+                     [this](const std::string& existing, const std::string& added) {
+                         return CompareArchiveLines(existing, added, state_.sortKey,
+                                                    state_.sortDescending != 0);
+                     });
         ++totals_.listed;
         return true;
     });
@@ -215,9 +216,9 @@ void TArchiveWindow::handleEvent(tv::TEvent& event) {
             break;
         case cmSelectToday: {
             const std::string today = ToSortableDate(TodayText());
-            MarkLines([&today](int, Line line) {
-                return ToSortableDate(ArchiveLineDate(line)) >= today;
-            }, true);
+            MarkLines(
+                [&today](int, Line line) { return ToSortableDate(ArchiveLineDate(line)) >= today; },
+                true);
             break;
         }
         default: return;  // the comment, deletion and print commands of the archive edits

@@ -32,9 +32,9 @@ public:
 
 // What the totals line shows of the listed archive.
 struct ArchiveTotals {
-    std::uint16_t listed = 0;        // entries listed (skipped entries not counted)
-    std::int64_t uncompressed = 0;   // every entry read, skipped ones included
-    std::int64_t compressed = 0;     // the listed entries
+    std::uint16_t listed = 0;       // entries listed (skipped entries not counted)
+    std::int64_t uncompressed = 0;  // every entry read, skipped ones included
+    std::int64_t compressed = 0;    // the listed entries
 };
 
 class TArchiveWindow : public tv::TWindow {

@@ -167,8 +167,7 @@ void TDirWindow::CountSelection() {
 
 void TDirWindow::ForEachFileBelow(
     const std::string& directoryName,
-    const std::function<void(const std::string& path, const dos::SearchRec& found)>& visit)
-    const {
+    const std::function<void(const std::string& path, const dos::SearchRec& found)>& visit) const {
     // Breadth-first through the subtree, paths relative to the current directory.
     std::deque<std::string> queue = {directoryName + "\\"};
     while (!queue.empty()) {

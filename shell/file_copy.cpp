@@ -21,8 +21,8 @@ void CopyExecutePermission(const std::string& source, const std::string& target)
         return;
     }
     std::error_code error;
-    const fs::perms execute = fs::perms::owner_exec | fs::perms::group_exec |
-                              fs::perms::others_exec;
+    const fs::perms execute =
+        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     const fs::perms granted = fs::status(hostSource, error).permissions() & execute;
     if (error || granted == fs::perms::none) return;
     fs::permissions(hostTarget, granted, fs::perm_options::add, error);

@@ -22,8 +22,8 @@ struct InputDialogSpec {
     bool masked;
 };
 
-constexpr InputDialogSpec kPasswordDialog = {
-    "Passwort setzen", "~P~asswort", {2, 2, 12, 3}, {3, 3, 17, 4}, 12, true};
+constexpr InputDialogSpec kPasswordDialog = {"Passwort setzen", "~P~asswort", {2, 2, 12, 3},
+                                             {3, 3, 17, 4},     12,           true};
 constexpr InputDialogSpec kTargetDirDialog = {
     "Wohin sollen die Dateien", "~Z~ielverzeichnis", {2, 2, 20, 3}, {3, 3, 33, 4}, 60, false};
 

@@ -81,8 +81,8 @@ private:
     ShellState state_;
     TDirWindow* dirWindow_ = nullptr;
     TArchiveWindow* archiveWindow_ = nullptr;  // archive mode while there is one
-    std::uint16_t dirWindowOptions_ = 0;        // kept while archive mode makes it unselectable
-    bool passwordSeen_ = false;                 // an entry of the archive read last has one
+    std::uint16_t dirWindowOptions_ = 0;       // kept while archive mode makes it unselectable
+    bool passwordSeen_ = false;                // an entry of the archive read last has one
     TFileViewerWindow* helpWindow_ = nullptr;
 };
 

@@ -41,9 +41,9 @@ void TestArchive::AddBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 void TestArchive::SetCounts(std::uint16_t fileCount, std::int32_t totalBytes) {
-    formats::ArchiveHeader header = formats::ReadArchiveHeader(
-        std::span<const std::uint8_t, formats::kArchiveHeaderSize>(bytes_.data(),
-                                                                   formats::kArchiveHeaderSize));
+    formats::ArchiveHeader header =
+        formats::ReadArchiveHeader(std::span<const std::uint8_t, formats::kArchiveHeaderSize>(
+            bytes_.data(), formats::kArchiveHeaderSize));
     header.fileCount = fileCount;
     header.totalBytes = totalBytes;
     const formats::ArchiveHeaderBytes head = formats::WriteArchiveHeader(header);

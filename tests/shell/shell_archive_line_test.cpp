@@ -15,20 +15,29 @@ TEST(ArchiveLine, ColumnsOfAnEntry) {
         const char* line;
     };
     const Case cases[] = {
-        {{.name = "README.TXT", .fileSize = 1000, .compressed = 452}, 12,
+        {{.name = "README.TXT", .fileSize = 1000, .compressed = 452},
+         12,
          "  README   TXT      1000        452  0.452  05/03/94  09:05:06  ...A  ...        12"},
-        {{.name = "MAKEFILE", .fileSize = 0, .compressed = 0, .attributes = 0x07}, 4711,
+        {{.name = "MAKEFILE", .fileSize = 0, .compressed = 0, .attributes = 0x07},
+         4711,
          "  MAKEFILE             0          0  0.000  05/03/94  09:05:06  HSR.  ...      4711"},
-        {{.name = "A.B", .fileSize = 7, .compressed = 7, .flags = formats::efPassword,
-          .path = "SUB\\", .comment = "Notiz"},
+        {{.name = "A.B",
+          .fileSize = 7,
+          .compressed = 7,
+          .flags = formats::efPassword,
+          .path = "SUB\\",
+          .comment = "Notiz"},
          123456789,
          "  A        B           7          7  1.000  05/03/94  09:05:06  ...A  YY. 123456789"},
         {{.name = "TEIL.DAT", .fileSize = 9, .compressed = 3, .flags = formats::efContinues},
-         12, "  TEIL     DAT         9          3  0.333  05/03/94  09:05:06  ...A  ..N        12"},
+         12,
+         "  TEIL     DAT         9          3  0.333  05/03/94  09:05:06  ...A  ..N        12"},
         {{.name = "TEIL.DAT", .fileSize = 9, .compressed = 6, .flags = formats::efContinuation},
-         12, "  TEIL     DAT         9          6  0.667  05/03/94  09:05:06  ...A  ..P        12"},
+         12,
+         "  TEIL     DAT         9          6  0.667  05/03/94  09:05:06  ...A  ..P        12"},
         // A ratio of 12 is one character wider: the middle columns move, the offset does not.
-        {{.name = "X.Y", .fileSize = 10, .compressed = 120}, 99,
+        {{.name = "X.Y", .fileSize = 10, .compressed = 120},
+         99,
          "  X        Y          10        120  12.000  05/03/94  09:05:06  ...A  ...        99"},
     };
     for (const Case& c : cases) {
@@ -62,16 +71,18 @@ TEST(ArchiveLine, Ratios) {
 TEST(ArchiveLine, SortKeys) {
     const std::string small = FormatArchiveEntryLine(
         TestEntryHeader({.name = "ZZ.A", .fileSize = 5, .compressed = 4}), 12);
-    const std::string large = FormatArchiveEntryLine(
-        TestEntryHeader({.name = "AA.B", .fileSize = 50, .compressed = 1,
-                         .dateTime = (15u << 25) | (1u << 21) | (1u << 16)}),
-        60);
+    const std::string large =
+        FormatArchiveEntryLine(TestEntryHeader({.name = "AA.B",
+                                                .fileSize = 50,
+                                                .compressed = 1,
+                                                .dateTime = (15u << 25) | (1u << 21) | (1u << 16)}),
+                               60);
     struct Case {
         std::uint16_t key;
         int order;  // of `small` before `large`, ascending
     };
-    for (const Case c : {Case{1, 1}, Case{2, -1}, Case{3, -1}, Case{4, 1}, Case{5, -1},
-                         Case{6, 1}}) {
+    for (const Case c :
+         {Case{1, 1}, Case{2, -1}, Case{3, -1}, Case{4, 1}, Case{5, -1}, Case{6, 1}}) {
         EXPECT_EQ(CompareArchiveLines(small, large, c.key, false), c.order) << c.key;
         EXPECT_EQ(CompareArchiveLines(small, large, c.key, true), -c.order) << c.key;
     }

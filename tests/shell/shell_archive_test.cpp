@@ -117,19 +117,18 @@ TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
     const Case cases[] = {
         {"Space", 1, 600},
         {"Enter Enter", 2, 2100},
-        {"Down Down Space", 0, 0},              // TEIL cannot be marked
-        {"Down Down Enter Enter", 0, 0},        // and Enter stays on it
-        {"F9", 3, 2110},                        // all but TEIL
+        {"Down Down Space", 0, 0},        // TEIL cannot be marked
+        {"Down Down Enter Enter", 0, 0},  // and Enter stays on it
+        {"F9", 3, 2110},                  // all but TEIL
         {"F9 Alt-F9", 0, 0},
-        {"Down Shift-F5", 2, 1510},             // BILD and below, TEIL left out
-        {"End Shift-F6", 2, 2100},              // above NOTIZ, TEIL left out
+        {"Down Shift-F5", 2, 1510},  // BILD and below, TEIL left out
+        {"End Shift-F6", 2, 2100},   // above NOTIZ, TEIL left out
         {"Space Space", 0, 0},
     };
     for (const Case& c : cases) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
-        const std::vector<std::string> screens =
-            RunShell(std::string(kOpen) + c.keys + " Alt-Q");
+        const std::vector<std::string> screens = RunShell(std::string(kOpen) + c.keys + " Alt-Q");
         const formats::Request written = LastRequest();
         EXPECT_EQ(written.numbers.selectedCount, c.count) << c.keys;
         EXPECT_EQ(written.numbers.selectedBytes, c.bytes) << c.keys;
@@ -221,8 +220,9 @@ TEST_F(ShellArchive, EmptyArchive) {
     MakeFile("START/BRIEFE.HBX", TestArchive().bytes());
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Space F9 Alt-Q");
     const std::string window = ScreenWith(screens, "Archivinhalt");
-    EXPECT_TRUE(Shows(window, " Total:     0 Datei(en) Größe: 0          Komp.: 0          "
-                              "Ratio: 0.000"))
+    EXPECT_TRUE(Shows(window,
+                      " Total:     0 Datei(en) Größe: 0          Komp.: 0          "
+                      "Ratio: 0.000"))
         << window;
     EXPECT_EQ(LastRequest().numbers.selectedCount, 0);
 }
@@ -330,8 +330,8 @@ protected:
     }
 
     // The state a shell started in C:\START has after the test's keys.
-    ShellState StateAfter(const std::string& archivePath, std::uint16_t count,
-                          std::uint32_t bytes, std::uint16_t dirFocus) {
+    ShellState StateAfter(const std::string& archivePath, std::uint16_t count, std::uint32_t bytes,
+                          std::uint16_t dirFocus) {
         ShellState state = DefaultShellState("C:\\START");
         state.archivePath = archivePath;
         state.selectedCount = count;
@@ -407,12 +407,15 @@ TEST_F(ShellArchiveCommands, NothingMarkedOrDeletionNotConfirmed) {
 }
 
 TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
-    const std::vector<std::string> missing = RunShell(R"(End Space Alt-F3 "PROG" Enter Enter Alt-Q)");
+    const std::vector<std::string> missing =
+        RunShell(R"(End Space Alt-F3 "PROG" Enter Enter Alt-Q)");
     EXPECT_FALSE(ScreenWith(missing, "Datei XSTUB.OVL existiert").empty());
     EXPECT_FALSE(std::filesystem::exists(Host("START/PROG.EXE")));
     EXPECT_EQ(LastRequest().word, "quit");
 
-    const std::string stub = "\x7F" "ELF stub bytes";
+    const std::string stub =
+        "\x7F"
+        "ELF stub bytes";
     MakeFile("PROG/XSTUB.OVL", stub, 1995, 6, 7, 8, 9, 10);
     ::chmod(Host("PROG/XSTUB.OVL").c_str(), 0755);
     MakeFile("START/PROG.EXE", "an older program, overwritten");
@@ -435,8 +438,8 @@ TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
 TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
     MakeDir("ZIEL");
     // Mark BRIEF and NOTIZ; the password dialog follows since BILD has a password.
-    const std::vector<std::string> screens = RunShell(
-        std::string(kOpen) + R"(Space End Space F6 "C:\\ZIEL" Enter "geheim" Enter)");
+    const std::vector<std::string> screens =
+        RunShell(std::string(kOpen) + R"(Space End Space F6 "C:\\ZIEL" Enter "geheim" Enter)");
     EXPECT_FALSE(ScreenWith(screens, "Wohin sollen die Dateien").empty());
     EXPECT_TRUE(Shows(ScreenWith(screens, "******"), "Passwort setzen"));
     ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0);
@@ -450,8 +453,8 @@ TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
 TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
     // A directory that is not there asks again; a blank is the current directory. Esc in the
     // password dialog that follows does not stop the command.
-    const std::vector<std::string> screens = RunShell(
-        std::string(kOpen) + R"(Space F7 "C:\\FEHLT" Enter Enter " " Enter Esc)");
+    const std::vector<std::string> screens =
+        RunShell(std::string(kOpen) + R"(Space F7 "C:\\FEHLT" Enter Enter " " Enter Esc)");
     EXPECT_FALSE(ScreenWith(screens, "Zielverzeichnis nicht gefunden").empty());
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "extractpath");
@@ -472,8 +475,8 @@ TEST_F(ShellArchiveCommands, WholeArchiveFromTheDirectoryWindow) {
     // Every entry but the skipped and the continuation one; the count is of every header.
     RunShell("Down Alt-F6 Esc");
     ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 5, 11887, 1);
-    EXPECT_EQ(RequestRecords(), Expected("test", state, {OffsetRecord(0), OffsetRecord(1),
-                                                         OffsetRecord(3)}));
+    EXPECT_EQ(RequestRecords(),
+              Expected("test", state, {OffsetRecord(0), OffsetRecord(1), OffsetRecord(3)}));
 }
 
 TEST_F(ShellArchiveCommands, WholeArchiveRefusals) {
@@ -506,8 +509,8 @@ TEST_F(ShellArchiveCommands, WholeArchiveRefusals) {
 TEST_F(ShellArchiveCommands, ExtractMultiVolumeArchive) {
     TestArchive first;
     first.SetCounts(2, 12345);
-    first.Add({.name = "GROSS.DAT", .fileSize = 12000, .compressed = 100,
-               .flags = formats::efContinues});
+    first.Add(
+        {.name = "GROSS.DAT", .fileSize = 12000, .compressed = 100, .flags = formats::efContinues});
     MakeFile("START/BRIEFE.HBX", first.bytes());
     RunShell(R"(Down F8 "C:\\START\\SUB" Enter)");
     ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 12345, 1);
