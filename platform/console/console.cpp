@@ -43,6 +43,7 @@ struct State {
   std::unique_ptr<Backend> backend;
   HeadlessBackend* headless = nullptr;  // backend, when it is the headless one
   bool shutDown = false;
+  bool keepScreenOnExit = false;
 
   Event lastPress;
   Clock::time_point lastPressTime{};
@@ -491,6 +492,20 @@ void Delay(unsigned ms) {
 
 // ---- Life cycle and tests ----
 
+// The rows up to the last one that is not blank, as plain text on the terminal's own screen.
+void WriteScreenText() {
+  std::string text;
+  int lastRow = kRows - 1;
+  while (lastRow >= 0 && RowText(lastRow).find_last_not_of(' ') == std::string::npos) --lastRow;
+  for (int row = 0; row <= lastRow; ++row) {
+    std::string line = RowText(row);
+    line.erase(line.find_last_not_of(' ') + 1);
+    text += line + "\n";
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 bool IsHeadless() {
   Device();
   return S().headless != nullptr;
@@ -504,7 +519,10 @@ void Shutdown() {
   Flush();
   s.shutDown = true;
   s.backend->shutdown();
+  if (s.keepScreenOnExit && !s.headless) WriteScreenText();
 }
+
+void KeepScreenOnExit(bool keep) { S().keepScreenOnExit = keep; }
 
 void ResetHeadless() {
   State& s = S();

@@ -252,6 +252,10 @@ bool IsHeadless();
 // drawing is kept in the buffer but no longer shown; a later wait for a key ends the program
 // with exit code 3 and "no more keys", as it does when the terminal's input has ended.
 void Shutdown();
+// On a terminal, the last screen stays readable after the program ends, as a DOS program's
+// output does: after the restore, its rows up to the last one that is not blank are written
+// to the terminal's own screen as plain text. Off by default.
+void KeepScreenOnExit(bool keep);
 // Switches this process to a fresh headless console: blank screen in attribute 7, whole-
 // screen window, cursor (1,1) shape kCursorNormal, no input, no tones, no hook.
 void ResetHeadless();

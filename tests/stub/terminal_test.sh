@@ -63,4 +63,5 @@ wait_for "EXIT=0" || fail "no exit 0 after n"
 cp "$stub" "$root/c/ALLEIN.EXE"
 run ./ALLEIN.EXE
 wait_for "EXIT=0" || fail "the stub alone did not end with exit 0"
+tm capture-pane -p -t stub | grep -qF "Selbstentpacker" || fail "the stub alone left no banner on the screen"
 echo "all passed"
