@@ -169,11 +169,8 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
     if (tv::TApplication::application->executeDialog(dialog, nullptr) == tv::cmCancel) {
         return std::nullopt;
     }
-    state.archivePath = dialog.getFileName();
-    if (formats::SplitPath(state.archivePath).extension.empty()) {
-        state.archivePath += std::string(command.wildcard.substr(1));
-    }
-    state.archivePath = Cut(state.archivePath, kPathLimit);
+    // A full path; a name typed without an extension has the wildcard's.
+    state.archivePath = Cut(dialog.getFileName(), kPathLimit);
     if (!ArchiveAccepted(context, command.command)) return std::nullopt;
     ShowStatus("Making Request File");
     return EngineRequest{std::string(command.word), context.dirWindow.FileList()};

@@ -107,6 +107,28 @@ TEST_F(ShellArchive, WindowOfAnArchive) {
               "│║ Total:     4 Datei(en) Größe: 11887      Komp.: 1358       Ratio: 0.114    ▼▒\n");
 }
 
+// The archive line and header in entry 3 of the window's colours, the counter line in 5,
+// the list in 6 with the highlighted line in 7; the window casts a shadow.
+TEST_F(ShellArchive, WindowColours) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.archivePath = "C:\\START\\BRIEFE.HBX";
+    state.archiveOpen = true;
+    WriteState(state);
+    console::InjectKeys("Alt-Q");
+    TShellApp app(Paths());
+    app.flushScreen();
+    ExpectGolden("archive_window_attributes", console::DumpAttributes());
+    app.run();
+}
+
+TEST_F(ShellArchive, TwoColumns) {
+    ShellState state = DefaultShellState("C:\\START");
+    state.twoColumnFlags = kArchiveTwoColumns;
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
+    const std::string window = ScreenWith(RunShell(std::string(kOpen) + "Alt-Q"), "Archivinhalt");
+    ExpectGolden("archive_two_columns", Rows(window, 2, 8));
+}
+
 TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
     // Lines: BRIEF, BILD, TEIL (continuation), NOTIZ.
     struct Case {
