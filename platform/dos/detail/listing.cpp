@@ -39,11 +39,6 @@ bool SettledFor(const struct stat& st) {
   return latest + 2 < now.tv_sec;
 }
 
-std::string RealPath(const std::string& path) {
-  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
-  return resolved ? std::string(resolved.get()) : std::string();
-}
-
 // A link to the directory that holds it or to one above it puts the tree inside itself:
 // every walk through the tree would go round it until the path limit, and with two such
 // links take exponential time.
@@ -99,6 +94,11 @@ Error ReadListing(const std::string& hostDir, Listing& listing) {
 }
 
 }  // namespace
+
+std::string RealPath(const std::string& path) {
+  std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
+  return resolved ? std::string(resolved.get()) : std::string();
+}
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
   std::string path = dir;

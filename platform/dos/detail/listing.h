@@ -26,5 +26,7 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
 void ForgetListings();
 
 std::string JoinHost(const std::string& dir, std::string_view name);
+// The canonical host path (links and ".." resolved); empty when it cannot be resolved.
+std::string RealPath(const std::string& path);
 
 }  // namespace dos::detail
