@@ -2,7 +2,8 @@
 # The shell's archive commands through the whole cycle, headless: hbxrun starts the shell,
 # which marks files and asks for "add" into a new archive (F2); the engine packs; the shell
 # comes back, opens the archive (Ins), marks every entry and asks for "extractpath" (F7) into
-# a directory; the engine unpacks; the shell comes back with the archive window open.
+# a directory; the engine unpacks; the shell comes back with the archive window open, closes
+# it (Shift+Ins) and makes a self-extracting program of one file (Alt+F3), which then runs.
 #
 # The launcher runs a copy of itself in a scratch bin directory whose "hbx" is a wrapper that
 # gives each run of the real shell its own keys.
@@ -25,7 +26,7 @@ printf 'drinnen\r\n' > "$start/SUB/INNEN.TXT"
 printf 'C: %s\n' "$tmp/c" > "$tmp/drives"
 
 # Lines of the first shell: AUS, SUB, BRIEF.TXT, DATEN.BIN. The second shell lists NEU.HBX
-# last. The third comes back in archive mode and quits.
+# last. The third comes back in archive mode; the fourth quits.
 cat > "$tmp/bin/hbx" <<SCRIPT
 #!/usr/bin/env bash
 runs=\$(( \$(cat "$tmp/shell-runs" 2>/dev/null || echo 0) + 1 ))
@@ -33,6 +34,7 @@ echo \$runs > "$tmp/shell-runs"
 case \$runs in
   1) keys='Down Space Down Space Down Space F2 "NEU" Enter' ;;
   2) keys='End Ins F9 F7 "C:\\\\START\\\\AUS" Enter' ;;
+  3) keys='Shift-Ins Down Down Space Alt-F3 "PROG" Enter' ;;
   *) keys='Alt-Q' ;;
 esac
 HBX_KEYS=\$keys HBX_SCREEN="$tmp/screen-\$runs.txt" exec "$bin/hbx" "\$@"
@@ -44,7 +46,7 @@ chmod +x "$tmp/bin/hbx"
     "$tmp/bin/hbxrun" "$start" > "$tmp/out.txt" 2> "$tmp/err.txt")
 code=$?
 [ "$code" = 0 ] || failed "hbxrun exit $code: $(cat "$tmp/err.txt")"
-[ "$(cat "$tmp/shell-runs" 2>/dev/null)" = 3 ] || failed "shell runs: $(cat "$tmp/shell-runs")"
+[ "$(cat "$tmp/shell-runs" 2>/dev/null)" = 4 ] || failed "shell runs: $(cat "$tmp/shell-runs")"
 
 [ -f "$start/NEU.HBX" ] || failed "the engine did not write NEU.HBX"
 cmp -s "$start/BRIEF.TXT" "$start/AUS/BRIEF.TXT" || failed "BRIEF.TXT not extracted"
@@ -60,4 +62,14 @@ for name in 'INNEN    TXT' 'BRIEF    TXT' 'DATEN    BIN'; do
 done
 # The third shell came back with the archive window.
 grep -q 'Archive C:\\START\\NEU.HBX' "$tmp/screen-3.txt" || failed "archive window not restored"
+
+# PROG.EXE is the stub with the archive behind it, a program that unpacks BRIEF.TXT.
+sea=$start/PROG.EXE
+if [ ! -x "$sea" ]; then
+  failed "PROG.EXE missing or not executable"
+else
+  mkdir -p "$tmp/sea" && (cd "$tmp/sea" && HBX_CONSOLE=headless HBX_KEYS='J Enter Enter' \
+      "$sea" > /dev/null 2>&1) || failed "PROG.EXE ended with exit code $?"
+  cmp -s "$start/BRIEF.TXT" "$tmp/sea/BRIEF.TXT" || failed "PROG.EXE did not unpack BRIEF.TXT"
+fi
 exit $fail
