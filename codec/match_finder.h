@@ -48,7 +48,11 @@
 //     positions are grouped by hash once (a counting sort, ascending within a
 //     group), and a search reads its group backwards from just below pos:
 //     the same candidates in the same order, from contiguous memory, without
-//     a chain of dependent loads.
+//     a chain of dependent loads.  The history half of a later block is the
+//     previous block half, so the previous block's groups serve for it when
+//     the bytes agree: each block groups only its own positions (and the few
+//     history positions past the previous end), and a chain runs through the
+//     block's group, then the previous block's.
 //   - Everything lives in one struct, so a worker thread owns a complete,
 //     independent finder.
 //
@@ -106,14 +110,26 @@ struct Match {
   uint32_t distance = 0;
 };
 
+// Chain methods: positions grouped by hash, ascending within each group.
+struct HashGroups {
+  uint16_t positions[kWindowSize];
+  uint16_t start[kHashSize + 1];  // group h is [start[h], start[h + 1])
+  uint16_t blockStart[kHashSize];   // where its positions from kBlockStart on begin
+};
+
 struct MatchFinder {
   alignas(64) uint8_t window[kWindowSize + kWindowSlack];
   alignas(64) uint16_t head[kHashSize];  // single-candidate methods
-  // Chain methods: the block's positions grouped by hash, ascending within
-  // each group; bucketStart[h] is where group h begins, rank[p] where p stands.
-  uint16_t byHash[kWindowSize];
-  uint16_t rank[kWindowSize];
-  uint16_t bucketStart[kHashSize];
+  // Chain methods: groups[current] holds the positions from groupedFrom to the
+  // block end; below historyEnd the history half's positions are those of the
+  // previous block's groups (its block half, shifted down), or none.
+  HashGroups groups[2];
+  uint16_t rank[kWindowSize];          // where a position stands in groups[current]
+  uint8_t groupedHalf[kHistorySize];   // the block half the current groups were made from
+  uint32_t current = 0;
+  uint32_t groupedFrom = 0;            // first position of groups[current]
+  uint32_t groupedEnd = 0;             // block end of groups[current]; 0: none
+  uint32_t historyEnd = 0;
   uint32_t pairLast[65536];            // stamp + last position of each byte pair
   uint32_t pairNext = 0;               // next position for pairLast
   uint32_t pairStamp = 0;              // advances by 65536 per block
@@ -200,11 +216,6 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
 
   uint32_t best = run > 0 ? run - 1 : 0;
   uint32_t bestDistance = 0;
-  // The chain of pos: the positions of its group before it, from pos - 3 down.
-  const uint32_t groupStart = mf.bucketStart[hashAt(w, pos)];
-  uint32_t at = mf.rank[pos];
-  while (at > groupStart && mf.byHash[at - 1] + 3u > pos) --at;
-  const uint32_t stop = at - std::min(at - groupStart, limit);
   // The four bytes ending at best (bytes 0..best while best is below 3) must
   // agree for a candidate to be longer than best; kept in a register.
   uint32_t from = 0, mask = 0, expected = 0;
@@ -214,17 +225,37 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
     expected = load32(here + from) & mask;
   };
   aimAt();
-  while (at > stop && best < maxLength) {
-    const uint32_t c = mf.byHash[--at];
-    const uint32_t distance = pos - c;
-    // Within the loop best < maxLength, so the cap beats best iff the distance does.
-    if (distance <= best || (load32(w + c + from) & mask) != expected) continue;
-    const uint32_t length = commonPrefix(w + c, here, distance < maxLength ? distance : maxLength);
-    if (length > 2 && length > best) {
-      best = length;
-      bestDistance = distance;
-      aimAt();
+  // Walks entries at - 1 down to stop, each position minus shift.
+  auto walk = [&](const uint16_t* entries, uint32_t at, uint32_t stop, uint32_t shift)
+                  __attribute__((always_inline)) {
+    while (at > stop && best < maxLength) {
+      const uint32_t c = entries[--at] - shift;
+      const uint32_t distance = pos - c;
+      // Within the loop best < maxLength, so the cap beats best iff the distance does.
+      if (distance <= best || (load32(w + c + from) & mask) != expected) continue;
+      const uint32_t length = commonPrefix(w + c, here, distance < maxLength ? distance : maxLength);
+      if (length > 2 && length > best) {
+        best = length;
+        bestDistance = distance;
+        aimAt();
+      }
     }
+  };
+
+  // The chain of pos: the positions of its group before it, from pos - 3 down,
+  // then those of the history half's own group, newest first.
+  const uint32_t h = hashAt(w, pos);
+  const HashGroups& groups = mf.groups[mf.current];
+  const uint32_t groupStart = groups.start[h];
+  uint32_t at = mf.rank[pos];
+  while (at > groupStart && groups.positions[at - 1] + 3u > pos) --at;
+  const uint32_t taken = std::min(at - groupStart, limit);
+  walk(groups.positions, at, at - taken, 0);
+  if (mf.historyEnd != 0 && taken < limit) {
+    // The previous block's positions from kBlockStart on are the history half's.
+    const HashGroups& previous = mf.groups[mf.current ^ 1];
+    const uint32_t top = previous.start[h + 1];
+    walk(previous.positions, top, top - std::min(top - previous.blockStart[h], limit - taken), kBlockStart);
   }
 
   Match result;
