@@ -11,13 +11,13 @@
 namespace shell::testing {
 
 struct TestEntry {
-    std::string name;  // NAME.EXT
+    std::string name{};  // NAME.EXT
     std::int32_t fileSize = 0;
     std::int32_t compressed = 0;  // data bytes after header, path and comment
     std::uint8_t flags = 0;
     std::uint8_t status = 0;
-    std::string path;  // stored path
-    std::string comment;
+    std::string path{};  // stored path
+    std::string comment{};
     std::uint8_t attributes = 0x20;
     std::uint32_t dateTime = (14u << 25) | (3u << 21) | (5u << 16) | (9u << 11) | (5u << 5) | 3u;
 };
