@@ -72,17 +72,26 @@ ProgramEnd TerminalKeeper::Run(const std::string& program, const std::vector<std
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    // SIGTERM and SIGHUP wait until the child is known, so that one arriving just after the
+    // fork is still passed on to it.
+    sigset_t passedOn, previous;
+    sigemptyset(&passedOn);
+    sigaddset(&passedOn, SIGTERM);
+    sigaddset(&passedOn, SIGHUP);
+    ::sigprocmask(SIG_BLOCK, &passedOn, &previous);
     const pid_t child = ::fork();
-    if (child < 0) return {false, 0, false};
     if (child == 0) {
         SetHandler(SIGINT, SIG_DFL);
         SetHandler(SIGQUIT, SIG_DFL);
         SetHandler(SIGTERM, SIG_DFL);
         SetHandler(SIGHUP, SIG_DFL);
+        ::sigprocmask(SIG_SETMASK, &previous, nullptr);
         ::execv(program.c_str(), argv.data());
         _exit(127);
     }
-    runningChild = child;
+    if (child > 0) runningChild = child;
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (child < 0) return {false, 0, false};
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
