@@ -54,6 +54,24 @@ std::size_t LineMemory(const std::string& line) {
     return line.size() + sizeof(std::string);
 }
 
+// Takes blocks of the memory budget until they cover `charged` bytes of lines. A block the
+// budget cannot give is left to the memory check before the next entry, so a list never holds
+// more than memory does, whatever the archive claims.
+void ChargeList(std::vector<dos::HeapBlock>& blocks, std::size_t charged) {
+    while (charged > blocks.size() * kListMemoryBlock) {
+        dos::HeapBlock block(kListMemoryBlock);
+        if (!block) return;
+        blocks.push_back(std::move(block));
+    }
+}
+
+// An entry that runs past the end of the file ends the program, as an I/O error does.
+[[noreturn]] void EntryPastTheEnd(dos::File& archive) {
+    archive.Close();
+    common::MessageBoxWait(common::Cp437(" Strukture des Archivs ist zerstört"));
+    common::EndProgram();
+}
+
 }  // namespace
 
 TArchiveListBox::TArchiveListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
@@ -102,19 +120,12 @@ void TArchiveWindow::ReadArchiveDirectory() {
         }
         totals_.uncompressed += entry.header.fileSize;
         if (entry.header.skipped()) return true;
-        if (entry.next > archiveSize) {
-            archive.Close();
-            common::MessageBoxWait(common::Cp437(" Strukture des Archivs ist zerstört"));
-            common::EndProgram();
-        }
+        if (entry.next > archiveSize) EntryPastTheEnd(archive);
         totals_.compressed += CompressedSize(entry.header);
         if (entry.header.hasFlag(formats::efPassword)) passwordSeen_ = true;
         std::string line = FormatArchiveEntryLine(entry.header, entry.offset);
-        for (charged += LineMemory(line); charged > listMemory_.size() * kListMemoryBlock;) {
-            dos::HeapBlock block(kListMemoryBlock);
-            if (!block) break;  // the next entry meets the memory check
-            listMemory_.push_back(std::move(block));
-        }
+        charged += LineMemory(line);
+        ChargeList(listMemory_, charged);
         InsertSorted(lines, std::move(line),
                      [this](const std::string& existing, const std::string& added) {
                          return CompareArchiveLines(existing, added, state_.sortKey,
