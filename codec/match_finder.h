@@ -225,18 +225,24 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
     expected = load32(here + from) & mask;
   };
   aimAt();
-  // Walks entries at - 1 down to stop, each position minus shift.
+  // Walks entries at - 1 down to stop, each position minus shift, while best
+  // is below maxLength.  A candidate whose distance is not above best cannot
+  // beat it (its length is capped by the distance); past the first one whose
+  // distance is, every later distance is larger still and stays above best,
+  // since a new best is at most its own distance.  So only the nearest
+  // candidates need the distance test.
   auto walk = [&](const uint16_t* entries, uint32_t at, uint32_t stop, uint32_t shift)
                   __attribute__((always_inline)) {
-    while (at > stop && best < maxLength) {
+    while (at > stop && pos - (entries[at - 1] - shift) <= best) --at;
+    while (at > stop) {
       const uint32_t c = entries[--at] - shift;
+      if ((load32(w + c + from) & mask) != expected) continue;
       const uint32_t distance = pos - c;
-      // Within the loop best < maxLength, so the cap beats best iff the distance does.
-      if (distance <= best || (load32(w + c + from) & mask) != expected) continue;
       const uint32_t length = commonPrefix(w + c, here, distance < maxLength ? distance : maxLength);
       if (length > 2 && length > best) {
         best = length;
         bestDistance = distance;
+        if (best == maxLength) return;
         aimAt();
       }
     }
@@ -251,7 +257,7 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
   while (at > groupStart && groups.positions[at - 1] + 3u > pos) --at;
   const uint32_t taken = std::min(at - groupStart, limit);
   walk(groups.positions, at, at - taken, 0);
-  if (mf.historyEnd != 0 && taken < limit) {
+  if (mf.historyEnd != 0 && taken < limit && best < maxLength) {
     // The previous block's positions from kBlockStart on are the history half's.
     const HashGroups& previous = mf.groups[mf.current ^ 1];
     const uint32_t top = previous.start[h + 1];
