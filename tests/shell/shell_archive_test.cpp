@@ -379,19 +379,20 @@ TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
         const char* name;
         const char* message;  // empty: the request is written
         const char* word;
+        const char* archivePath;
     };
     const Case cases[] = {
-        {"F2", "KURZ", "    KURZ.HBX ist kein HB-Archiv", ""},
-        {"F4", "KURZ", "    KURZ.HBX ist kein HB-Archiv", ""},
-        {"F3", "KURZ", "    KURZ.HBX ist kein HB-Archiv", ""},
-        {"F3", "NOTIZ.TXT", "   NOTIZ.TXT ist kein HB-Archiv", ""},
-        {"F3", "NEU", "Archiv muß existieren", ""},
-        {"F4", "NEU", "", "update"},
-        {"F3", "BRIEFE", "", "freshen"},
-        {"F2", "BRIEFE", "", "add"},
-        {"Alt-F2", "NEU", "Ein MVA wird nur als neue Datei", ""},
-        {"Alt-F2", "BRIEFE", "Ein MVA wird nur als neue Datei", ""},
-        {"Alt-F2", "A:\\\\NEU", "", "MVA"},
+        {"F2", "KURZ", "    KURZ.HBX ist kein HB-Archiv", "", ""},
+        {"F4", "KURZ", "    KURZ.HBX ist kein HB-Archiv", "", ""},
+        {"F3", "KURZ", "    KURZ.HBX ist kein HB-Archiv", "", ""},
+        {"F3", "NOTIZ.TXT", "   NOTIZ.TXT ist kein HB-Archiv", "", ""},
+        {"F3", "NEU", "Archiv muß existieren", "", ""},
+        {"F4", "NEU", "", "update", "C:\\START\\NEU.HBX"},
+        {"F3", "BRIEFE", "", "freshen", "C:\\START\\BRIEFE.HBX"},
+        {"F2", "BRIEFE", "", "add", "C:\\START\\BRIEFE.HBX"},
+        {"Alt-F2", "NEU", "Ein MVA wird nur als neue Datei", "", ""},
+        {"Alt-F2", "BRIEFE", "Ein MVA wird nur als neue Datei", "", ""},
+        {"Alt-F2", "A:\\\\NEU", "", "MVA", "A:\\NEU.HBX"},
     };
     for (const Case& c : cases) {
         console::ResetHeadless();
@@ -404,8 +405,10 @@ TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
             EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << keys;
             EXPECT_EQ(written.word, "quit") << keys;
         } else {
-            EXPECT_EQ(written.word, c.word) << keys;
-            EXPECT_EQ(written.workList, std::vector<std::string>{"NOTIZ.TXT"}) << keys;
+            // NOTIZ.TXT (9 bytes) on line 3 of SUB, BRIEFE.HBX, KURZ.HBX, NOTIZ.TXT.
+            EXPECT_EQ(RequestRecords(),
+                      Expected(c.word, StateAfter(c.archivePath, 1, 9, 3), {"NOTIZ.TXT"}))
+                << keys;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(Host("START/NEU.HBX")));
