@@ -67,4 +67,11 @@ WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&
     return WalkEnd::End;
 }
 
+bool RunsPastTheEnd(dos::File& file) {
+    const std::uint32_t size = FileSize(file);
+    return WalkArchive(file, [size](const WalkedEntry& entry) {
+               return entry.header.skipped() || entry.next <= size;
+           }) == WalkEnd::Stopped;
+}
+
 }  // namespace shell

@@ -53,6 +53,9 @@ enum class WalkEnd {
 // included; `visit` returns false to stop. A walk always advances, so it ends on any file.
 WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&)>& visit);
 
+// Whether a listed entry (status bit 7 clear) runs past the end of the file.
+bool RunsPastTheEnd(dos::File& file);
+
 // The file's size in bytes.
 std::uint32_t FileSize(dos::File& file);
 

@@ -94,17 +94,22 @@ void TShellApp::OpenArchive() {
 }
 
 // The archive window of the last run comes back, unless its archive lies on a removable
-// drive, whose disk may have changed. An archive that cannot be opened any more leaves the
-// shell in directory mode: ending here would stop every later start of the shell too.
+// drive, whose disk may have changed. An archive that cannot be opened any more, or one whose
+// reading would end the program, leaves the shell in directory mode: ending here would end
+// every later start of the shell too, since the request file asks for the window again.
 void TShellApp::ReopenArchive() {
     const bool wasOpen = state_.archiveOpen;
     state_.archiveOpen = false;
     if (!wasOpen || state_.archivePath.empty() || state_.archivePath[0] <= 'B') return;
-    if (dos::Open(state_.archivePath, dos::Access::Read, common::Io().archiveFile) !=
-        dos::errNone) {
+    dos::File& archive = common::Io().archiveFile;
+    if (dos::Open(state_.archivePath, dos::Access::Read, archive) != dos::errNone) return;
+    if (!AcceptOpenedArchive(false)) return;
+    if (RunsPastTheEnd(archive)) {
+        common::CheckIO(archive.Close());
+        tv::messageBox(DamagedArchiveText(state_.archivePath), tv::mfInformation | tv::mfOKButton);
         return;
     }
-    if (AcceptOpenedArchive(false)) EnterArchiveMode();
+    EnterArchiveMode();
 }
 
 bool TShellApp::AcceptOpenedArchive(bool leadingBlank) {

@@ -204,6 +204,22 @@ TEST_F(ShellArchive, RestoreChecks) {
     }
 }
 
+// An archive that would end the shell as it is read is not reopened at the next start: the
+// request file would ask for it again at every start.
+TEST_F(ShellArchive, RestoreOfAnArchiveCutShort) {
+    RunShell(std::string(kOpen) + "Alt-Q");
+    std::string bytes = ReadHost("START/BRIEFE.HBX");
+    bytes.pop_back();
+    MakeFile("START/BRIEFE.HBX", bytes);
+    console::ResetHeadless();
+    const std::vector<std::string> screens = RunShell("Enter Alt-Q");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_FALSE(Shows(screens.front(), "Archivinhalt"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "quit");
+    EXPECT_FALSE(written.options.archiveWindowOpen);
+}
+
 TEST_F(ShellArchive, RefusedArchives) {
     MakeFile("START/NEU.HBX", TestArchive({}, 0x23).bytes());
     MakeFile("START/KURZ.HBX", std::string("\xAD\x36\x22", 3));
