@@ -5,8 +5,8 @@
 // the common module's archiveFile, where the archive edits copy entries from), the user marks
 // entries, and the extraction commands take the marked lines' header offsets. Reading the
 // directory never trusts the archive: a damaged header ends the listing with a message and
-// keeps the lines read so far; an entry that runs past the end of the file ends the program,
-// as it did on DOS.
+// keeps the lines read so far; an entry that runs past the end of the file ends the program
+// with a box that waits for a key, as an I/O error does.
 #pragma once
 
 #include <cstdint>
