@@ -158,10 +158,10 @@ void TShellApp::CloseArchive() {
     passwordSeen_ = false;
 }
 
-void TShellApp::RunEngineCommand(std::uint16_t command) {
+void TShellApp::RunArchiveCommand(std::uint16_t command) {
     const ArchiveCommandContext context{state_, paths_.programDir, *dirWindow_, archiveWindow_,
                                         passwordSeen_};
-    std::optional<EngineRequest> request = shell::RunEngineCommand(command, context);
+    std::optional<EngineRequest> request = RunEngineCommand(command, context);
     if (request) Request(request->word, std::move(request->workList));
 }
 
@@ -212,7 +212,7 @@ void TShellApp::handleEvent(tv::TEvent& event) {
     TApplication::handleEvent(event);
     if (event.what != tv::evCommand) return;
     if (IsEngineCommand(event.message.command)) {
-        RunEngineCommand(event.message.command);
+        RunArchiveCommand(event.message.command);
         clearEvent(event);
         return;
     }

@@ -75,7 +75,7 @@ private:
     bool AcceptOpenedArchive(bool leadingBlank);
     void EnterArchiveMode();
     void CloseArchive();
-    void RunEngineCommand(std::uint16_t command);
+    void RunArchiveCommand(std::uint16_t command);
 
     ShellPaths paths_;
     ShellState state_;
