@@ -66,10 +66,10 @@ void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> 
 namespace {
 
 // The symbol part of a block: the same bits as BitWriter, gathered in a 64-bit
-// register and stored four bytes at a time, so that a match (code and extra
-// bits of length and distance) costs two shifts and ORs.  It takes over from
-// the BitWriter after the table description and stores whole words, so the
-// buffer needs 8 bytes of room past the stop byte (it has 19).
+// register that is stored whole after every code, the output moving on by the
+// bytes completed, so that no code waits on a branch.  It takes over from the
+// BitWriter after the table description; the buffer needs 8 bytes of room past
+// the stop byte (it has 19), and its zero bytes stay zero past the bits.
 class SymbolWriter {
  public:
   SymbolWriter(uint8_t* buffer, const BitWriter& from)
@@ -78,32 +78,25 @@ class SymbolWriter {
         bits_(*out_ & ((1u << from.bitIndex()) - 1)),
         count_(from.bitIndex()) {}
 
-  // value has no bits at or above width; width + pending bits stay below 64.
+  // value has no bits at or above width; width is at most 56 (a code with its
+  // extra bits has at most 31).
   HBX_HOT void put(uint64_t value, unsigned width) {
     bits_ |= value << count_;
     count_ += width;
-    if (count_ >= 32) {
-      store(static_cast<uint32_t>(bits_));
-      out_ += 4;
-      bits_ >>= 32;
-      count_ -= 32;
-    }
-  }
-
-  uint32_t byteIndex() const { return static_cast<uint32_t>(out_ - buffer_) + count_ / 8; }
-
-  // Stores the pending bits; returns the byte index of the next free bit.
-  uint32_t finish() {
     store(bits_);
-    return byteIndex();
+    const unsigned bytes = count_ >> 3;  // below 8: fewer than 64 bits pending
+    out_ += bytes;
+    bits_ >>= 8 * bytes;
+    count_ &= 7;
   }
+
+  uint32_t byteIndex() const { return static_cast<uint32_t>(out_ - buffer_); }
+
+  // The pending bits are stored already; returns the byte index of the next free bit.
+  uint32_t finish() const { return byteIndex(); }
 
  private:
-  void store(uint32_t word) {  // little-endian, whatever the host
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
-    std::memcpy(out_, &word, sizeof word);
-  }
-  void store(uint64_t word) {
+  void store(uint64_t word) {  // little-endian, whatever the host
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     std::memcpy(out_, &word, sizeof word);
   }
@@ -111,7 +104,7 @@ class SymbolWriter {
   uint8_t* buffer_;
   uint8_t* out_;
   uint64_t bits_;
-  unsigned count_;
+  unsigned count_;  // pending bits in the byte at out_, below 8
 };
 
 // The literal/length and distance codes a block's symbols are written with.
