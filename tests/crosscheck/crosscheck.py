@@ -24,7 +24,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hbx_reference as ref  # noqa: E402
 
-PASSWORD = b"Geheim#42"
+PASSWORD = b"Geheim#42Wort"                  # 13 characters: the key folds the first 12
+COMMENT = b"Archiv zum Abgleich\r\nzweite Zeile\r\n"
 FILE_TIME = (2021, 6, 15, 12, 34, 57)          # odd seconds: the entry keeps 56
 ENGINE_ARGS = ["C:\\IN\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"]
 LOG_ROWS = 10                                   # entries per test/extract run (log fits)
@@ -102,10 +103,47 @@ def far_back(rng, size, tail):
     return (first + text(rng, 32000 - tail, b"\n") + first[:tail])[:size]
 
 
-# (file name, stored directory, generator, size, seed)
+def chain_probe(rng, size, depth):
+    """The best candidate for the last key is the depth-th on its hash chain: it is found
+    only when the chain walk looks at that many candidates (limits 50 and 3000)."""
+    key = b"#~%"                                   # the only triples with '~' in the middle
+
+    def letters(n):
+        return bytes(rng.choice(b"abcdefghijklmnoqrstuvwxyz") for _ in range(n))
+    tail = letters(20)
+    out = key + tail + b"".join(key + letters(4) for _ in range(depth - 1))
+    return (out + b"!" + key + tail + letters(size))[:size]
+
+
+def unflushed_tail(rng, size):
+    """Block one ends in text that block two repeats: SuperFast stops block one at the
+    writer's limit before that text and never inserts it; the other methods do."""
+    tail = text(rng, 1500, b"\n")
+    return (noise(rng, 30500) + tail + tail + text(rng, size, b"\n"))[:size]
+
+
+def first_position(rng, size):
+    """Block two repeats the first bytes of block one (a hash nothing else has): the head
+    entry 32003 does not survive the move into the history half, 32004 does."""
+    start = bytes([1, 2, 3, 4, 5, 6])
+    return (start + text(rng, 31994, b"\n") + text(rng, 1000, b"\n") + start
+            + text(rng, size, b"\n"))[:size]
+
+
+def run_after_match(rng, size):
+    """A match ends in "^", then "^^^^*" follows: the chain's best (length 4) leaves the test
+    byte "*", which is not the byte before, so no run of distance 1 replaces it."""
+    def filler():
+        return text(rng, 300, b"\n")
+    return (filler() + b"<=>@^?" + filler() + b"^^^^?" + filler() + b"<=>@^^^^^*"
+            + filler() + text(rng, size, b"\n"))[:size]
+
+
+# (file name, stored directory, generator, size, seed); ONE is made read-only.
 INPUTS = [
     ("EMPTY.BIN", "", lambda rng, n: b"", 0, 1),
-    ("ONE.BIN", "", lambda rng, n: b"A", 1, 2),
+    ("ONE", "", lambda rng, n: b"A", 1, 2),
+    ("ZEROS.BIN", "", lambda rng, n: bytes(n), 1000, 19),
     ("RUNS.BIN", "", runs, 12000, 3),
     ("RANDOM.BIN", "", noise, 3000, 4),
     ("TEXT7.TXT", "", lambda rng, n: text(rng, n, b"\n"), 12000, 5),
@@ -118,11 +156,19 @@ INPUTS = [
     ("S32001.TXT", "", lambda rng, n: text(rng, n, words=HIGH_WORDS), 32001, 12),
     ("WINDOW.TXT", "", lambda rng, n: text(rng, n, words=HIGH_WORDS), 70000, 13),
     ("LIMIT.BIN", "", tokens, 32000, 14),
-    ("LONGMAT.BIN", "", long_matches, 8000, 15),
+    ("LONGMAT.BIN", "SUB\\DEEPER\\", long_matches, 8000, 15),
     ("REDSTORE.BIN", "", reduced_but_stored, 48000, 16),
     ("FAR8.BIN", "", lambda rng, n: far_back(rng, n, 8), 64000, 17),
     ("FAR3.BIN", "", lambda rng, n: far_back(rng, n, 3), 64000, 18),
+    ("CHAIN50.BIN", "", lambda rng, n: chain_probe(rng, n, 50), 400, 20),
+    ("CHAIN51.BIN", "", lambda rng, n: chain_probe(rng, n, 51), 400, 21),
+    ("CHN3000.BIN", "", lambda rng, n: chain_probe(rng, n, 3000), 21100, 22),
+    ("CHN3001.BIN", "", lambda rng, n: chain_probe(rng, n, 3001), 21100, 23),
+    ("SFSTOP.BIN", "", unflushed_tail, 36000, 24),
+    ("HEAD0.BIN", "", first_position, 36000, 25),
+    ("RUNTEST.BIN", "", run_after_match, 1500, 26),
 ]
+READ_ONLY = "ONE"
 
 
 def make_inputs():
@@ -266,19 +312,33 @@ def explain(ours, theirs, label):
 
 # --- The cross-check -----------------------------------------------------------------------
 
-def reference_archive(inputs, method, password, coded, date_time):
+def reference_archive(inputs, method, password, coded, date_time, comment=b""):
     entries = []
     for name, directory, data in inputs:
         stem, ext = dos_name(name)
+        attributes = 0x21 if name == READ_ONLY else 0x20
         entries.append(ref.pack_entry(data, method, stem, ext, directory.encode(), date_time,
-                                      0x20, password, coded[name]))
-    return ref.write_archive(entries)
+                                      attributes, password, coded[name]))
+    return ref.write_archive(entries, comment)
 
 
 # What each input is there for, checked on the reference's own blocks so that the table
 # keeps reaching its edge cases: (input, methods, description, test of the block traces).
 def _matches(trace):
     return [s for block in trace for s in block.get("symbols") or () if len(s) == 3]
+
+
+def _has_length(trace, length):
+    return any(s[2] == length for s in _matches(trace))
+
+
+def _from_tail(trace):
+    """A match of block two whose source is block one's last 1500 bytes."""
+    return any(30500 <= s[0] - s[1] < 32000 for s in _matches(trace[1:]))
+
+
+def _far(trace, length):
+    return any(s[2] == length and s[1] > 32000 for s in _matches(trace))
 
 
 PURPOSES = [
@@ -299,6 +359,21 @@ PURPOSES = [
     ("RANDOM.BIN", "sflnm", "a stored block", lambda t: t[0]["flags"] == 0),
     ("S32001.TXT", "sflnm", "a last block of one byte", lambda t: t[-1]["length"] == 1),
     ("WINDOW.TXT", "sflnm", "more blocks than the window holds", lambda t: len(t) == 3),
+    ("ZEROS.BIN", "nm", "a block without literals",
+     lambda t: not any(len(s) == 2 for s in t[0]["symbols"])),
+    ("CHAIN50.BIN", "n", "the 50th candidate on a chain", lambda t: _has_length(t, 23)),
+    ("CHAIN51.BIN", "n", "no 51st candidate", lambda t: not _has_length(t, 23)),
+    ("CHN3000.BIN", "m", "the 3000th candidate on a chain", lambda t: _has_length(t, 23)),
+    ("CHN3001.BIN", "m", "no 3001st candidate", lambda t: not _has_length(t, 23)),
+    ("SFSTOP.BIN", "s", "positions after the writer's limit are not inserted",
+     lambda t: not _from_tail(t)),
+    ("SFSTOP.BIN", "fl", "positions after the writer's limit are inserted", _from_tail),
+    ("HEAD0.BIN", "sfl", "head entry 32003 emptied, 32004 kept",
+     lambda t: _far(t, 5) and not _far(t, 6)),
+    ("HEAD0.BIN", "nm", "position 0 on the chains", lambda t: _far(t, 6)),
+    ("RUNTEST.BIN", "nm", "a chain match kept where the byte before starts a run",
+     lambda t: any(a[0] + a[2] == b[0] and b[1:] != (1, 4) and b[2] == 4
+                   for a, b in zip(_matches(t), _matches(t)[1:]))),
 ]
 
 
@@ -314,7 +389,7 @@ def check_purposes(archive, letter):
     return missed
 
 
-def engine_packs(machine, inputs, letter, password, expected):
+def engine_packs(machine, inputs, letter, password, comment, expected):
     """(a) and (b): the engine's archive against the reference's, and decoded by it."""
     tag = "password" if password else "plain"
     failures = []
@@ -323,6 +398,7 @@ def engine_packs(machine, inputs, letter, password, expected):
         os.remove(archive)
     machine.run_request("word=add", "archive=C:\\IN\\OURS.HBX", "method=" + letter,
                         "password=" + password.decode(), "count=%d" % len(inputs),
+                        "comment=" + ("C:\\WORK\\COMMENT.TXT" if comment else ""),
                         "bytes=%d" % sum(len(d) for _, _, d in inputs),
                         *["file=" + directory + name for name, directory, _ in inputs])
     with open(archive, "rb") as f:
@@ -387,6 +463,10 @@ def main(argv):
             with open(path, "wb") as f:
                 f.write(data)
             os.utime(path, (stamp, stamp))
+            if name == READ_ONLY:
+                os.chmod(path, 0o444)
+        with open(machine.host("WORK", "COMMENT.TXT"), "wb") as f:
+            f.write(COMMENT)
         date_time = ref.dos_date_time(*FILE_TIME)
 
         started = time.time()
@@ -396,12 +476,12 @@ def main(argv):
         for name, _, data in inputs:
             print("  %-13s %6d bytes -> %6d" % (name, len(data), len(coded[name][0])))
 
-        for password in (b"", PASSWORD):
-            expected = reference_archive(inputs, method, password, coded, date_time)
+        for password, comment in ((b"", b""), (PASSWORD, COMMENT)):
+            expected = reference_archive(inputs, method, password, coded, date_time, comment)
             if not password:
                 failures += ["input table no longer reaches " + m
                              for m in check_purposes(expected, letter)]
-            failures += engine_packs(machine, inputs, letter, password, expected)
+            failures += engine_packs(machine, inputs, letter, password, comment, expected)
             failures += engine_reads(machine, inputs, password, expected)
     finally:
         machine.close()
