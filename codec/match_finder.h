@@ -287,14 +287,20 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
 HBX_HOT Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
   const uint8_t* w = mf.window;
   const uint32_t c = mf.head[hashAt(w, pos)];
-  if (c == kNoPosition || w[c] != w[pos] || w[c + 1] != w[pos + 1]) return {};
+  // The empty mark reads the window's slack, harmlessly: it is rejected anyway.
+  const uint64_t diff = load64(w + c) ^ load64(w + pos);
+  if ((c == kNoPosition) | ((diff & 0xFFFF) != 0)) return {};
   const uint32_t maxLength = end - pos;
   Match m;
   if (w[pos - 1] == w[pos] && w[pos] == w[pos + 1]) {
     m = {runLength(w + pos, w[pos], maxLength), 1};
   } else {
     const uint32_t distance = pos - c;
-    m = {commonPrefix(w + c, w + pos, distance < maxLength ? distance : maxLength), distance};
+    const uint32_t cap = distance < maxLength ? distance : maxLength;
+    // The first eight bytes are compared already.
+    const uint32_t length = diff != 0 ? static_cast<uint32_t>(__builtin_ctzll(diff)) >> 3
+                                      : commonPrefix(w + c, w + pos, cap);
+    m = {length < cap ? length : cap, distance};
   }
   if (m.length < 3) return {};
   return m;
