@@ -139,6 +139,13 @@ def run_after_match(rng, size):
             + filler() + text(rng, size, b"\n"))[:size]
 
 
+def writer_edge(rng, size, noisy):
+    """Noise, a run of zeros, one last literal: with the noise lengths of the table (seed
+    30) the writer stands at byte 31996 or 31997 before that literal, so the block is
+    coded in the first case and given up (stored) in the second."""
+    return noise(rng, 32000)[:noisy] + bytes(size - noisy - 1) + b"\x01"
+
+
 # (file name, stored directory, generator, size, seed); ONE is made read-only.
 INPUTS = [
     ("EMPTY.BIN", "", lambda rng, n: b"", 0, 1),
@@ -167,6 +174,12 @@ INPUTS = [
     ("SFSTOP.BIN", "", unflushed_tail, 36000, 24),
     ("HEAD0.BIN", "", first_position, 36000, 25),
     ("RUNTEST.BIN", "", run_after_match, 1500, 26),
+    ("EDGES96.BIN", "", lambda rng, n: writer_edge(rng, n, 30342), 32000, 30),
+    ("EDGES97.BIN", "", lambda rng, n: writer_edge(rng, n, 30343), 32000, 30),
+    ("EDGEF96.BIN", "", lambda rng, n: writer_edge(rng, n, 31922), 32000, 30),
+    ("EDGEF97.BIN", "", lambda rng, n: writer_edge(rng, n, 31923), 32000, 30),
+    ("EDGEN96.BIN", "", lambda rng, n: writer_edge(rng, n, 31894), 32000, 30),
+    ("EDGEN97.BIN", "", lambda rng, n: writer_edge(rng, n, 31895), 32000, 30),
 ]
 READ_ONLY = "ONE"
 
@@ -371,6 +384,12 @@ PURPOSES = [
     ("HEAD0.BIN", "sfl", "head entry 32003 emptied, 32004 kept",
      lambda t: _far(t, 5) and not _far(t, 6)),
     ("HEAD0.BIN", "nm", "position 0 on the chains", lambda t: _far(t, 6)),
+    ("EDGES96.BIN", "s", "a block coded up to the writer's limit", lambda t: t[0]["flags"]),
+    ("EDGES97.BIN", "s", "a block given up at the writer's limit", lambda t: not t[0]["flags"]),
+    ("EDGEF96.BIN", "fl", "a block coded up to the writer's limit", lambda t: t[0]["flags"]),
+    ("EDGEF97.BIN", "fl", "a block given up at the writer's limit", lambda t: not t[0]["flags"]),
+    ("EDGEN96.BIN", "nm", "a block coded up to the writer's limit", lambda t: t[0]["flags"]),
+    ("EDGEN97.BIN", "nm", "a block given up at the writer's limit", lambda t: not t[0]["flags"]),
     ("RUNTEST.BIN", "nm", "a chain match kept where the byte before starts a run",
      lambda t: any(a[0] + a[2] == b[0] and b[1:] != (1, 4) and b[2] == 4
                    for a, b in zip(_matches(t), _matches(t)[1:]))),
