@@ -1,3 +1,4 @@
+#include "engine/operation_start.h"
 #include "engine/extract.h"
 
 #include <cctype>
@@ -277,14 +278,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
 }
 
 void Extract(EngineState& state) {
-    if (codec::codecSetUp(state.codecBuffers, state.operation,
-                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
-        common::Io().archiveFile.Close();
-        return;
-    }
-    SetUpScreen(state);
-    ShowTitle(state, state.testMode ? kTestTitle : kExtractTitle);
+    if (!StartOperation(state, state.testMode ? kTestTitle : kExtractTitle)) return;
 
     dos::File& archive = common::Io().archiveFile;
     common::CheckIO(archive.Seek(0));

@@ -1,3 +1,4 @@
+#include "engine/operation_start.h"
 #include "engine/pack.h"
 
 #include <algorithm>
@@ -331,14 +332,7 @@ void Rebuild::Finish() {
 }
 
 void Rebuild::Run() {
-    if (codec::codecSetUp(state_.codecBuffers, state_.operation,
-                          static_cast<codec::CompressionMethod>(state_.method)) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
-        common::Io().archiveFile.Close();
-        return;
-    }
-    SetUpScreen(state_);
-    ShowTitle(state_, TitleOf(mode_));
+    if (!StartOperation(state_, TitleOf(mode_))) return;
     if (!ReadArchiveHeader()) return;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();

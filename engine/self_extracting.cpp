@@ -1,3 +1,4 @@
+#include "engine/operation_start.h"
 #include "engine/self_extracting.h"
 
 #include <filesystem>
@@ -32,14 +33,7 @@ void MakeExecutable(const std::string& dosPath) {
 
 void CompleteSelfExtracting(EngineState& state) {
     common::IoState& io = common::Io();
-    if (codec::codecSetUp(state.codecBuffers, state.operation,
-                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
-        io.archiveFile.Close();
-        return;
-    }
-    SetUpScreen(state);
-    ShowTitle(state, kSelfExtractingTitle);
+    if (!StartOperation(state, kSelfExtractingTitle)) return;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/common.h"
+#include "engine/operation_start.h"
 #include "engine/delete_list.h"
 #include "engine/new_archive.h"
 #include "engine/pack.h"
@@ -192,14 +193,7 @@ bool VolumeOutput::NextVolume() {
 
 void CreateVolumes(EngineState& state) {
     common::IoState& io = common::Io();
-    if (codec::codecSetUp(state.codecBuffers, state.operation,
-                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
-        io.archiveFile.Close();
-        return;
-    }
-    SetUpScreen(state);
-    ShowTitle(state, kMultiVolumeTitle);
+    if (!StartOperation(state, kMultiVolumeTitle)) return;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "common/common.h"
+#include "engine/operation_start.h"
 #include "engine/screen.h"
 #include "engine/volume_operations.h"
 
@@ -82,14 +83,7 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
 
 void ExtractVolumes(EngineState& state) {
     common::IoState& io = common::Io();
-    if (codec::codecSetUp(state.codecBuffers, state.operation,
-                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
-        io.archiveFile.Close();
-        return;
-    }
-    SetUpScreen(state);
-    ShowTitle(state, kExtractVolumesTitle);
+    if (!StartOperation(state, kExtractVolumesTitle)) return;
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
