@@ -7,7 +7,8 @@ set -euo pipefail
 build_dir=$(cd "${1:?usage: bench/run.sh BUILD_DIR [benchmark options]}" && pwd)
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-corpus_source=${HBX_CORPUS_SOURCE:-/work/shared/corpus/silesia}
+# The corpus lies in shared/ beside the checkout.
+corpus_source=${HBX_CORPUS_SOURCE:-$here/../../shared/corpus/silesia}
 
 export HBX_CORPUS="$build_dir/corpus"
 mkdir -p "$HBX_CORPUS"
