@@ -218,9 +218,13 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
   uint32_t bestDistance = 0;
   // The four bytes ending at best (bytes 0..best while best is below 3) must
   // agree for a candidate to be longer than best; kept in a register.
-  uint32_t from = 0, mask = 0, expected = 0;
+  // probe is the window from that first byte on, so that a candidate's four
+  // bytes are one load at probe + c.
+  const uint8_t* probe = w;
+  uint32_t mask = 0, expected = 0;
   auto aimAt = [&] {
-    from = best >= 3 ? best - 3 : 0;
+    const uint32_t from = best >= 3 ? best - 3 : 0;
+    probe = w + from;
     mask = best >= 3 ? 0xFFFFFFFFu : 0xFFFFFFFFu >> (8 * (3 - best));
     expected = load32(here + from) & mask;
   };
@@ -236,7 +240,7 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
     while (at > stop && pos - (entries[at - 1] - shift) <= best) --at;
     while (at > stop) {
       const uint32_t c = entries[--at] - shift;
-      if ((load32(w + c + from) & mask) != expected) continue;
+      if ((load32(probe + c) & mask) != expected) continue;
       const uint32_t distance = pos - c;
       const uint32_t length = commonPrefix(w + c, here, distance < maxLength ? distance : maxLength);
       if (length > 2 && length > best) {
