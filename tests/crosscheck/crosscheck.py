@@ -27,6 +27,10 @@ import hbx_reference as ref  # noqa: E402
 PASSWORD = b"Geheim#42Wort"                  # 13 characters: the key folds the first 12
 COMMENT = b"Archiv zum Abgleich\r\nzweite Zeile\r\n"
 FILE_TIME = (2021, 6, 15, 12, 34, 57)          # odd seconds: the entry keeps 56
+# Host times outside the DOS range, and the packed times they are clamped to.
+CLAMPED_TIMES = {"ZEROS.BIN": ((1975, 3, 1, 8, 0, 0), (1980, 1, 1, 0, 0, 0)),
+                 "RUNS.BIN": ((2110, 5, 5, 5, 5, 5), (2107, 12, 31, 23, 59, 58))}
+ZERO_KEY_PASSWORD = b"ABCDABCD"                 # folds to the key 0 and still marks entries
 ENGINE_ARGS = ["C:\\IN\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"]
 LOG_ROWS = 10                                   # entries per test/extract run (log fits)
 
@@ -325,13 +329,17 @@ def explain(ours, theirs, label):
 
 # --- The cross-check -----------------------------------------------------------------------
 
-def reference_archive(inputs, method, password, coded, date_time, comment=b""):
+def packed_time(name):
+    return ref.dos_date_time(*CLAMPED_TIMES.get(name, (None, FILE_TIME))[1])
+
+
+def reference_archive(inputs, method, password, coded, comment=b""):
     entries = []
     for name, directory, data in inputs:
         stem, ext = dos_name(name)
         attributes = 0x21 if name == READ_ONLY else 0x20
-        entries.append(ref.pack_entry(data, method, stem, ext, directory.encode(), date_time,
-                                      attributes, password, coded[name]))
+        entries.append(ref.pack_entry(data, method, stem, ext, directory.encode(),
+                                      packed_time(name), attributes, password, coded[name]))
     return ref.write_archive(entries, comment)
 
 
@@ -410,7 +418,7 @@ def check_purposes(archive, letter):
 
 def engine_packs(machine, inputs, letter, password, comment, expected):
     """(a) and (b): the engine's archive against the reference's, and decoded by it."""
-    tag = "password" if password else "plain"
+    tag = "password " + password.decode() if password else "plain"
     failures = []
     archive = machine.host("IN", "OURS.HBX")
     if os.path.exists(archive):
@@ -440,7 +448,7 @@ def engine_packs(machine, inputs, letter, password, comment, expected):
 
 def engine_reads(machine, inputs, password, archive_bytes):
     """(c): the engine's test and extract of the reference's archive."""
-    tag = "password" if password else "plain"
+    tag = "password " + password.decode() if password else "plain"
     failures = []
     with open(machine.host("IN", "MINE.HBX"), "wb") as f:
         f.write(archive_bytes)
@@ -475,8 +483,9 @@ def main(argv):
     machine = Machine(programs)
     failures = []
     try:
-        stamp = calendar.timegm(FILE_TIME + (0, 0, 0))      # the engine runs with TZ=UTC
         for name, directory, data in inputs:
+            host_time = CLAMPED_TIMES.get(name, (FILE_TIME,))[0]
+            stamp = calendar.timegm(host_time + (0, 0, 0))  # the engine runs with TZ=UTC
             path = machine.host("IN", *directory.split("\\")[:-1], name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as f:
@@ -486,7 +495,6 @@ def main(argv):
                 os.chmod(path, 0o444)
         with open(machine.host("WORK", "COMMENT.TXT"), "wb") as f:
             f.write(COMMENT)
-        date_time = ref.dos_date_time(*FILE_TIME)
 
         started = time.time()
         coded = {name: ref.compress(data, method) for name, _, data in inputs}
@@ -495,8 +503,8 @@ def main(argv):
         for name, _, data in inputs:
             print("  %-13s %6d bytes -> %6d" % (name, len(data), len(coded[name][0])))
 
-        for password, comment in ((b"", b""), (PASSWORD, COMMENT)):
-            expected = reference_archive(inputs, method, password, coded, date_time, comment)
+        for password, comment in ((b"", b""), (PASSWORD, COMMENT), (ZERO_KEY_PASSWORD, b"")):
+            expected = reference_archive(inputs, method, password, coded, comment)
             if not password:
                 failures += ["input table no longer reaches " + m
                              for m in check_purposes(expected, letter)]
