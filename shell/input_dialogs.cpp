@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kTargetDirLimit = 60;
 
 // One row of the dialogs' table: title, label and input, at the bounds the dialog has.
-struct InputDialogSpec {
+struct InputDialogForm {
     std::string_view title;
     std::string_view label;
     tv::TRect labelBounds;
@@ -22,17 +22,17 @@ struct InputDialogSpec {
     bool masked;
 };
 
-constexpr InputDialogSpec kPasswordDialog = {"Passwort setzen", "~P~asswort", {2, 2, 12, 3},
+constexpr InputDialogForm kPasswordDialog = {"Passwort setzen", "~P~asswort", {2, 2, 12, 3},
                                              {3, 3, 17, 4},     12,           true};
-constexpr InputDialogSpec kTargetDirDialog = {
+constexpr InputDialogForm kTargetDirDialog = {
     "Wohin sollen die Dateien", "~Z~ielverzeichnis", {2, 2, 20, 3}, {3, 3, 33, 4}, 60, false};
 
 // Runs the dialog on `text`; on OK `text` holds the input.
-bool RunInputDialog(const InputDialogSpec& spec, std::string& text) {
-    tv::TDialog dialog(tv::TRect(20, 8, 60, 16), std::string(spec.title));
-    auto* input = dialog.insert(std::make_unique<tv::TInputLine>(spec.inputBounds, spec.maxLength));
-    input->masked = spec.masked;
-    dialog.insert(std::make_unique<tv::TLabel>(spec.labelBounds, std::string(spec.label), input));
+bool RunInputDialog(const InputDialogForm& form, std::string& text) {
+    tv::TDialog dialog(tv::TRect(20, 8, 60, 16), std::string(form.title));
+    auto* input = dialog.insert(std::make_unique<tv::TInputLine>(form.inputBounds, form.maxLength));
+    input->masked = form.masked;
+    dialog.insert(std::make_unique<tv::TLabel>(form.labelBounds, std::string(form.label), input));
     dialog.insert(
         std::make_unique<tv::TButton>(tv::TRect(5, 5, 15, 7), "~O~k", tv::cmOK, tv::bfDefault));
     dialog.insert(std::make_unique<tv::TButton>(tv::TRect(20, 5, 31, 7), "Abbruch", tv::cmCancel,
