@@ -12,12 +12,12 @@ namespace {
 using engine_test::EntrySpec;
 using engine_test::Writer;
 
-EntrySpec Spec(const char* name, Writer writer, std::vector<std::uint8_t> data) {
-    EntrySpec spec;
-    spec.name = name;
-    spec.writer = writer;
-    spec.data = std::move(data);
-    return spec;
+EntrySpec MakeEntry(const char* name, Writer writer, std::vector<std::uint8_t> data) {
+    EntrySpec member;
+    member.name = name;
+    member.writer = writer;
+    member.data = std::move(data);
+    return member;
 }
 
 bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
@@ -33,33 +33,33 @@ bool writeArchiveSeeds(const std::filesystem::path& dir) {
     std::vector<std::pair<std::string, engine_test::ArchiveBuilder>> seeds;
 
     engine_test::ArchiveBuilder mixed("Kommentar");
-    EntrySpec withPath = Spec("PFAD", Writer::Normal, engine_test::TextData(600));
+    EntrySpec withPath = MakeEntry("PFAD", Writer::Normal, engine_test::TextData(600));
     withPath.storedPath = "SUB\\TIEF\\";
     withPath.comment = "Dateikommentar";
     mixed.Add(withPath);
-    mixed.Add(Spec("FEST", Writer::SuperFast, engine_test::TextData(900)));
-    mixed.Add(Spec("ROH", Writer::Stored, engine_test::NoiseData(40, 3)));
-    EntrySpec folded = Spec("ZEILEN", Writer::Greedy, engine_test::TextData(1200));
+    mixed.Add(MakeEntry("FEST", Writer::SuperFast, engine_test::TextData(900)));
+    mixed.Add(MakeEntry("ROH", Writer::Stored, engine_test::NoiseData(40, 3)));
+    EntrySpec folded = MakeEntry("ZEILEN", Writer::Greedy, engine_test::TextData(1200));
     folded.foldCrLf = true;
     mixed.Add(folded);
-    EntrySpec locked = Spec("GEHEIM", Writer::Literals, engine_test::TextData(200));
+    EntrySpec locked = MakeEntry("GEHEIM", Writer::Literals, engine_test::TextData(200));
     locked.password = "Kennwort";
     mixed.Add(locked);
-    EntrySpec gone = Spec("WEG", Writer::Stored, engine_test::TextData(30));
+    EntrySpec gone = MakeEntry("WEG", Writer::Stored, engine_test::TextData(30));
     gone.status = 0x80;
     mixed.Add(gone);
-    mixed.Add(Spec("LEER", Writer::Normal, {}));
+    mixed.Add(MakeEntry("LEER", Writer::Normal, {}));
     seeds.emplace_back("mixed", mixed);
 
     engine_test::ArchiveBuilder blocks;
-    blocks.Add(Spec("B32001", Writer::Max, engine_test::TextData(32001)));
+    blocks.Add(MakeEntry("B32001", Writer::Max, engine_test::TextData(32001)));
     seeds.emplace_back("two_blocks", blocks);
 
     engine_test::ArchiveBuilder hostile;
-    EntrySpec up = Spec("BOESE", Writer::Stored, engine_test::TextData(20));
+    EntrySpec up = MakeEntry("BOESE", Writer::Stored, engine_test::TextData(20));
     up.storedPath = "..\\..\\";
     hostile.Add(up);
-    hostile.Add(Spec("C:X", Writer::Stored, engine_test::TextData(20)));
+    hostile.Add(MakeEntry("C:X", Writer::Stored, engine_test::TextData(20)));
     seeds.emplace_back("hostile_names", hostile);
 
     for (const auto& [name, builder] : seeds) {

@@ -44,28 +44,28 @@ struct Coded {
     bool fixedCodes = false;
 };
 
-Coded Pack(const EntrySpec& spec) {
+Coded Pack(const EntrySpec& member) {
     using codec_test::Coding;
-    switch (spec.writer) {
+    switch (member.writer) {
         case Writer::Stored:
-            return {codec_test::buildEntry(spec.data, {Coding::Stored, spec.foldCrLf}), false};
+            return {codec_test::buildEntry(member.data, {Coding::Stored, member.foldCrLf}), false};
         case Writer::Literals:
-            return {codec_test::buildEntry(spec.data, {Coding::Literals, spec.foldCrLf}), false};
+            return {codec_test::buildEntry(member.data, {Coding::Literals, member.foldCrLf}), false};
         case Writer::Greedy:
-            return {codec_test::buildEntry(spec.data, {Coding::Greedy, spec.foldCrLf}), false};
+            return {codec_test::buildEntry(member.data, {Coding::Greedy, member.foldCrLf}), false};
         case Writer::Fixed:
-            return {codec_test::buildEntry(spec.data, {Coding::Fixed, spec.foldCrLf}), true};
+            return {codec_test::buildEntry(member.data, {Coding::Fixed, member.foldCrLf}), true};
         default:
             break;
     }
     const auto method = static_cast<codec::CompressionMethod>(
-        static_cast<int>(spec.writer) - static_cast<int>(Writer::SuperFast));
+        static_cast<int>(member.writer) - static_cast<int>(Writer::SuperFast));
     codec::FilePacker packer(method);
-    VectorSource source(spec.data);
+    VectorSource source(member.data);
     VectorBlocks sink;
     NoProgress progress;
     const codec::PackResult result =
-        packer.compressFile(source, static_cast<std::uint32_t>(spec.data.size()), sink, progress);
+        packer.compressFile(source, static_cast<std::uint32_t>(member.data.size()), sink, progress);
     return {sink.bytes, result.fixedCodes};
 }
 
@@ -79,29 +79,29 @@ ArchiveBuilder::ArchiveBuilder(const std::string& comment) {
     bytes_.insert(bytes_.end(), comment.begin(), comment.end());
 }
 
-std::uint32_t ArchiveBuilder::Add(const EntrySpec& spec) {
-    const Coded coded = Pack(spec);
+std::uint32_t ArchiveBuilder::Add(const EntrySpec& member) {
+    const Coded coded = Pack(member);
     codec::CheckValue check;
-    check.fold(spec.data);
-    const codec::PasswordKey key = codec::foldPassword(spec.password);
+    check.fold(member.data);
+    const codec::PasswordKey key = codec::foldPassword(member.password);
 
-    formats::EntryHeader header = formats::NewEntryHeader(spec.name, spec.extension);
-    header.pathLength = static_cast<std::uint8_t>(spec.storedPath.size());
-    header.commentLength = static_cast<std::uint16_t>(spec.comment.size());
+    formats::EntryHeader header = formats::NewEntryHeader(member.name, member.extension);
+    header.pathLength = static_cast<std::uint8_t>(member.storedPath.size());
+    header.commentLength = static_cast<std::uint16_t>(member.comment.size());
     header.totalLength = static_cast<std::int32_t>(header.fixedLength() + coded.blocks.size());
-    header.fileSize = static_cast<std::int32_t>(spec.data.size());
-    header.dateTime = spec.dateTime;
-    header.attributes = spec.attributes;
-    header.status = spec.status;
+    header.fileSize = static_cast<std::int32_t>(member.data.size());
+    header.dateTime = member.dateTime;
+    header.attributes = member.attributes;
+    header.status = member.status;
     if (coded.fixedCodes) header.entryFlags |= formats::efFixedCodes;
-    if (!spec.password.empty()) header.entryFlags |= formats::efPassword;
-    header.checkValue = spec.password.empty() ? check.value() : codec::sealCheckValue(check.value(), key);
+    if (!member.password.empty()) header.entryFlags |= formats::efPassword;
+    header.checkValue = member.password.empty() ? check.value() : codec::sealCheckValue(check.value(), key);
 
     const auto offset = static_cast<std::uint32_t>(bytes_.size());
     const formats::EntryHeaderBytes head = formats::WriteEntryHeader(header);
     bytes_.insert(bytes_.end(), head.begin(), head.end());
-    bytes_.insert(bytes_.end(), spec.storedPath.begin(), spec.storedPath.end());
-    bytes_.insert(bytes_.end(), spec.comment.begin(), spec.comment.end());
+    bytes_.insert(bytes_.end(), member.storedPath.begin(), member.storedPath.end());
+    bytes_.insert(bytes_.end(), member.comment.begin(), member.comment.end());
     bytes_.insert(bytes_.end(), coded.blocks.begin(), coded.blocks.end());
     return offset;
 }

@@ -34,7 +34,7 @@ class ArchiveBuilder {
 public:
     explicit ArchiveBuilder(const std::string& comment = {});
     // Appends the entry and returns the offset of its header.
-    std::uint32_t Add(const EntrySpec& spec);
+    std::uint32_t Add(const EntrySpec& member);
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:

@@ -54,7 +54,7 @@ Built BuildArchive(const TempMachine& machine, const std::vector<EntrySpec>& spe
                    const std::string& comment = {}) {
     ArchiveBuilder builder(comment);
     Built built{specs, {}};
-    for (const EntrySpec& spec : specs) built.offsets.push_back(builder.Add(spec));
+    for (const EntrySpec& member : specs) built.offsets.push_back(builder.Add(member));
     machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
     fs::create_directories(machine.c() / "OUT");  // the shell names an existing target
     return built;
@@ -62,12 +62,12 @@ Built BuildArchive(const TempMachine& machine, const std::vector<EntrySpec>& spe
 
 EntrySpec Entry(const std::string& name, Writer writer, std::vector<std::uint8_t> data,
                 const std::string& path = {}) {
-    EntrySpec spec;
-    spec.name = name;
-    spec.writer = writer;
-    spec.data = std::move(data);
-    spec.storedPath = path;
-    return spec;
+    EntrySpec member;
+    member.name = name;
+    member.writer = writer;
+    member.data = std::move(data);
+    member.storedPath = path;
+    return member;
 }
 
 // One of each way of writing an entry: every method, the block builder's codings, line-end
@@ -101,10 +101,10 @@ std::vector<EntrySpec> EveryKindOfEntry() {
     return specs;
 }
 
-std::string TargetOf(const EntrySpec& spec, bool withPath) {
-    std::string path = withPath ? spec.storedPath : "";
+std::string TargetOf(const EntrySpec& member, bool withPath) {
+    std::string path = withPath ? member.storedPath : "";
     std::replace(path.begin(), path.end(), '\\', '/');
-    return "OUT/" + path + spec.name + (spec.extension.empty() ? "" : "." + spec.extension);
+    return "OUT/" + path + member.name + (member.extension.empty() ? "" : "." + member.extension);
 }
 
 TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
@@ -114,8 +114,8 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
     request.password = "Kennwort";
     const EngineRun run = machine.Run(request);
     ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
-    for (const EntrySpec& spec : built.specs) {
-        EXPECT_EQ(machine.Read(machine.c() / TargetOf(spec, true)), Text(spec.data)) << spec.name;
+    for (const EntrySpec& member : built.specs) {
+        EXPECT_EQ(machine.Read(machine.c() / TargetOf(member, true)), Text(member.data)) << member.name;
     }
     const std::string log = run.lastScreen();
     EXPECT_EQ(log.find("Bad CRC"), std::string::npos);
@@ -171,9 +171,9 @@ TEST(Extract, PasswordDecidesTheCheck) {
         {"wortKenn", "GEHEIM.TXT   CRC OK"},  // folds onto the same key
     };
     TempMachine machine;
-    EntrySpec spec = Entry("GEHEIM", Writer::Normal, TextData(2000));
-    spec.password = "Kennwort";
-    const Built built = BuildArchive(machine, {spec});
+    EntrySpec member = Entry("GEHEIM", Writer::Normal, TextData(2000));
+    member.password = "Kennwort";
+    const Built built = BuildArchive(machine, {member});
     for (const Case& c : cases) {
         formats::Request request = UnpackRequest("test", built.offsets);
         request.password = c.password;

@@ -103,14 +103,14 @@ TEST_F(PackFileTest, AFileThatChangesGivesTheEntryOfTheBytesPacked) {
         ChangingSourceOutput output([&] { fs::resize_file(Source(), c.sizeAfterFirstBlock); });
         const Bytes archive = PackInto(output);
 
-        EntrySpec spec;
-        spec.name = "DATEI";
-        spec.extension = "BIN";
-        spec.data.assign(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(c.packed));
-        spec.writer = Writer::Fast;
-        spec.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime));
+        EntrySpec member;
+        member.name = "DATEI";
+        member.extension = "BIN";
+        member.data.assign(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(c.packed));
+        member.writer = Writer::Fast;
+        member.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime));
         ArchiveBuilder expected;
-        expected.Add(spec);
+        expected.Add(member);
         EXPECT_EQ(archive, expected.bytes());
         EXPECT_EQ(state_.processedBytes, c.packed);
         state_.processedBytes = 0;

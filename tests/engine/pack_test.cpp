@@ -71,19 +71,19 @@ protected:
     EntrySpec Expected(const std::string& name, const Bytes& data, char method = 'n',
                        std::int64_t time = kFileTime) const {
         const formats::PathParts parts = formats::SplitPath(name);
-        EntrySpec spec;
-        spec.name = parts.name;
-        spec.extension = parts.extension.empty() ? "" : parts.extension.substr(1);
-        spec.storedPath = formats::StoredPath(parts.directory);
-        spec.data = data;
-        spec.writer = WriterOf(method);
-        spec.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(time));
-        return spec;
+        EntrySpec member;
+        member.name = parts.name;
+        member.extension = parts.extension.empty() ? "" : parts.extension.substr(1);
+        member.storedPath = formats::StoredPath(parts.directory);
+        member.data = data;
+        member.writer = WriterOf(method);
+        member.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(time));
+        return member;
     }
 
     static Bytes Build(const std::vector<EntrySpec>& specs, const std::string& comment = {}) {
         ArchiveBuilder builder(comment);
-        for (const EntrySpec& spec : specs) builder.Add(spec);
+        for (const EntrySpec& member : specs) builder.Add(member);
         return builder.bytes();
     }
 
@@ -171,9 +171,9 @@ TEST_F(PackTest, PasswordSealsTheCheckValue) {
     formats::Request request = Request("add", {"GEHEIM.TXT"});
     request.password = "Kennwort";
     ASSERT_EQ(machine_.Run(request).exitCode, 0);
-    EntrySpec spec = Expected("GEHEIM.TXT", Text(3000));
-    spec.password = "Kennwort";
-    EXPECT_EQ(Read("ARCHIV.HBX"), Build({spec}));
+    EntrySpec member = Expected("GEHEIM.TXT", Text(3000));
+    member.password = "Kennwort";
+    EXPECT_EQ(Read("ARCHIV.HBX"), Build({member}));
 }
 
 // A new archive on C: is written where it belongs; on A: it goes through tmpaHBX.&&& and the
@@ -207,7 +207,7 @@ OldArchive MakeOldArchive() {
     old.other.data = Noise(300, 3);
     old.other.comment = "Kommentar\r\n";
     ArchiveBuilder builder("Archivkommentar");
-    for (const EntrySpec* spec : {&old.readme, &old.deleted, &old.other}) builder.Add(*spec);
+    for (const EntrySpec* member : {&old.readme, &old.deleted, &old.other}) builder.Add(*member);
     old.bytes = builder.bytes();
     return old;
 }

@@ -15,10 +15,10 @@ namespace {
 TEST(BadCheck, Sounds400HzFor200ms) {
     TempMachine machine;
     ArchiveBuilder builder;
-    EntrySpec spec;
-    spec.data = TextData(100);
-    spec.password = "richtig";
-    const std::uint32_t offset = builder.Add(spec);
+    EntrySpec member;
+    member.data = TextData(100);
+    member.password = "richtig";
+    const std::uint32_t offset = builder.Add(member);
     machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
     formats::Request request;
     request.word = "test";

@@ -9,13 +9,13 @@ void AppendHeader(Bytes& to, const formats::EntryHeader& header) {
 
 }  // namespace
 
-EntrySpec Spec(const std::string& name, Bytes data, Writer writer, const std::string& storedPath) {
-    EntrySpec spec;
-    spec.name = name;
-    spec.data = std::move(data);
-    spec.writer = writer;
-    spec.storedPath = storedPath;
-    return spec;
+EntrySpec MakeEntry(const std::string& name, Bytes data, Writer writer, const std::string& storedPath) {
+    EntrySpec member;
+    member.name = name;
+    member.data = std::move(data);
+    member.writer = writer;
+    member.storedPath = storedPath;
+    return member;
 }
 
 ArchiveEntry EntryAt(const Bytes& archive, std::uint32_t offset) {

@@ -99,9 +99,9 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
         fs::remove_all(machine_.c() / "OUT");
         fs::create_directories(machine_.c() / "OUT");
         ArchiveBuilder builder;
-        EntrySpec spec = Spec("TEXT", data, c.writer);
-        spec.password = "abc";
-        const std::uint32_t at = builder.Add(spec);
+        EntrySpec member = MakeEntry("TEXT", data, c.writer);
+        member.password = "abc";
+        const std::uint32_t at = builder.Add(member);
         const ArchiveEntry entry = EntryAt(builder.bytes(), at);
         ASSERT_LT(c.cuts.back(), entry.data.size());
         WriteVolumes(machine_, CutEntry(Prefix(builder.bytes(), at), entry, c.cuts));
@@ -121,7 +121,7 @@ struct TwoParts {
     std::vector<Bytes> volumes;
     TwoParts() {
         ArchiveBuilder builder;
-        const std::uint32_t at = builder.Add(Spec("TEXT", data));
+        const std::uint32_t at = builder.Add(MakeEntry("TEXT", data));
         volumes = CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {1000});
     }
 };
@@ -191,8 +191,8 @@ TEST_F(VolumeReadTest, EveryDamagedByteOfTheNextVolumeEndsCleanly) {
 TEST_F(VolumeReadTest, AMarkedVolumeEndBetweenEntriesGoesOnOnTheNextDisk) {
     const Bytes first = TextData(3000), second = NoiseData(5000, 7);
     ArchiveBuilder one, two;
-    one.Add(Spec("EINS", first));
-    two.Add(Spec("ZWEI", second));
+    one.Add(MakeEntry("EINS", first));
+    two.Add(MakeEntry("ZWEI", second));
     for (const bool marked : {true, false}) {
         SCOPED_TRACE(marked ? "marked" : "not marked");
         Bytes volume1 = one.bytes();
@@ -216,12 +216,12 @@ TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
     // sound entry: nothing is made for the first two, the walk goes on behind their parts.
     const Bytes data = TextData(9000);
     ArchiveBuilder builder;
-    const std::uint32_t hostile = builder.Add(Spec("..", data, Writer::Greedy, "..\\"));
-    EntrySpec deleted = Spec("WEG", data);
+    const std::uint32_t hostile = builder.Add(MakeEntry("..", data, Writer::Greedy, "..\\"));
+    EntrySpec deleted = MakeEntry("WEG", data);
     deleted.status = formats::kStatusSkipped;
     const std::uint32_t marked = builder.Add(deleted);
     ArchiveBuilder last;
-    last.Add(Spec("GUT", data));
+    last.Add(MakeEntry("GUT", data));
     const Bytes& all = builder.bytes();
 
     std::vector<Bytes> first = CutEntry(Prefix(all, hostile), EntryAt(all, hostile), {10});

@@ -110,12 +110,12 @@ TEST_F(StubTest, TheStubAloneEndsAtOnce) {
 TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     ArchiveBuilder builder("Willkommen\r\n\x01 Gl\x81" "ck!\r\n");
     std::vector<EntrySpec> specs = {
-        Spec("STORED", NoiseData(40000, 1), Writer::Stored),
-        Spec("LIT", TextData(5000), Writer::Literals, "SUB\\"),
-        Spec("GREEDY", TextData(70000), Writer::Greedy, "SUB\\DEEPER\\"),
-        Spec("FIXED", TextData(33000), Writer::Fixed),
-        Spec("EMPTY", {}),
-        Spec("PROG", TextData(100)),
+        MakeEntry("STORED", NoiseData(40000, 1), Writer::Stored),
+        MakeEntry("LIT", TextData(5000), Writer::Literals, "SUB\\"),
+        MakeEntry("GREEDY", TextData(70000), Writer::Greedy, "SUB\\DEEPER\\"),
+        MakeEntry("FIXED", TextData(33000), Writer::Fixed),
+        MakeEntry("EMPTY", {}),
+        MakeEntry("PROG", TextData(100)),
     };
     specs[0].extension = "BIN";
     specs[2].foldCrLf = true;
@@ -123,7 +123,7 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     specs[3].comment = "ein Kommentar, der nicht entpackt wird";
     specs[5].extension = "EXE";
     specs[5].attributes = 0x21;  // read-only
-    for (const EntrySpec& spec : specs) builder.Add(spec);
+    for (const EntrySpec& member : specs) builder.Add(member);
     MakeProgram(builder.bytes());
     machine_.Write(Out("PROG.EXE"), std::string("an old read-only file"));
     fs::permissions(Out("PROG.EXE"), fs::perms::owner_read);
@@ -151,7 +151,7 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
 
 TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
     ArchiveBuilder builder;
-    builder.Add(Spec("DATEI", TextData(1000)));
+    builder.Add(MakeEntry("DATEI", TextData(1000)));
     MakeProgram(builder.bytes());
     const std::pair<std::string, bool> answers[] = {
         {"Enter", true}, {"J Enter", true}, {"j Enter", true}, {"\"ja\" Enter", true},
@@ -169,18 +169,18 @@ TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
 TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
     ArchiveBuilder builder;
     const Bytes data = TextData(300);
-    for (const EntrySpec& spec : {
-             Spec("UP", data, Writer::Greedy, "..\\"),
-             Spec("DRIVE", data, Writer::Greedy, "C:\\"),
-             Spec("ROOT", data, Writer::Greedy, "\\WORK\\"),
-             Spec("DEEP", data, Writer::Greedy, "A\\..\\..\\"),
-             Spec("WILD?", data),
-             Spec("CTL\x07", data),
-             Spec("", data),
-             Spec("LONG", data, Writer::Greedy, std::string(62, 'X') + "\\"),
-             Spec("GOOD", data),
+    for (const EntrySpec& member : {
+             MakeEntry("UP", data, Writer::Greedy, "..\\"),
+             MakeEntry("DRIVE", data, Writer::Greedy, "C:\\"),
+             MakeEntry("ROOT", data, Writer::Greedy, "\\WORK\\"),
+             MakeEntry("DEEP", data, Writer::Greedy, "A\\..\\..\\"),
+             MakeEntry("WILD?", data),
+             MakeEntry("CTL\x07", data),
+             MakeEntry("", data),
+             MakeEntry("LONG", data, Writer::Greedy, std::string(62, 'X') + "\\"),
+             MakeEntry("GOOD", data),
          }) {
-        builder.Add(spec);
+        builder.Add(member);
     }
     MakeProgram(builder.bytes());
     fs::create_directories(machine_.c() / "OUT" / "IN");
@@ -193,7 +193,7 @@ TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
 
 TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
     ArchiveBuilder builder;
-    builder.Add(Spec("DATEI", TextData(100)));
+    builder.Add(MakeEntry("DATEI", TextData(100)));
     MakeProgram(builder.bytes());
     machine_.Write(machine_.c() / "KEIN.DIR", std::string("a file"));
     for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR"}) {
@@ -206,8 +206,8 @@ TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
 
 TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     ArchiveBuilder builder;
-    const std::uint32_t at = builder.Add(Spec("DATEI", TextData(20000), Writer::Stored));
-    EntrySpec sealed = Spec("GEHEIM", TextData(100));
+    const std::uint32_t at = builder.Add(MakeEntry("DATEI", TextData(20000), Writer::Stored));
+    EntrySpec sealed = MakeEntry("GEHEIM", TextData(100));
     sealed.password = "pw";
     builder.Add(sealed);
     Bytes archive = builder.bytes();
@@ -226,7 +226,7 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
 TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
     ArchiveBuilder builder;
     const Bytes data = TextData(50000);
-    const std::uint32_t at = builder.Add(Spec("TEIL", data));
+    const std::uint32_t at = builder.Add(MakeEntry("TEIL", data));
     const std::vector<Bytes> volumes =
         CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
     MakeProgram(volumes[0]);
@@ -240,8 +240,8 @@ TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
 
 TEST_F(StubTest, ADamagedEntryHeaderStopsTheExtraction) {
     ArchiveBuilder builder;
-    builder.Add(Spec("ERST", TextData(100)));
-    const std::uint32_t second = builder.Add(Spec("ZWEIT", TextData(100)));
+    builder.Add(MakeEntry("ERST", TextData(100)));
+    const std::uint32_t second = builder.Add(MakeEntry("ZWEIT", TextData(100)));
     Bytes archive = builder.bytes();
     archive[second] = 0;
     MakeProgram(archive);

@@ -25,16 +25,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "hbxtestarchive: cannot read %s\n", argv[i]);
             return 1;
         }
-        engine_test::EntrySpec spec;
-        spec.data.assign(std::istreambuf_iterator<char>(in), {});
+        engine_test::EntrySpec member;
+        member.data.assign(std::istreambuf_iterator<char>(in), {});
         std::string name = std::string(argv[i]).substr(std::string(argv[i]).find_last_of('/') + 1);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         const std::size_t dot = name.rfind('.');
-        spec.name = name.substr(0, std::min<std::size_t>(dot, 8));
-        spec.extension = dot == std::string::npos ? "" : name.substr(dot + 1, 3);
-        spec.writer = static_cast<engine_test::Writer>(
+        member.name = name.substr(0, std::min<std::size_t>(dot, 8));
+        member.extension = dot == std::string::npos ? "" : name.substr(dot + 1, 3);
+        member.writer = static_cast<engine_test::Writer>(
             static_cast<int>(engine_test::Writer::SuperFast) + method);
-        builder.Add(spec);
+        builder.Add(member);
     }
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(builder.bytes().data()),
