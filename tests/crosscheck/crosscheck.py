@@ -1,6 +1,8 @@
 """Cross-check of the engine and codec against the second implementation in hbx_reference.
 
-For one method and a table of small seeded inputs, with and without a password:
+For one method and a table of small seeded inputs (each with a purpose that the test checks
+it still reaches), packed plain, with a password and an archive comment, and with a
+password that folds to the key 0:
   (a) the engine's "add" packs the inputs; its archive must equal, byte for byte, the
       archive hbx_reference writes for the same files (names, path, date, attributes);
   (b) hbx_reference decodes the engine's archives and finds every file and check value;
@@ -209,8 +211,8 @@ class Machine:
             f.write("C: %s\n" % self.c)
         self.env = dict(os.environ, HBX_DRIVES=drives, HBX_CONSOLE="headless", TZ="UTC",
                         HBX_SPEAKER="off")
-        self.env.pop("HBX_MACHINE", None)
-        self.env.pop("HBX_KEYS", None)
+        for inherited in ("HBX_MACHINE", "HBX_KEYS", "HBX_MEMORY"):
+            self.env.pop(inherited, None)
 
     def host(self, *parts):
         return os.path.join(self.c, *parts)

@@ -112,8 +112,7 @@ def build_code_lengths(freqs, ascending_insertion):
     """
     lengths = [0] * len(freqs)
     order = range(len(freqs)) if ascending_insertion else range(len(freqs) - 1, -1, -1)
-    nodes = []                      # each node: [frequency, symbol or None, children]
-    items = []
+    items = []                      # each node: [frequency, symbol or None, children]
 
     def insert(node):
         for i, other in enumerate(items):
@@ -124,9 +123,7 @@ def build_code_lengths(freqs, ascending_insertion):
 
     for sym in order:
         if freqs[sym]:
-            node = [freqs[sym], sym, ()]
-            nodes.append(node)
-            insert(node)
+            insert([freqs[sym], sym, ()])
     if not items:
         return lengths
     if len(items) == 1:
