@@ -4,6 +4,7 @@
 # question, unpacks into the directory given after Enter and ends with exit code 0; "n" ends
 # it at once with exit code 0; the stub alone ends at once with exit code 0.
 set -u
+. "$(dirname "$0")/../e2e/tmux_screen.sh"
 stub=$(realpath "$1")
 bin=$(realpath "$2")
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
@@ -13,16 +14,6 @@ socket="hbx-stub-test-$$"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t stub 2>/dev/null; exit 1; }
-
-wait_for() {  # text: waits up to 10 s until the pane shows it
-  i=0
-  while [ $i -lt 100 ]; do
-    tm capture-pane -p -t stub 2>/dev/null | grep -qF -- "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
 
 run() {  # program [argument]: in a fresh session, with neither terminfo nor the package
   tm kill-session -t stub 2>/dev/null
@@ -44,24 +35,24 @@ cp "$stub" "$root/c/NAME.EXE"
 [ -x "$root/c/NAME.EXE" ] || fail "NAME.EXE is not executable"
 
 run ./NAME.EXE 'C:\\OUT'
-wait_for "Dieses Programm entpackt 2 Datei(en) mit einer Größe von 258894 Bytes!" || fail "no counts"
-wait_for "Entpacken starten (J/n):" || fail "no question"
+expect_screen "Dieses Programm entpackt 2 Datei(en) mit einer Größe von 258894 Bytes!"
+expect_screen "Entpacken starten (J/n):"
 tm send-keys -t stub Enter
-wait_for "Drücken Sie eine Taste um fortzufahren" || fail "no end of the extraction"
+expect_screen "Drücken Sie eine Taste um fortzufahren"
 tm capture-pane -p -t stub | grep -qF "C:\\OUT\\SRC\\SUB\\X.DAT    CRC OK" || fail "no CRC OK"
 tm send-keys -t stub Space
-wait_for "EXIT=0" || fail "no exit 0 after the extraction"
+expect_screen "EXIT=0"
 cmp -s "$root/c/SRC/ZAHLEN.TXT" "$root/c/OUT/SRC/ZAHLEN.TXT" || fail "ZAHLEN.TXT differs"
 cmp -s "$root/c/SRC/SUB/X.DAT" "$root/c/OUT/SRC/SUB/X.DAT" || fail "X.DAT differs"
 
 run ./NAME.EXE 'C:\\LEER'
-wait_for "Entpacken starten (J/n):" || fail "no question"
+expect_screen "Entpacken starten (J/n):"
 tm send-keys -t stub n Enter
-wait_for "EXIT=0" || fail "no exit 0 after n"
+expect_screen "EXIT=0"
 [ -z "$(ls "$root/c/LEER")" ] || fail "files written after n"
 
 cp "$stub" "$root/c/ALLEIN.EXE"
 run ./ALLEIN.EXE
-wait_for "EXIT=0" || fail "the stub alone did not end with exit 0"
+expect_screen "EXIT=0"
 tm capture-pane -p -t stub | grep -qF "Selbstentpacker" || fail "the stub alone left no banner on the screen"
 echo "all passed"
