@@ -152,6 +152,21 @@ def writer_edge(rng, size, noisy):
     return noise(rng, 32000)[:noisy] + bytes(size - noisy - 1) + b"\x01"
 
 
+def run_at_block_start(rng, size):
+    """Block two opens with a run of a byte block one never had: its head bucket is empty
+    (not a stale 32003), so the run is taken only once position 32003 is inserted."""
+    return (text(rng, 32000, b"\n") + b"@" * 500 + text(rng, size, b"\n"))[:size]
+
+
+def two_byte_after_run(rng, size):
+    """After a match ending in "^", "^^*" gives a run of 2 at distance 1, which the
+    two-byte search then replaces by the earlier "^^" (best 2 is not above 2)."""
+    def filler(n):
+        return text(rng, n, b"\n")
+    return (filler(200) + "\u00e4".encode("cp437") + b"<=>^?" + filler(40) + b"&^^!"
+            + filler(40) + b"<=>^^^*" + filler(size))[:size]
+
+
 # (file name, stored directory, generator, size, seed); ONE is made read-only.
 INPUTS = [
     ("EMPTY.BIN", "", lambda rng, n: b"", 0, 1),
@@ -180,6 +195,8 @@ INPUTS = [
     ("SFSTOP.BIN", "", unflushed_tail, 36000, 24),
     ("HEAD0.BIN", "", first_position, 36000, 25),
     ("RUNTEST.BIN", "", run_after_match, 1500, 26),
+    ("RUNSTART.BIN", "", run_at_block_start, 33000, 27),
+    ("TWOBYTE.BIN", "", two_byte_after_run, 800, 28),
     ("EDGES96.BIN", "", lambda rng, n: writer_edge(rng, n, 30342), 32000, 30),
     ("EDGES97.BIN", "", lambda rng, n: writer_edge(rng, n, 30343), 32000, 30),
     ("EDGEF96.BIN", "", lambda rng, n: writer_edge(rng, n, 31922), 32000, 30),
@@ -394,6 +411,11 @@ PURPOSES = [
     ("HEAD0.BIN", "sfl", "head entry 32003 emptied, 32004 kept",
      lambda t: _far(t, 5) and not _far(t, 6)),
     ("HEAD0.BIN", "nm", "position 0 on the chains", lambda t: _far(t, 6)),
+    ("RUNSTART.BIN", "sfl", "a run at a block's start waits for position 32003",
+     lambda t: _matches(t[1:])[0][0] == 32007),
+    ("TWOBYTE.BIN", "nm", "a two-byte match in place of a run of two",
+     lambda t: any(a[0] + a[2] == b[0] and b[2] == 2 and b[1] > 1
+                   for a, b in zip(_matches(t), _matches(t)[1:]))),
     ("EDGES96.BIN", "s", "a block coded up to the writer's limit", lambda t: t[0]["flags"]),
     ("EDGES97.BIN", "s", "a block given up at the writer's limit", lambda t: not t[0]["flags"]),
     ("EDGEF96.BIN", "fl", "a block coded up to the writer's limit", lambda t: t[0]["flags"]),
