@@ -4,6 +4,23 @@
 #include <cstring>
 
 namespace codec {
+namespace {
+
+// hashAt of kCount positions from window on, byte by byte: with the count fixed
+// the compiler runs the loop on vector registers.
+template <uint32_t kCount>
+void hashRun(const uint8_t* __restrict window, uint16_t* __restrict hashes) {
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const uint32_t b0 = window[i], b1 = window[i + 1], b2 = window[i + 2];
+    hashes[i] = static_cast<uint16_t>(((b1 & 127) << 8) | (((b0 + b2) ^ b1) & 255));
+  }
+}
+
+void hashBlockPositions(const uint8_t* window, uint16_t* hashes) {
+  hashRun<kHashedCount>(window + kHashedFrom, hashes + kHashedFrom);
+}
+
+}  // namespace
 
 void MatchFinder::resetForFile() {
   std::fill(std::begin(window), std::end(window), uint8_t{0});
@@ -36,16 +53,18 @@ void MatchFinder::prepareChains(bool firstBlock, uint32_t end) {
   HashGroups& groups = this->groups[current];
   uint16_t* const bucket = groups.start;
   std::fill(bucket, bucket + kHashSize + 1, uint16_t{0});
-  for (uint32_t p = groupedFrom; p < end; ++p) {
-    const uint32_t h = hashAt(window, p);
-    rank[p] = static_cast<uint16_t>(h);  // the hash, until the second pass
-    ++bucket[h];
+  hashBlockPositions(window, hashes);
+  if (groupedFrom == 0) {
+    hashRun<kHashedFrom>(window, hashes);
+  } else {
+    for (uint32_t p = groupedFrom; p < kHashedFrom; ++p) hashes[p] = static_cast<uint16_t>(hashAt(window, p));
   }
+  for (uint32_t p = groupedFrom; p < end; ++p) ++bucket[hashes[p]];
   uint16_t total = 0;  // at most 64006 positions: 16 bits hold every offset
   for (uint32_t h = 0; h <= kHashSize; ++h) bucket[h] = total = static_cast<uint16_t>(total + bucket[h]);
   auto placeDownTo = [&](uint32_t low, uint32_t high) {
     for (uint32_t p = high; p-- > low;) {
-      const uint32_t at = --bucket[rank[p]];
+      const uint32_t at = --bucket[hashes[p]];
       groups.positions[at] = static_cast<uint16_t>(p);
       rank[p] = static_cast<uint16_t>(at);
     }
@@ -57,6 +76,7 @@ void MatchFinder::prepareChains(bool firstBlock, uint32_t end) {
 }
 
 void MatchFinder::prepareHeads(bool firstBlock) {
+  hashBlockPositions(window, hashes);
   for (uint16_t& entry : head) {
     // A position in the old block half moves into the history half; the empty
     // mark and positions already in the history half leave the window.

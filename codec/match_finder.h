@@ -104,6 +104,11 @@ inline constexpr uint32_t kTwoByteReach = 126;   // scan count when enabled
 inline constexpr uint32_t kMaxMatches = 5999;
 // Slack behind the window so word-wide loads near its end stay inside the buffer.
 inline constexpr uint32_t kWindowSlack = 16;
+// Hashes are computed for a fixed run of positions from kHashedFrom on (a
+// vector loop), at least up to the window end; the last reads 2 bytes further.
+inline constexpr uint32_t kHashedFrom = 32000;
+inline constexpr uint32_t kHashedCount = 32016;
+static_assert(kHashedFrom + kHashedCount >= 64006 && kHashedFrom + kHashedCount + 2 <= 64006 + kWindowSlack);
 
 struct Match {
   uint32_t length = 0;    // below 2: no match
@@ -125,6 +130,9 @@ struct MatchFinder {
   // previous block's groups (its block half, shifted down), or none.
   HashGroups groups[2];
   uint16_t rank[kWindowSize];          // where a position stands in groups[current]
+  // hashAt of every position the block's searches and insertions read, from
+  // kBlockStart - 3 on (chain methods: from the first grouped position on).
+  uint16_t hashes[kHashedFrom + kHashedCount];
   uint8_t groupedHalf[kHistorySize];   // the block half the current groups were made from
   uint32_t current = 0;
   uint32_t groupedFrom = 0;            // first position of groups[current]
@@ -254,7 +262,7 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
 
   // The chain of pos: the positions of its group before it, from pos - 3 down,
   // then those of the history half's own group, newest first.
-  const uint32_t h = hashAt(w, pos);
+  const uint32_t h = mf.hashes[pos];
   const HashGroups& groups = mf.groups[mf.current];
   const uint32_t groupStart = groups.start[h];
   uint32_t at = mf.rank[pos];
@@ -290,7 +298,7 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
 // Single-candidate search of SuperFast, Fast and LessMem; a match needs 3 bytes.
 HBX_HOT Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
   const uint8_t* w = mf.window;
-  const uint32_t c = mf.head[hashAt(w, pos)];
+  const uint32_t c = mf.head[mf.hashes[pos]];
   // The empty mark reads the window's slack, harmlessly: it is rejected anyway.
   const uint64_t diff = load64(w + c) ^ load64(w + pos);
   if ((c == kNoPosition) | ((diff & 0xFFFF) != 0)) return {};
@@ -312,7 +320,7 @@ HBX_HOT Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
 
 // Head insertion of the single-candidate methods for positions [from, to).
 HBX_HOT void insertHeads(MatchFinder& mf, uint32_t from, uint32_t to) {
-  for (uint32_t p = from; p < to; ++p) mf.head[hashAt(mf.window, p)] = static_cast<uint16_t>(p);
+  for (uint32_t p = from; p < to; ++p) mf.head[mf.hashes[p]] = static_cast<uint16_t>(p);
 }
 
 }  // namespace codec
