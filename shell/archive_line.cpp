@@ -1,27 +1,12 @@
 #include "shell/archive_line.h"
 
-#include <algorithm>
 #include <cstdio>
 
+#include "shell/columns.h"
 #include "shell/entry_line.h"
 
 namespace shell {
 namespace {
-
-std::string Padded(std::string text, std::size_t width) {
-    text.resize(std::max(text.size(), width), ' ');
-    return text;
-}
-
-std::string SignedRightAligned(std::int64_t value, std::size_t width) {
-    const std::string digits = std::to_string(value);
-    return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
-}
-
-std::string_view Field(std::string_view line, std::size_t column, std::size_t width) {
-    if (column > line.size()) return {};
-    return line.substr(column - 1, width);
-}
 
 char StatusChar(const formats::EntryHeader& header) {
     if (header.hasFlag(formats::efContinuation)) return 'P';
@@ -46,9 +31,9 @@ std::string RatioText(std::int64_t compressed, std::int64_t uncompressed) {
 std::string FormatArchiveEntryLine(const formats::EntryHeader& header, std::uint32_t offset) {
     const std::int64_t compressed = CompressedSize(header);
     const auto dateTime = static_cast<std::uint32_t>(header.dateTime);
-    std::string line = "  " + Padded(formats::EntryName(header), 8) + " " +
-                       Padded(formats::EntryExtension(header), 3) + " ";
-    line += SignedRightAligned(header.fileSize, 9) + "  " + SignedRightAligned(compressed, 9);
+    std::string line = "  " + LeftAligned(formats::EntryName(header), 8) + " " +
+                       LeftAligned(formats::EntryExtension(header), 3) + " ";
+    line += RightAligned(header.fileSize, 9) + "  " + RightAligned(compressed, 9);
     line += "  " + RatioText(compressed, header.fileSize);
     line += "  " + FormatDosDate(static_cast<std::uint16_t>(dateTime >> 16));
     line += "  " + FormatDosTime(static_cast<std::uint16_t>(dateTime & 0xFFFF));
@@ -56,7 +41,7 @@ std::string FormatArchiveEntryLine(const formats::EntryHeader& header, std::uint
     line += header.commentLength != 0 ? 'Y' : '.';
     line += header.hasFlag(formats::efPassword) ? 'Y' : '.';
     line += StatusChar(header);
-    return line + " " + SignedRightAligned(offset, kOffsetWidth);
+    return line + " " + RightAligned(offset, kOffsetWidth);
 }
 
 bool IsContinuationLine(std::string_view line) {
@@ -64,11 +49,7 @@ bool IsContinuationLine(std::string_view line) {
 }
 
 std::uint32_t ArchiveLineSize(std::string_view line) {
-    std::uint32_t size = 0;
-    for (char c : Field(line, 16, 9)) {
-        if (c >= '0' && c <= '9') size = size * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return size;
+    return FieldDigits(line, 16, 9);
 }
 
 std::string_view ArchiveLineDate(std::string_view line) {

@@ -4,10 +4,9 @@
 #include "common/screen.h"
 #include "platform/tv/application.h"
 #include "platform/tv/dialogs.h"
-#include "platform/tv/scroll.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
-#include "shell/commands.h"
+#include "shell/columns.h"
 #include "shell/entry_line.h"
 #include "shell/info_line.h"
 
@@ -25,28 +24,27 @@ constexpr char kOneColumnHeader[] =
 constexpr char kTwoColumnHeader[] =
     " T Name     Ext     Größe Kompression   T Name     Ext     Größe Kompression";
 
-std::string LeftAligned(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-}
+constexpr MarkingLayout kLayout = {
+    .pathLine = tv::TRect(1, 1, 76, 2),
+    .header = tv::TRect(1, 2, 76, 3),
+    .list = tv::TRect(1, 3, 77, 18),
+    .counterLine = tv::TRect(1, 18, 76, 19),
+    .pathLabel = "Archive ",
+    .counterIndent = 8,
+};
 
-std::string RightAlignedText(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string CounterText(const ShellState& state) {
-    return "        selektierte Dateien: " + LeftAligned(std::to_string(state.selectedCount), 5) +
-           "        selektierte Bytes: " + LeftAligned(std::to_string(state.selectedBytes), 9);
+bool TwoColumns(const ShellState& state) {
+    return (state.twoColumnFlags & kArchiveTwoColumns) != 0;
 }
 
 std::string TotalsText(const ArchiveTotals& totals) {
     const std::string ratio =
         RatioText(totals.compressed, totals.uncompressed).substr(0, kRatioWidth);
-    return " Total: " + RightAlignedText(std::to_string(totals.listed), 5) +
+    return " Total: " + RightAligned(std::to_string(totals.listed), 5) +
            common::Cp437(" Datei(en) Größe: ") +
            LeftAligned(std::to_string(totals.uncompressed), 9) +
            "  Komp.: " + LeftAligned(std::to_string(totals.compressed), 9) +
-           "  Ratio: " + RightAlignedText(ratio, kRatioWidth);
+           "  Ratio: " + RightAligned(ratio, kRatioWidth);
 }
 
 // The memory a line takes in the list, as the heap holding it would count it.
@@ -74,28 +72,11 @@ void ChargeList(std::vector<dos::HeapBlock>& blocks, std::size_t charged) {
 
 }  // namespace
 
-TArchiveListBox::TArchiveListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
-    : TListBox(bounds, numCols, vScrollBar) {}
-
-// Normal, inactive, focused, selected and divider from the window's entries 6, 6, 7, 1, 2.
-tv::TPalette TArchiveListBox::getPalette() const {
-    return "\x06\x06\x07\x01\x02";
-}
-
 TArchiveWindow::TArchiveWindow(ShellState& state, bool& passwordSeen)
-    : TWindow(tv::TRect(1, 1, 79, 22), "Archivinhalt", tv::wnNoNumber),
-      state_(state),
+    : TMarkingWindow(tv::TRect(1, 1, 79, 22), "Archivinhalt", state, kArchiveMarkChar, kLayout,
+                     common::Cp437(TwoColumns(state) ? kTwoColumnHeader : kOneColumnHeader),
+                     TwoColumns(state) ? 2 : 1),
       passwordSeen_(passwordSeen) {
-    flags = 0;
-    tv::TScrollBar* scrollBar = standardScrollBar(true, true);
-    const bool twoColumns = (state_.twoColumnFlags & kArchiveTwoColumns) != 0;
-    archiveLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 1, 76, 2), "", '\x03'));
-    insert(std::make_unique<TInfoLine>(
-        tv::TRect(1, 2, 76, 3), common::Cp437(twoColumns ? kTwoColumnHeader : kOneColumnHeader),
-        '\x03'));
-    list_ = insert(
-        std::make_unique<TArchiveListBox>(tv::TRect(1, 3, 77, 18), twoColumns ? 2 : 1, scrollBar));
-    counterLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 18, 76, 19), "", '\x05'));
     totalsLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 19, 76, 20), "", '\x03'));
 }
 
@@ -157,10 +138,6 @@ void TArchiveWindow::CountSelection() {
     }
 }
 
-std::uint16_t TArchiveWindow::FocusedLine() const {
-    return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
-}
-
 std::vector<std::string> TArchiveWindow::MarkedOffsets() const {
     std::vector<std::string> offsets;
     for (const std::string& line : list_->items()) {
@@ -169,72 +146,17 @@ std::vector<std::string> TArchiveWindow::MarkedOffsets() const {
     return offsets;
 }
 
-void TArchiveWindow::MarksChanged() {
-    CountSelection();
-    list_->drawView();
-    drawView();
+bool TArchiveWindow::Markable(std::string_view line) const {
+    return !IsContinuationLine(line);
 }
 
-void TArchiveWindow::ToggleFocused(bool moveDown) {
-    if (list_->range == 0) return;
-    std::string& line = list_->items()[static_cast<std::size_t>(list_->focused)];
-    if (IsContinuationLine(line)) return;
-    ToggleMark(line, kArchiveMarkChar);
-    if (moveDown && list_->focused + 1 < list_->range) list_->focusItem(list_->focused + 1);
-    MarksChanged();
-}
-
-// Continuation entries are never marked: they cannot be extracted on their own.
-void TArchiveWindow::MarkLines(
-    const std::function<bool(int index, const std::string& line)>& wanted, bool mark) {
-    if (list_->range == 0) return;
-    int index = 0;
-    for (std::string& line : list_->items()) {
-        if (!IsContinuationLine(line) && wanted(index, line)) SetMark(line, kArchiveMarkChar, mark);
-        ++index;
-    }
-    MarksChanged();
+bool TArchiveWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
+    return ToSortableDate(ArchiveLineDate(line)) >= today;
 }
 
 void TArchiveWindow::draw() {
-    archiveLine_->setText("Archive " + LeftAligned(state_.archivePath, 70) + " ");
-    counterLine_->setText(CounterText(state_));
     totalsLine_->setText(TotalsText(totals_));
-    TWindow::draw();
-}
-
-void TArchiveWindow::handleEvent(tv::TEvent& event) {
-    TWindow::handleEvent(event);
-    if (event.what == tv::evBroadcast && event.message.command == tv::cmListItemSelected &&
-        event.message.infoPtr == list_) {
-        ToggleFocused(false);
-        clearEvent(event);
-        return;
-    }
-    if (event.what != tv::evCommand) return;
-    using Line = const std::string&;
-    const int focused = list_->focused;
-    switch (event.message.command) {
-        case cmToggleMark: ToggleFocused(false); break;
-        case cmToggleMarkNext: ToggleFocused(true); break;
-        case cmSelectAllFiles: MarkLines([](int, Line) { return true; }, true); break;
-        case cmDeselectAll: MarkLines([](int, Line) { return true; }, false); break;
-        case cmSelectBelow:
-            MarkLines([focused](int index, Line) { return index >= focused; }, true);
-            break;
-        case cmSelectAbove:
-            MarkLines([focused](int index, Line) { return index < focused; }, true);
-            break;
-        case cmSelectToday: {
-            const std::string today = ToSortableDate(TodayText());
-            MarkLines(
-                [&today](int, Line line) { return ToSortableDate(ArchiveLineDate(line)) >= today; },
-                true);
-            break;
-        }
-        default: return;  // the comment, deletion and print commands of the archive edits
-    }
-    clearEvent(event);
+    TMarkingWindow::draw();
 }
 
 }  // namespace shell

@@ -10,25 +10,16 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/tv/lists.h"
-#include "platform/tv/window.h"
+#include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
 namespace shell {
 
 class TInfoLine;
-
-// The list of EntryLines.
-class TArchiveListBox : public tv::TListBox {
-public:
-    TArchiveListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar);
-    tv::TPalette getPalette() const override;
-};
 
 // What the totals line shows of the listed archive.
 struct ArchiveTotals {
@@ -37,7 +28,7 @@ struct ArchiveTotals {
     std::int64_t compressed = 0;    // the listed entries
 };
 
-class TArchiveWindow : public tv::TWindow {
+class TArchiveWindow : public TMarkingWindow {
 public:
     // The archive (state.archivePath) must be open in the common module's archiveFile.
     // `passwordSeen` is set while reading when some listed entry has a password.
@@ -45,36 +36,31 @@ public:
 
     // Empties the list and reads it from the open archive, highlighting line archiveFocus.
     void ReadArchiveDirectory();
-    // Recomputes selectedCount and selectedBytes from the marks.
-    void CountSelection();
+    // selectedCount and selectedBytes: the marked entries and their uncompressed sizes.
+    void CountSelection() override;
 
-    // The index of the highlighted line (0 for an empty list).
-    std::uint16_t FocusedLine() const;
     // The work list of extraction and test: the offset field of each marked line, in order.
     std::vector<std::string> MarkedOffsets() const;
     const ArchiveTotals& totals() const { return totals_; }
-    TArchiveListBox* list() const { return list_; }
 
     void draw() override;
-    void handleEvent(tv::TEvent& event) override;
 
     // The child windows of the entry-comment commands (none while nullptr).
     tv::TWindow* entryCommentEditor = nullptr;
     tv::TWindow* entryCommentViewer = nullptr;
 
-private:
-    void ToggleFocused(bool moveDown);
-    void MarkLines(const std::function<bool(int index, const std::string& line)>& wanted,
-                   bool mark);
-    void MarksChanged();
+protected:
+    // Continuation entries are never marked: they cannot be extracted on their own.
+    bool Markable(std::string_view line) const override;
+    bool IsFileLine(std::string_view) const override { return true; }
+    // Dated today or later.
+    bool MarkedAsToday(std::string_view line, const std::string& today) const override;
+    const std::string& ShownPath() const override { return state_.archivePath; }
 
-    ShellState& state_;
+private:
     bool& passwordSeen_;
     ArchiveTotals totals_;
     std::vector<dos::HeapBlock> listMemory_;  // the lines' share of the memory budget
-    TArchiveListBox* list_ = nullptr;
-    TInfoLine* archiveLine_ = nullptr;
-    TInfoLine* counterLine_ = nullptr;
     TInfoLine* totalsLine_ = nullptr;
 };
 

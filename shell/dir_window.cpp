@@ -6,10 +6,9 @@
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
 #include "platform/tv/dialogs.h"
-#include "platform/tv/scroll.h"
+#include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"
-#include "shell/info_line.h"
 
 namespace shell {
 namespace {
@@ -21,19 +20,14 @@ constexpr char kOneColumnHeader[] = " T Name     Ext    Größe Attr   Datum    
 constexpr char kTwoColumnHeader[] =
     " T Name     Ext    Größe Attr   Datum    T Name     Ext    Größe Attr   Datum";
 
-std::string LeftAligned(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-}
-
-std::string RightAlignedText(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string CounterText(const ShellState& state) {
-    return "         selektierte Dateien: " + LeftAligned(std::to_string(state.selectedCount), 5) +
-           "        selektierte Bytes: " + LeftAligned(std::to_string(state.selectedBytes), 9);
-}
+constexpr MarkingLayout kLayout = {
+    .pathLine = tv::TRect(1, 1, 70, 2),
+    .header = tv::TRect(1, 2, 79, 3),
+    .list = tv::TRect(1, 3, 79, 21),
+    .counterLine = tv::TRect(1, 21, 79, 22),
+    .pathLabel = "Pfad ",
+    .counterIndent = 9,
+};
 
 void Inform(const std::string& utf8) {
     tv::messageBox(common::Cp437(utf8), tv::mfInformation | tv::mfOKButton);
@@ -70,30 +64,18 @@ void ForEachFound(const std::string& pattern, std::uint8_t attributes, Visit vis
     }
 }
 
-}  // namespace
-
-TDirListBox::TDirListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
-    : TListBox(bounds, numCols, vScrollBar) {}
-
-// Normal, inactive, focused, selected and divider from the window's entries 6, 6, 7, 1, 2.
-tv::TPalette TDirListBox::getPalette() const {
-    return "\x06\x06\x07\x01\x02";
+bool TwoColumns(const ShellState& state) {
+    return (state.twoColumnFlags & kDirTwoColumns) != 0;
 }
 
+}  // namespace
+
 TDirWindow::TDirWindow(ShellState& state)
-    : TWindow(tv::TRect(0, 0, 80, 23), common::Cp437("Verzeichnisinhalt"), tv::wnNoNumber),
-      state_(state) {
-    flags = 0;
+    : TMarkingWindow(tv::TRect(0, 0, 80, 23), common::Cp437("Verzeichnisinhalt"), state,
+                     kDirMarkChar, kLayout,
+                     common::Cp437(TwoColumns(state) ? kTwoColumnHeader : kOneColumnHeader),
+                     TwoColumns(state) ? 2 : 1) {
     setState(tv::sfShadow, false);
-    tv::TScrollBar* scrollBar = standardScrollBar(true, true);
-    const bool twoColumns = (state_.twoColumnFlags & kDirTwoColumns) != 0;
-    pathLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 1, 70, 2), "", '\x03'));
-    insert(std::make_unique<TInfoLine>(
-        tv::TRect(1, 2, 79, 3), common::Cp437(twoColumns ? kTwoColumnHeader : kOneColumnHeader),
-        '\x03'));
-    list_ = insert(
-        std::make_unique<TDirListBox>(tv::TRect(1, 3, 79, 21), twoColumns ? 2 : 1, scrollBar));
-    counterLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 21, 79, 22), "", '\x05'));
     ReadCurrentDirectory();
     ReadDirectory();
 }
@@ -201,10 +183,6 @@ std::vector<std::string> TDirWindow::FileList() const {
     return names;
 }
 
-std::uint16_t TDirWindow::FocusedLine() const {
-    return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
-}
-
 const std::string* TDirWindow::FocusedEntry() const {
     if (list_->range == 0) return nullptr;
     return &list_->items()[static_cast<std::size_t>(list_->focused)];
@@ -219,14 +197,11 @@ void TDirWindow::DirForward() {
     const std::string& line = list_->items()[static_cast<std::size_t>(list_->focused)];
     const std::string name = EntryName(line);
     if (!IsDirectoryLine(line)) {
-        Inform(" " + RightAlignedText(name, 12) + " ist kein Verzeichnis");
+        Inform(" " + RightAligned(name, 12) + " ist kein Verzeichnis");
         return;
     }
     if (dos::ChangeDirectory(name) != dos::errNone) return;
-    state_.dirFocus = 0;
-    ReadCurrentDirectory();
-    ReadDirectory();
-    drawView();
+    ShowDirectory(0);
 }
 
 void TDirWindow::DirBack() {
@@ -243,84 +218,37 @@ void TDirWindow::DirBack() {
         if (IsPlainDirectory(found)) ++index;
         return true;
     });
-    state_.dirFocus = index;
-    ReadCurrentDirectory();
-    ReadDirectory();
-    drawView();
+    ShowDirectory(index);
 }
 
 void TDirWindow::DirectoryChanged() {
-    state_.dirFocus = 0;
+    ShowDirectory(0);
+}
+
+void TDirWindow::ShowDirectory(std::uint16_t focus) {
+    state_.dirFocus = focus;
     ReadCurrentDirectory();
     ReadDirectory();
     drawView();
 }
 
-void TDirWindow::MarksChanged() {
-    CountSelection();
-    list_->drawView();
-    drawView();
+bool TDirWindow::IsFileLine(std::string_view line) const {
+    return !IsDirectoryLine(line);
 }
 
-void TDirWindow::ToggleFocused(bool moveDown) {
-    if (list_->range == 0) return;
-    ToggleMark(list_->items()[static_cast<std::size_t>(list_->focused)], kDirMarkChar);
-    if (moveDown && list_->focused + 1 < list_->range) list_->focusItem(list_->focused + 1);
-    MarksChanged();
-}
-
-void TDirWindow::MarkLines(const std::function<bool(const std::string& line, int index)>& wanted,
-                           bool mark) {
-    if (list_->range == 0) return;
-    int index = 0;
-    for (std::string& line : list_->items()) {
-        if (wanted(line, index)) SetMark(line, kDirMarkChar, mark);
-        ++index;
-    }
-    MarksChanged();
-}
-
-void TDirWindow::draw() {
-    pathLine_->setText("Pfad " + LeftAligned(currentDir_, 70) + " ");
-    counterLine_->setText(CounterText(state_));
-    TWindow::draw();
+bool TDirWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
+    return IsFileLine(line) && ToSortableDate(Field(line, 30, 8)) == today;
 }
 
 void TDirWindow::handleEvent(tv::TEvent& event) {
-    TWindow::handleEvent(event);
-    if (event.what == tv::evBroadcast && event.message.command == tv::cmListItemSelected &&
-        event.message.infoPtr == list_) {
-        ToggleFocused(false);
-        clearEvent(event);
-        return;
-    }
+    TMarkingWindow::handleEvent(event);
     if (event.what != tv::evCommand) return;
-    using Line = const std::string&;
-    const int focused = list_->focused;
     switch (event.message.command) {
         case cmDirForward: DirForward(); break;
         case cmDirBack: DirBack(); break;
-        case cmToggleMark: ToggleFocused(false); break;
-        case cmToggleMarkNext: ToggleFocused(true); break;
-        case cmSelectAllFiles:
-            MarkLines([](Line line, int) { return !IsDirectoryLine(line); }, true);
+        case cmSelectAllEntries:
+            MarkLines([](std::string_view, int) { return true; }, true);
             break;
-        case cmSelectAllEntries: MarkLines([](Line, int) { return true; }, true); break;
-        case cmDeselectAll: MarkLines([](Line, int) { return true; }, false); break;
-        case cmSelectBelow:
-            MarkLines([focused](Line, int index) { return index >= focused; }, true);
-            break;
-        case cmSelectAbove:
-            MarkLines([focused](Line, int index) { return index < focused; }, true);
-            break;
-        case cmSelectToday: {
-            const std::string today = ToSortableDate(TodayText());
-            const auto datedToday = [&today](Line line, int) {
-                return !IsDirectoryLine(line) && ToSortableDate(line.substr(29, 8)) == today;
-            };
-            MarkLines(datedToday, true);
-            break;
-        }
         default: return;  // the commands of the later file, comment and print work
     }
     clearEvent(event);

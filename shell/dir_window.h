@@ -12,29 +12,20 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
-#include "platform/tv/lists.h"
-#include "platform/tv/window.h"
+#include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
 namespace shell {
 
-class TInfoLine;
-
-// The list of EntryLines.
-class TDirListBox : public tv::TListBox {
-public:
-    TDirListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar);
-    tv::TPalette getPalette() const override;
-};
-
-class TDirWindow : public tv::TWindow {
+class TDirWindow : public TMarkingWindow {
 public:
     explicit TDirWindow(ShellState& state);
 
     // Empties the list and reads the current directory again, highlighting line dirFocus.
     void ReadDirectory();
-    // Recomputes selectedCount and selectedBytes from the marks.
-    void CountSelection();
+    // selectedCount and selectedBytes: the marked files, and every matching file below each
+    // marked directory.
+    void CountSelection() override;
     // Reads the current directory's path (after every change of directory).
     void ReadCurrentDirectory();
 
@@ -44,8 +35,6 @@ public:
     // After the change-directory dialog made another directory current.
     void DirectoryChanged();
 
-    // The index of the highlighted line (0 for an empty list).
-    std::uint16_t FocusedLine() const;
     // The highlighted line, or nullptr while the list is empty.
     const std::string* FocusedEntry() const;
     // The full DOS path of a name in the current directory.
@@ -54,9 +43,9 @@ public:
     // name, and each file below a marked directory as SUB\NAME.EXT, SUB\DEEPER\NAME.EXT.
     std::vector<std::string> FileList() const;
     const std::string& CurrentDirectory() const { return currentDir_; }
-    TDirListBox* list() const { return list_; }
 
-    void draw() override;
+    // The directory commands and "all files and directories"; the rest as every marking
+    // window.
     void handleEvent(tv::TEvent& event) override;
 
     // The child windows the file and comment commands open (none while nullptr).
@@ -65,12 +54,16 @@ public:
     tv::TWindow* archiveCommentViewer = nullptr;
     tv::TWindow* fileViewer = nullptr;
 
+protected:
+    bool Markable(std::string_view) const override { return true; }
+    // Directory lines keep their marks when files are marked by kind or by date.
+    bool IsFileLine(std::string_view line) const override;
+    bool MarkedAsToday(std::string_view line, const std::string& today) const override;
+    const std::string& ShownPath() const override { return currentDir_; }
+
 private:
-    // Marking commands: each changes marks, then counts and redraws.
-    void ToggleFocused(bool moveDown);
-    void MarkLines(const std::function<bool(const std::string& line, int index)>& wanted,
-                   bool mark);
-    void MarksChanged();
+    // After a change of directory: reads it, highlights line `focus` and redraws.
+    void ShowDirectory(std::uint16_t focus);
     std::string SearchPrefix() const;
     // Calls `visit` with the relative path of every file below the directory of a marked
     // line, breadth-first, as counting and the file list both walk it.
@@ -78,11 +71,7 @@ private:
                           const std::function<void(const std::string& path,
                                                    const dos::SearchRec& found)>& visit) const;
 
-    ShellState& state_;
     std::string currentDir_;
-    TDirListBox* list_ = nullptr;
-    TInfoLine* pathLine_ = nullptr;
-    TInfoLine* counterLine_ = nullptr;
 };
 
 }  // namespace shell

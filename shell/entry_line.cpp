@@ -3,20 +3,14 @@
 #include <cstdio>
 
 #include "platform/dos/dos.h"
-#include "shell/shell_state.h"
+#include "shell/columns.h"
 
 namespace shell {
 namespace {
 
-std::string Padded(std::string_view text, std::size_t width) {
-    std::string out(text.substr(0, width));
-    out.resize(width, ' ');
-    return out;
-}
-
-std::string_view Field(std::string_view line, std::size_t column, std::size_t width) {
-    if (column > line.size()) return {};
-    return line.substr(column - 1, width);
+// `text` in exactly `width` characters: cut or blank-padded.
+std::string Fitted(std::string_view text, std::size_t width) {
+    return LeftAligned(text.substr(0, width), width);
 }
 
 std::string NonBlank(std::string_view text) {
@@ -60,7 +54,7 @@ std::string FormatDirEntryLine(const FoundEntry& entry) {
         extension = name.substr(dot + 1);
         name = name.substr(0, dot);
     }
-    std::string line = "  " + Padded(name, 8) + " " + Padded(extension, 3);
+    std::string line = "  " + Fitted(name, 8) + " " + Fitted(extension, 3);
     if (entry.attributes & kAttrDirectory) return line + " <DIR> ";
     line += RightAligned(entry.size, 9) + " " + AttributeText(entry.attributes);
     return line + " " + FormatDosDate(entry.date) + " " + FormatDosTime(entry.time);
@@ -101,11 +95,7 @@ std::string EntryName(std::string_view line) {
 }
 
 std::uint32_t LineSize(std::string_view line) {
-    std::uint32_t size = 0;
-    for (char c : Field(line, 15, 9)) {
-        if (c >= '0' && c <= '9') size = size * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return size;
+    return FieldDigits(line, 15, 9);
 }
 
 std::string ToSortableDate(std::string_view date) {

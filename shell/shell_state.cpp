@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/columns.h"
+
 namespace shell {
 namespace {
 
@@ -41,11 +43,6 @@ void SetFileTypeFlags(ShellState& state, std::uint16_t flags) {
     state.fileTypeFlags = flags;
     state.searchAttribute =
         (flags & kIncludeHiddenSystem) ? kHiddenSearchAttribute : kNormalSearchAttribute;
-}
-
-std::string RightAligned(std::uint32_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }
 
 std::int64_t NumberField(const std::string& record, std::size_t column, std::size_t width) {

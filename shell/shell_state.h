@@ -59,8 +59,6 @@ ShellState DefaultShellState(const std::string& startDir);
 // Sets fileTypeFlags and the search attribute that follows from it.
 void SetFileTypeFlags(ShellState& state, std::uint16_t flags);
 
-// A decimal number right-aligned in `width` characters (wider numbers are not cut).
-std::string RightAligned(std::uint32_t value, std::size_t width);
 // The field of `width` characters at 1-based column `column` of `record`, read as a decimal
 // number after leading blanks; a missing field or text that is not a number gives 0.
 std::int64_t NumberField(const std::string& record, std::size_t column, std::size_t width);

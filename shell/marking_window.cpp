@@ -1,0 +1,103 @@
+#include "shell/marking_window.h"
+
+#include "platform/tv/scroll.h"
+#include "shell/columns.h"
+#include "shell/commands.h"
+#include "shell/entry_line.h"
+#include "shell/info_line.h"
+
+namespace shell {
+
+TMarkListBox::TMarkListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
+    : TListBox(bounds, numCols, vScrollBar) {}
+
+tv::TPalette TMarkListBox::getPalette() const {
+    return "\x06\x06\x07\x01\x02";
+}
+
+TMarkingWindow::TMarkingWindow(const tv::TRect& bounds, const std::string& title,
+                               ShellState& state, char markChar, const MarkingLayout& layout,
+                               const std::string& headerCp437, int columns)
+    : TWindow(bounds, title, tv::wnNoNumber), state_(state), markChar_(markChar), layout_(layout) {
+    flags = 0;
+    tv::TScrollBar* scrollBar = standardScrollBar(true, true);
+    pathLine_ = insert(std::make_unique<TInfoLine>(layout.pathLine, "", '\x03'));
+    insert(std::make_unique<TInfoLine>(layout.header, headerCp437, '\x03'));
+    list_ = insert(std::make_unique<TMarkListBox>(layout.list, columns, scrollBar));
+    counterLine_ = insert(std::make_unique<TInfoLine>(layout.counterLine, "", '\x05'));
+}
+
+std::uint16_t TMarkingWindow::FocusedLine() const {
+    return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
+}
+
+void TMarkingWindow::MarksChanged() {
+    CountSelection();
+    list_->drawView();
+    drawView();
+}
+
+void TMarkingWindow::ToggleFocused(bool moveDown) {
+    if (list_->range == 0) return;
+    std::string& line = list_->items()[static_cast<std::size_t>(list_->focused)];
+    if (!Markable(line)) return;
+    ToggleMark(line, markChar_);
+    if (moveDown && list_->focused + 1 < list_->range) list_->focusItem(list_->focused + 1);
+    MarksChanged();
+}
+
+void TMarkingWindow::MarkLines(const std::function<bool(std::string_view line, int index)>& wanted,
+                               bool mark) {
+    if (list_->range == 0) return;
+    int index = 0;
+    for (std::string& line : list_->items()) {
+        if (Markable(line) && wanted(line, index)) SetMark(line, markChar_, mark);
+        ++index;
+    }
+    MarksChanged();
+}
+
+void TMarkingWindow::draw() {
+    pathLine_->setText(std::string(layout_.pathLabel) + LeftAligned(ShownPath(), 70) + " ");
+    counterLine_->setText(std::string(layout_.counterIndent, ' ') + "selektierte Dateien: " +
+                          LeftAligned(std::to_string(state_.selectedCount), 5) +
+                          "        selektierte Bytes: " +
+                          LeftAligned(std::to_string(state_.selectedBytes), 9));
+    TWindow::draw();
+}
+
+void TMarkingWindow::handleEvent(tv::TEvent& event) {
+    TWindow::handleEvent(event);
+    if (event.what == tv::evBroadcast && event.message.command == tv::cmListItemSelected &&
+        event.message.infoPtr == list_) {
+        ToggleFocused(false);
+        clearEvent(event);
+        return;
+    }
+    if (event.what != tv::evCommand) return;
+    using Line = std::string_view;
+    const int focused = list_->focused;
+    switch (event.message.command) {
+        case cmToggleMark: ToggleFocused(false); break;
+        case cmToggleMarkNext: ToggleFocused(true); break;
+        case cmSelectAllFiles:
+            MarkLines([this](Line line, int) { return IsFileLine(line); }, true);
+            break;
+        case cmDeselectAll: MarkLines([](Line, int) { return true; }, false); break;
+        case cmSelectBelow:
+            MarkLines([focused](Line, int index) { return index >= focused; }, true);
+            break;
+        case cmSelectAbove:
+            MarkLines([focused](Line, int index) { return index < focused; }, true);
+            break;
+        case cmSelectToday: {
+            const std::string today = ToSortableDate(TodayText());
+            MarkLines([this, &today](Line line, int) { return MarkedAsToday(line, today); }, true);
+            break;
+        }
+        default: return;
+    }
+    clearEvent(event);
+}
+
+}  // namespace shell

@@ -1,0 +1,88 @@
+// What the directory window and the archive window share: a list of fixed-column lines whose
+// first character is the mark, the marking commands on that list, the path line above the
+// column header and the selection counter line below the list.
+//
+// A derived window says which lines may be marked at all, which are file lines and which are
+// dated today, counts the selection its own way, and names the path its first line shows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/tv/lists.h"
+#include "platform/tv/window.h"
+#include "shell/shell_state.h"
+
+namespace shell {
+
+class TInfoLine;
+
+// The list of a marking window: normal, inactive, focused, selected and divider colours from
+// the window's entries 6, 6, 7, 1, 2.
+class TMarkListBox : public tv::TListBox {
+public:
+    TMarkListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar);
+    tv::TPalette getPalette() const override;
+};
+
+// Where a marking window puts its lines, and the fixed texts of its path and counter lines.
+struct MarkingLayout {
+    tv::TRect pathLine;
+    tv::TRect header;
+    tv::TRect list;
+    tv::TRect counterLine;
+    std::string_view pathLabel;  // what stands before the path: "Pfad ", "Archive "
+    std::size_t counterIndent;   // blanks before "selektierte Dateien"
+};
+
+class TMarkingWindow : public tv::TWindow {
+public:
+    // Recomputes selectedCount and selectedBytes from the marks.
+    virtual void CountSelection() = 0;
+
+    // The index of the highlighted line (0 for an empty list).
+    std::uint16_t FocusedLine() const;
+    TMarkListBox* list() const { return list_; }
+
+    void draw() override;
+    // The list's item-selected notification (Space, double click) and the marking commands
+    // both windows have; every other event is left to the derived window.
+    void handleEvent(tv::TEvent& event) override;
+
+protected:
+    // Inserts the scroll bar, the path line, the column header `headerCp437`, the list in
+    // `columns` columns and the counter line, in this order.
+    TMarkingWindow(const tv::TRect& bounds, const std::string& title, ShellState& state,
+                   char markChar, const MarkingLayout& layout, const std::string& headerCp437,
+                   int columns);
+
+    // Whether any marking command may mark the line.
+    virtual bool Markable(std::string_view line) const = 0;
+    // The lines "all files" marks.
+    virtual bool IsFileLine(std::string_view line) const = 0;
+    // The lines "today" marks; `today` is the system date as ToSortableDate gives it.
+    virtual bool MarkedAsToday(std::string_view line, const std::string& today) const = 0;
+    // The path the first line shows.
+    virtual const std::string& ShownPath() const = 0;
+
+    // Sets or clears the mark of every markable line for which `wanted` holds, then counts and
+    // redraws; an empty list stays as it is.
+    void MarkLines(const std::function<bool(std::string_view line, int index)>& wanted,
+                   bool mark);
+
+    ShellState& state_;
+    TMarkListBox* list_ = nullptr;
+
+private:
+    void ToggleFocused(bool moveDown);
+    void MarksChanged();
+
+    const char markChar_;
+    const MarkingLayout layout_;
+    TInfoLine* pathLine_ = nullptr;
+    TInfoLine* counterLine_ = nullptr;
+};
+
+}  // namespace shell
