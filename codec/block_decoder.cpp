@@ -234,10 +234,12 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
   constexpr ptrdiff_t kInputMargin = 2 * BitStream::kRefillBytes;
   constexpr ptrdiff_t kOutputMargin = 32;
   constexpr uint32_t kLiteralLengthMask = (1u << kLiteralLengthTableBits) - 1;
+  constexpr unsigned kLongestDistanceBits = kMaxCodeLength + kDistanceCodes.back().extraBits;
   uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
-  if (s.end - s.next >= kInputMargin) s.refillFast();
+  const uint8_t* const fastInputEnd = input.size() >= kInputMargin ? s.end - kInputMargin : s.begin;
+  if (s.next <= fastInputEnd) s.refillFast();
   uint32_t next = literalLength[s.bits & kLiteralLengthMask];
-  while (out < fastEnd && s.end - s.next >= kInputMargin) {
+  while (out < fastEnd && s.next <= fastInputEnd) {
     uint32_t entry = lookUp(s, next, literalLength);
     if (entry & kEntryLiteral) {
       s.consume(entryConsumed(entry));
@@ -253,11 +255,13 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
       }
       continue;
     }
-    CHECK(!(entry & kEntryInvalid));
+    // An invalid entry of either table is left to the bounds tests below.
+    // Short length codes leave enough bits for the distance and the next
+    // look-up, so the refill between them is rarely needed.
     const uint32_t matchLength = consumeEntry(s, entry) + 2;
-    s.refillFast();
+    if (s.count < kLongestDistanceBits + kLiteralLengthTableBits) [[unlikely]]
+      s.refillFast();
     entry = lookUp(s, distances, kDistanceTableBits);
-    CHECK(!(entry & kEntryInvalid));
     const uint32_t distance = consumeEntry(s, entry) + 1;
     CHECK(distance <= static_cast<uint32_t>(out - windowStart));
     next = literalLength[s.bits & kLiteralLengthMask];

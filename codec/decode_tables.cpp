@@ -116,7 +116,7 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
   const uint32_t mainSize = 1u << tableBits;
   const uint32_t mainMask = mainSize - 1;
   unsigned i = 0;
-  table[0] = kEntryInvalid;
+  table[0] = kInvalidEntry;
   for (unsigned length = 1, filled = 1; length <= tableBits; ++length, filled *= 2) {
     std::copy_n(table.begin(), filled, table.begin() + filled);
     for (; i < used && lengths[sorted[i]] == length; ++i)
@@ -134,7 +134,7 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
     const uint32_t subSize = 1u << subBits;
     if (nextSubTable + subSize > table.size()) return false;
     const auto subTable = table.subspan(nextSubTable, subSize);
-    std::fill(subTable.begin(), subTable.end(), kEntryInvalid);
+    std::fill(subTable.begin(), subTable.end(), kInvalidEntry);
     table[prefix] = (nextSubTable << 16) | (subBits << 8) | kEntrySubTable | tableBits;
     nextSubTable += subSize;
     for (; i <= last; ++i) {

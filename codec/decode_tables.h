@@ -8,6 +8,7 @@
 //
 //   bits  0-5   bits the entry consumes: its codeword and the extra bits
 //               that follow it (a pointer: the main-table bits); at most 31
+//   bits  6-7   zero, so that the low byte is the count
 //   bits  8-12  bits of the codeword alone (a pointer: the sub-table's bits)
 //   bit  13     kEntryLiteral: the value is a literal byte
 //   bit  14     kEntrySubTable: the value is the start of a sub-table
@@ -17,7 +18,9 @@
 // Consuming codeword and extra bits in one shift, and taking the extra bits
 // from the bits saved before it, keeps the decoder's dependency chain short;
 // the low six bits hold nothing but the count, so the processor's own shift
-// count masking is all the shift needs.
+// count masking is all the shift needs. An invalid entry's value is above
+// every length and distance, so the window bounds a match must fit in also
+// reject it where the decoder would rather not test the flag.
 //
 // Tables are built from code lengths as the table description sends them;
 // lengths that over-fill the code space or exceed 16 bits are refused.
@@ -36,6 +39,7 @@ namespace codec {
 inline constexpr uint32_t kEntryLiteral = 0x2000;
 inline constexpr uint32_t kEntrySubTable = 0x4000;
 inline constexpr uint32_t kEntryInvalid = 0x8000;
+inline constexpr uint32_t kInvalidEntry = 0xFFFF0000 | kEntryInvalid;
 
 inline constexpr unsigned entryConsumed(uint32_t entry) { return entry & 0x3F; }
 inline constexpr unsigned entryCodewordBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
@@ -43,10 +47,13 @@ inline constexpr unsigned entrySubTableBits(uint32_t entry) { return (entry >> 8
 inline constexpr unsigned entryValue(uint32_t entry) { return entry >> 16; }
 
 // The value of an entry with extra bits, from the bits as they stood before
-// the entry was consumed.
+// the entry was consumed. The count is the whole low byte and the shift takes
+// six bits from bit 8 on, so each is one instruction where the processor has
+// them; the sixth bit is the literal flag, which only shifts a literal's bits
+// (it has no extra bits) further out.
 inline constexpr uint32_t entryValueWithExtra(uint32_t entry, uint64_t bitsBefore) {
-  const uint64_t taken = bitsBefore & ((uint64_t{1} << entryConsumed(entry)) - 1);
-  return entryValue(entry) + static_cast<uint32_t>(taken >> entryCodewordBits(entry));
+  const uint64_t taken = bitsBefore & ((uint64_t{1} << (entry & 0xFF)) - 1);
+  return entryValue(entry) + static_cast<uint32_t>(taken >> ((entry >> 8) & 0x3F));
 }
 
 // Bits of each main table. The code length alphabet's table is small enough
