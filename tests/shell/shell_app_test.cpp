@@ -13,18 +13,6 @@
 namespace shell::testing {
 namespace {
 
-bool Shows(const std::string& screen, const std::string& text) {
-    return screen.find(text) != std::string::npos;
-}
-
-// The first screen that shows `text`, or an empty one.
-std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text) {
-    for (const std::string& screen : screens) {
-        if (Shows(screen, text)) return screen;
-    }
-    return {};
-}
-
 class ShellApp : public ShellMachine {
 protected:
     void SetUp() override {

@@ -16,17 +16,6 @@
 namespace shell::testing {
 namespace {
 
-bool Shows(const std::string& screen, const std::string& text) {
-    return screen.find(text) != std::string::npos;
-}
-
-std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text) {
-    for (const std::string& screen : screens) {
-        if (Shows(screen, text)) return screen;
-    }
-    return {};
-}
-
 // Rows `first` to `last` (0-based) of a screen dump.
 std::string Rows(const std::string& screen, int first, int last) {
     std::string rows;

@@ -36,6 +36,17 @@ void WriteText(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+bool Shows(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+}
+
+std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text) {
+    for (const std::string& screen : screens) {
+        if (Shows(screen, text)) return screen;
+    }
+    return {};
+}
+
 void ShellMachine::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "hbx-shell-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

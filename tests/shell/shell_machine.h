@@ -1,6 +1,7 @@
 // A temporary DOS machine for the shell's tests: drive C: in a mkdtemp directory with the
-// start, work and program directories, a removable drive A: with an empty disk, a machine-state file, the headless console, and a
-// shell run that records the screen each time the shell waits for input.
+// start, work and program directories, a removable drive A: with an empty disk, a
+// machine-state file, the headless console, and a shell run that records the screen each time
+// the shell waits for input; and the searches of those screens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include "shell/shell_app.h"
 
 namespace shell::testing {
+
+bool Shows(const std::string& screen, const std::string& text);
+// The first screen that shows `text`, or an empty one.
+std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text);
 
 class ShellMachine : public ::testing::Test {
 protected:
