@@ -118,6 +118,12 @@ struct SymbolCodes {
     writer.put(literalLengthCodes[byte], literalLengthLengths[byte]);
   }
 
+  // Two literal codes in one field: at most 32 bits.
+  HBX_HOT void literals(SymbolWriter& writer, uint8_t first, uint8_t second) const {
+    writer.put(literalLengthCodes[first] | uint64_t{literalLengthCodes[second]} << literalLengthLengths[first],
+               literalLengthLengths[first] + literalLengthLengths[second]);
+  }
+
   // Each code with its extra bits in one field: at most 16 + 15 bits.
   HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1) const {
     const uint32_t k = kLiteralCount + fastLengthCode(lengthMinus2);
@@ -175,7 +181,8 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
       // A literal code has at most 16 bits, so each of the next (stop - at + 1) / 2
       // literals starts below the stop byte: they need no test of their own.
       const uint32_t sliceEnd = pos + std::min(literalsEnd - pos, (kEncoderStopByte - at + 1) / 2);
-      for (; pos < sliceEnd; ++pos) codes.literal(symbols, window[pos]);
+      for (; pos + 2 <= sliceEnd; pos += 2) codes.literals(symbols, window[pos], window[pos + 1]);
+      if (pos < sliceEnd) codes.literal(symbols, window[pos++]);
     }
     if (i == parse.matchCount) break;
     if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
