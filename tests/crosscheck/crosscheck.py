@@ -167,6 +167,15 @@ def two_byte_after_run(rng, size):
             + filler(40) + b"<=>^^^*" + filler(size))[:size]
 
 
+def reduced_between(rng, size):
+    """Noise with a CR LF pair every 60 bytes: coded, the reduced chunk is longer than its
+    reduced length though shorter than the raw chunk, so it is stored."""
+    raw = bytearray(b if b != 13 else 14 for b in noise(rng, size))
+    for at in range(10, size - 10, 60):
+        raw[at:at + 2] = b"\r\n"
+    return bytes(raw)
+
+
 # (file name, stored directory, generator, size, seed); ONE is made read-only.
 INPUTS = [
     ("EMPTY.BIN", "", lambda rng, n: b"", 0, 1),
@@ -195,6 +204,7 @@ INPUTS = [
     ("SFSTOP.BIN", "", unflushed_tail, 36000, 24),
     ("HEAD0.BIN", "", first_position, 36000, 25),
     ("RUNTEST.BIN", "", run_after_match, 1500, 26),
+    ("REDSTOR2.BIN", "", reduced_between, 32000, 29),
     ("RUNSTART.BIN", "", run_at_block_start, 33000, 27),
     ("TWOBYTE.BIN", "", two_byte_after_run, 800, 28),
     ("EDGES96.BIN", "", lambda rng, n: writer_edge(rng, n, 30342), 32000, 30),
@@ -411,6 +421,8 @@ PURPOSES = [
     ("HEAD0.BIN", "sfl", "head entry 32003 emptied, 32004 kept",
      lambda t: _far(t, 5) and not _far(t, 6)),
     ("HEAD0.BIN", "nm", "position 0 on the chains", lambda t: _far(t, 6)),
+    ("REDSTOR2.BIN", "nm", "coded longer than reduced, shorter than raw: stored",
+     lambda t: t[0]["flags"] == 0),
     ("RUNSTART.BIN", "sfl", "a run at a block's start waits for position 32003",
      lambda t: _matches(t[1:])[0][0] == 32007),
     ("TWOBYTE.BIN", "nm", "a two-byte match in place of a run of two",
