@@ -228,7 +228,7 @@ class Machine:
     """A temporary drive table: C: is a fresh directory with IN, WORK and OUT below it."""
 
     def __init__(self, programs):
-        self.engine, self.request = programs
+        self.engine, self.request = (os.path.abspath(p) for p in programs)
         self.root = tempfile.mkdtemp(prefix="hbx-crosscheck-")
         self.c = os.path.join(self.root, "c")
         for sub in ("IN", "WORK", "OUT"):
