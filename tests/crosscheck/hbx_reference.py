@@ -367,10 +367,10 @@ def parse_chains(window, end, search, method, scan):
 
 
 def parse_single(window, end, search, emit=None):
-    """LessMem and Fast (match list), or SuperFast when emit writes each decision at once.
-
-    emit(kind, ...) returns False to stop the block (the writer reached its limit).
-    """
+    """LessMem and Fast (match list and frequencies), or SuperFast when emit, a
+    SymbolWriter over the fixed code, writes each decision at once: then the parse ends
+    (returning None, the block is stored) once the writer has reached its limit, and the
+    positions after that point are never inserted."""
     parse = Parse()
     pos = HALF
     while pos < end:
