@@ -245,7 +245,8 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
   // candidates need the distance test.
   auto walk = [&](const uint16_t* entries, uint32_t at, uint32_t stop, uint32_t shift)
                   __attribute__((always_inline)) {
-    while (at > stop && pos - (entries[at - 1] - shift) <= best) --at;
+    if (best >= 3)  // every candidate lies 3 or more bytes behind pos
+      while (at > stop && pos - (entries[at - 1] - shift) <= best) --at;
     while (at > stop) {
       const uint32_t c = entries[--at] - shift;
       if ((load32(probe + c) & mask) != expected) continue;
