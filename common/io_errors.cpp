@@ -1,5 +1,6 @@
 #include "common/io_errors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <utility>

@@ -1,4 +1,3 @@
-#include "engine/operation_start.h"
 #include "engine/extract.h"
 
 #include <cctype>
@@ -7,6 +6,7 @@
 
 #include "common/common.h"
 #include "engine/entry_io.h"
+#include "engine/operation_start.h"
 #include "engine/request.h"
 #include "engine/screen.h"
 #include "formats/request_file.h"

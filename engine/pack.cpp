@@ -1,4 +1,3 @@
-#include "engine/operation_start.h"
 #include "engine/pack.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "common/common.h"
 #include "engine/delete_list.h"
 #include "engine/new_archive.h"
+#include "engine/operation_start.h"
 #include "engine/pack_file.h"
 #include "engine/request.h"
 #include "engine/screen.h"

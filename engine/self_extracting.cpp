@@ -1,4 +1,3 @@
-#include "engine/operation_start.h"
 #include "engine/self_extracting.h"
 
 #include <filesystem>
@@ -6,8 +5,9 @@
 #include <vector>
 
 #include "common/common.h"
-#include "engine/new_archive.h"
 #include "engine/delete_list.h"
+#include "engine/new_archive.h"
+#include "engine/operation_start.h"
 #include "engine/pack_file.h"
 #include "engine/screen.h"
 

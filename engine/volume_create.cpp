@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "common/common.h"
-#include "engine/operation_start.h"
 #include "engine/delete_list.h"
 #include "engine/new_archive.h"
+#include "engine/operation_start.h"
 #include "engine/pack.h"
 #include "engine/pack_file.h"
 #include "engine/screen.h"

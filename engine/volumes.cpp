@@ -1,8 +1,10 @@
 #include "engine/volumes.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "common/common.h"
 #include "platform/console/console.h"
