@@ -41,13 +41,8 @@ public:
 
     // The work list of extraction and test: the offset field of each marked line, in order.
     std::vector<std::string> MarkedOffsets() const;
-    const ArchiveTotals& totals() const { return totals_; }
 
     void draw() override;
-
-    // The child windows of the entry-comment commands (none while nullptr).
-    tv::TWindow* entryCommentEditor = nullptr;
-    tv::TWindow* entryCommentViewer = nullptr;
 
 protected:
     // Continuation entries are never marked: they cannot be extracted on their own.

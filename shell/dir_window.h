@@ -42,17 +42,10 @@ public:
     // The work list of the packing commands, in the order of the lines: each marked file's
     // name, and each file below a marked directory as SUB\NAME.EXT, SUB\DEEPER\NAME.EXT.
     std::vector<std::string> FileList() const;
-    const std::string& CurrentDirectory() const { return currentDir_; }
 
     // The directory commands and "all files and directories"; the rest as every marking
     // window.
     void handleEvent(tv::TEvent& event) override;
-
-    // The child windows the file and comment commands open (none while nullptr).
-    tv::TWindow* archiveCommentEditor = nullptr;
-    tv::TWindow* fileEditor = nullptr;
-    tv::TWindow* archiveCommentViewer = nullptr;
-    tv::TWindow* fileViewer = nullptr;
 
 protected:
     bool Markable(std::string_view) const override { return true; }

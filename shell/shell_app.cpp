@@ -190,21 +190,9 @@ void TShellApp::OpenHelp() {
 }
 
 void TShellApp::CloseView() {
-    const auto close = [this](auto*& window) {
-        deskTop->destroy(window);
-        window = nullptr;
-    };
-    if (helpWindow_ != nullptr) {
-        close(helpWindow_);
-    } else if (dirWindow_->fileViewer != nullptr) {
-        close(dirWindow_->fileViewer);
-    } else if (dirWindow_->fileEditor != nullptr) {
-        close(dirWindow_->fileEditor);
-        dirWindow_->ReadDirectory();
-        dirWindow_->drawView();
-    } else {
-        return;  // nothing open: Esc closes nothing
-    }
+    if (helpWindow_ == nullptr) return;  // nothing open: Esc closes nothing
+    deskTop->destroy(helpWindow_);
+    helpWindow_ = nullptr;
     EnableModeCommands();
 }
 

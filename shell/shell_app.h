@@ -57,16 +57,16 @@ public:
     ShellState& state() { return state_; }
     TDirWindow* dirWindow() const { return dirWindow_; }
     TArchiveWindow* archiveWindow() const { return archiveWindow_; }
-    TFileViewerWindow* helpWindow() const { return helpWindow_; }
 
 private:
     void Restore();
     void OpenHelp();
+    // Esc (command 139): closes the help window, the one view window the shell opens.
     void CloseView();
-    // After a viewer or editor window was closed or could not be opened: every command again,
-    // less the group of the mode the shell is in.
-    void EnableModeCommands();
+    // View mode while the help window is open: only its close command is enabled. Leaving
+    // it enables every command again, less the group of the mode the shell is in.
     void EnterViewMode();
+    void EnableModeCommands();
     // Command 111 on the highlighted archive, and the reopening at start.
     void OpenArchive();
     void ReopenArchive();
