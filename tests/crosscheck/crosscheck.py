@@ -482,13 +482,15 @@ def engine_packs(machine, inputs, letter, password, comment, expected):
     return failures
 
 
-def engine_reads(machine, inputs, password, archive_bytes):
-    """(c): the engine's test and extract of the reference's archive."""
+def engine_reads(machine, inputs, password, archive_bytes, offsets=None):
+    """(c): the engine's test and extract of the reference's archive (of the entries at
+    offsets, by default all)."""
     tag = "password " + password.decode() if password else "plain"
     failures = []
     with open(machine.host("IN", "MINE.HBX"), "wb") as f:
         f.write(archive_bytes)
-    offsets = [start for start, _, _ in entry_spans(archive_bytes)]
+    if offsets is None:
+        offsets = [start for start, _, _ in entry_spans(archive_bytes)]
     for word in ("test", "extract"):
         shutil.rmtree(machine.host("OUT"))
         os.makedirs(machine.host("OUT"))
@@ -507,6 +509,66 @@ def engine_reads(machine, inputs, password, archive_bytes):
             failures.append("engine extract of the reference's archive, %s: %s differs or is "
                             "missing" % (tag, name))
     return failures
+
+
+# --- Entries the packer never writes, for the readers ----------------------------------
+
+def hand_coded_block(data, decisions):
+    """A block with tables from the decisions: a byte value is a literal, (distance,
+    length) a match; the block declares len(data) and may end inside its last match."""
+    window = bytearray(ref.WINDOW_SIZE)
+    window[ref.HALF:ref.HALF + len(data)] = data
+    parse = ref.Parse()
+    pos = ref.HALF
+    for decision in decisions:
+        if isinstance(decision, int):
+            parse.literal(decision)
+            pos += 1
+        else:
+            parse.record(decision[0], decision[1], pos)
+            pos += decision[1]
+    block = ref.encode_block(window, ref.HALF + len(data), parse).block_bytes()
+    block[0] = 1
+    block[1:3] = len(data).to_bytes(2, "little")
+    lanes = [0, 0, 0, 0]
+    ref.fold_check(lanes, data)
+    return bytes(block), ref.check_number(lanes)
+
+
+def readers_archive(rng):
+    """Entries the engine's packer never writes but every reader must take: a block of
+    literals only, a match that runs past the block's end, an entry comment, and a
+    skipped entry (status 0x80) between them. Returns the archive, the files it holds
+    and the offsets of their entries."""
+    literal_text = text(rng, 5000, b"\n")
+    overrun = b"abcabcabca"
+    note = text(rng, 3000)
+    entries = [
+        ("LITONLY.TXT", literal_text, ref.pack_entry(
+            literal_text, ref.NORMAL, b"LITONLY", b"TXT",
+            coded=hand_coded_block(literal_text, list(literal_text)))),
+        (None, None, ref.pack_entry(b"weg", ref.FAST, b"SKIPPED", b"", status=0x80)),
+        ("OVERRUN.BIN", overrun, ref.pack_entry(
+            overrun, ref.NORMAL, b"OVERRUN", b"BIN",
+            coded=hand_coded_block(overrun, [0x61, 0x62, 0x63, (3, 9)]))),
+        ("NOTE.TXT", note, ref.pack_entry(note, ref.FAST, b"NOTE", b"TXT",
+                                          comment=b"Ein Kommentar\r\n")),
+    ]
+    archive = ref.write_archive([entry for _, _, entry in entries])
+    offsets, at = [], 12
+    for name, _, entry in entries:
+        if name:
+            offsets.append(at)
+        at += len(entry)
+    return archive, [(name, "", data) for name, data, _ in entries if name], offsets
+
+
+def readers_agree(machine):
+    archive, files, offsets = readers_archive(random.Random(40))
+    decoded = [(e["name"], e["data"], e["check_ok"]) for e in ref.read_archive(archive)]
+    if decoded != [(dos_name(n)[0], d, True) for n, _, d in files]:
+        return ["the reference does not read its own hand-made archive"]
+    return engine_reads(machine, files, b"", archive, offsets)
 
 
 def main(argv):
@@ -546,6 +608,8 @@ def main(argv):
                              for m in check_purposes(expected, letter)]
             failures += engine_packs(machine, inputs, letter, password, comment, expected)
             failures += engine_reads(machine, inputs, password, expected)
+        if letter == "n":
+            failures += readers_agree(machine)
     finally:
         machine.close()
     for failure in failures:

@@ -719,8 +719,10 @@ def entry_header(total_length, file_size, date_time, attributes, flags, check, n
 
 
 def pack_entry(data, method, name, ext, directory=b"", date_time=0, attributes=0x20,
-               password=b"", coded=None):
-    """One archive entry for a file. coded: (blocks, check) from compress(), if known."""
+               password=b"", coded=None, comment=b"", status=0):
+    """One archive entry for a file. coded: (blocks, check) from compress(), if known.
+    An entry comment (the shell's) follows the stored path; status 0x80 marks an entry
+    that every reader skips."""
     assert len(name) <= 8 and len(ext) <= 3
     blocks, check = coded if coded is not None else compress(data, method)
     path = stored_path(directory)
@@ -728,9 +730,9 @@ def pack_entry(data, method, name, ext, directory=b"", date_time=0, attributes=0
     if password:
         flags |= EF_PASSWORD
         check ^= fold_password(password)
-    header = entry_header(35 + len(path) + len(blocks), len(data), date_time, attributes,
-                          flags, check, name, ext, len(path))
-    return header + path + blocks
+    header = entry_header(35 + len(path) + len(comment) + len(blocks), len(data), date_time,
+                          attributes, flags, check, name, ext, len(path), len(comment), status)
+    return header + path + comment + blocks
 
 
 def archive_header(comment_length=0, file_count=0, total_bytes=0):
