@@ -125,12 +125,13 @@ struct SymbolCodes {
   }
 
   // Each code with its extra bits in one field: at most 16 + 15 bits.
-  HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1) const {
-    const uint32_t k = kLiteralCount + fastLengthCode(lengthMinus2);
-    const ExtraBitsCode& length = kLengthCodes[k - kLiteralCount];
+  HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1,
+                     uint32_t lengthCode, uint32_t distanceCode) const {
+    const uint32_t k = kLiteralCount + lengthCode;
+    const ExtraBitsCode& length = kLengthCodes[lengthCode];
     writer.put(literalLengthCodes[k] | uint64_t{lengthMinus2 - length.base} << literalLengthLengths[k],
                literalLengthLengths[k] + length.extraBits);
-    const uint32_t d = fastDistanceCode(distanceMinus1);
+    const uint32_t d = distanceCode;
     const ExtraBitsCode& distance = kDistanceCodes[d];
     writer.put(distanceCodes[d] | uint64_t{distanceMinus1 - distance.base} << distanceLengths[d],
                distanceLengths[d] + distance.extraBits);
@@ -186,7 +187,7 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
     }
     if (i == parse.matchCount) break;
     if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
-    codes.match(symbols, m.lengthMinus2, m.distanceMinus1);
+    codes.match(symbols, m.lengthMinus2, m.distanceMinus1, m.lengthCode, m.distanceCode);
     pos += m.lengthMinus2 + 2u;
   }
   return symbols.finish();
@@ -205,7 +206,9 @@ class FixedCodeEmitter {
 
   bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
   void literal(uint32_t pos) { codes_.literal(writer_, window_[pos]); }
-  void match(uint32_t, Match m) { codes_.match(writer_, m.length - 2, m.distance - 1); }
+  void match(uint32_t, Match m) {
+    codes_.match(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2), fastDistanceCode(m.distance - 1));
+  }
 
  private:
   SymbolWriter& writer_;

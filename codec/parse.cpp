@@ -11,7 +11,7 @@ class Recorder {
     out_.literalLengthFrequencies.fill(0);
     out_.distanceFrequencies.fill(0);
   }
-  void finish() { out_.matches[out_.matchCount] = {0, 0, kMatchListEnd}; }
+  void finish() { out_.matches[out_.matchCount] = {0, 0, kMatchListEnd, 0, 0}; }
 
   bool stop() const { return false; }
   bool full() const { return out_.matchCount >= kMaxMatches; }
@@ -19,11 +19,15 @@ class Recorder {
   void match(uint32_t pos, Match m) {
     const uint32_t lengthMinus2 = m.length - 2;
     const uint32_t distanceMinus1 = m.distance - 1;
+    const uint32_t lengthCode = fastLengthCode(lengthMinus2);
+    const uint32_t distanceCode = fastDistanceCode(distanceMinus1);
     out_.matches[out_.matchCount++] = {static_cast<uint16_t>(distanceMinus1),
                                        static_cast<uint16_t>(lengthMinus2),
-                                       static_cast<uint16_t>(pos)};
-    ++out_.literalLengthFrequencies[kLiteralCount + fastLengthCode(lengthMinus2)];
-    ++out_.distanceFrequencies[fastDistanceCode(distanceMinus1)];
+                                       static_cast<uint16_t>(pos),
+                                       static_cast<uint8_t>(lengthCode),
+                                       static_cast<uint8_t>(distanceCode)};
+    ++out_.literalLengthFrequencies[kLiteralCount + lengthCode];
+    ++out_.distanceFrequencies[distanceCode];
   }
 
  private:

@@ -22,6 +22,8 @@ struct MatchRecord {
   uint16_t distanceMinus1;
   uint16_t lengthMinus2;
   uint16_t position;
+  uint8_t lengthCode;    // codes of the length and the distance, found once
+  uint8_t distanceCode;  // while parsing, for the counts and the coding
 };
 
 struct BlockParse {
