@@ -86,10 +86,13 @@ inline uint32_t lookUp(BitStream& s, const uint32_t* table, unsigned tableBits) 
 }
 
 // Consumes the entry's codeword and extra bits; returns its value with them.
+// The consumed bits are what the shift dropped: the bits before it with the
+// remaining ones, shifted back, cleared.
 inline uint32_t consumeEntry(BitStream& s, uint32_t entry) {
   const uint64_t before = s.bits;
-  s.consume(entryConsumed(entry));
-  return entryValueWithExtra(entry, before);
+  const unsigned consumed = entryConsumed(entry);
+  s.consume(consumed);
+  return entryValueWithExtra(entry, before ^ (s.bits << consumed));
 }
 
 // Forward copy one byte after another: a distance shorter than the length

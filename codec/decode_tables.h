@@ -41,19 +41,18 @@ inline constexpr uint32_t kEntrySubTable = 0x4000;
 inline constexpr uint32_t kEntryInvalid = 0x8000;
 inline constexpr uint32_t kInvalidEntry = 0xFFFF0000 | kEntryInvalid;
 
-inline constexpr unsigned entryConsumed(uint32_t entry) { return entry & 0x3F; }
+inline constexpr unsigned entryConsumed(uint32_t entry) { return entry & 0xFF; }
 inline constexpr unsigned entryCodewordBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
 inline constexpr unsigned entrySubTableBits(uint32_t entry) { return (entry >> 8) & 0x1F; }
 inline constexpr unsigned entryValue(uint32_t entry) { return entry >> 16; }
 
-// The value of an entry with extra bits, from the bits as they stood before
-// the entry was consumed. The count is the whole low byte and the shift takes
-// six bits from bit 8 on, so each is one instruction where the processor has
-// them; the sixth bit is the literal flag, which only shifts a literal's bits
-// (it has no extra bits) further out.
-inline constexpr uint32_t entryValueWithExtra(uint32_t entry, uint64_t bitsBefore) {
-  const uint64_t taken = bitsBefore & ((uint64_t{1} << (entry & 0xFF)) - 1);
-  return entryValue(entry) + static_cast<uint32_t>(taken >> ((entry >> 8) & 0x3F));
+// The value of an entry with extra bits, from the bits the entry consumed
+// (its codeword, then the extra bits above it). The shift takes six bits
+// from bit 8 on, the processor's own count masking doing the rest; the sixth
+// is the literal flag, which only shifts a literal's bits (it has no extra
+// bits) further out.
+inline constexpr uint32_t entryValueWithExtra(uint32_t entry, uint64_t consumedBits) {
+  return entryValue(entry) + static_cast<uint32_t>(consumedBits >> ((entry >> 8) & 0x3F));
 }
 
 // Bits of each main table. The code length alphabet's table is small enough
