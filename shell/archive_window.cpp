@@ -13,10 +13,6 @@
 namespace shell {
 namespace {
 
-// Reading stops when less memory than this is left for the list.
-constexpr std::uint32_t kListMemoryReserve = 10000;
-// The lines are charged to the memory budget in blocks of this size.
-constexpr std::uint32_t kListMemoryBlock = 4096;
 constexpr std::size_t kRatioWidth = 5;
 
 constexpr char kOneColumnHeader[] =
@@ -47,22 +43,6 @@ std::string TotalsText(const ArchiveTotals& totals) {
            "  Ratio: " + RightAligned(ratio, kRatioWidth);
 }
 
-// The memory a line takes in the list, as the heap holding it would count it.
-std::size_t LineMemory(const std::string& line) {
-    return line.size() + sizeof(std::string);
-}
-
-// Takes blocks of the memory budget until they cover `charged` bytes of lines. A block the
-// budget cannot give is left to the memory check before the next entry, so a list never holds
-// more than memory does, whatever the archive claims.
-void ChargeList(std::vector<dos::HeapBlock>& blocks, std::size_t charged) {
-    while (charged > blocks.size() * kListMemoryBlock) {
-        dos::HeapBlock block(kListMemoryBlock);
-        if (!block) return;
-        blocks.push_back(std::move(block));
-    }
-}
-
 // An entry that runs past the end of the file ends the program, as an I/O error does.
 [[noreturn]] void EntryPastTheEnd(dos::File& archive) {
     archive.Close();
@@ -83,8 +63,7 @@ TArchiveWindow::TArchiveWindow(ShellState& state, bool& passwordSeen)
 void TArchiveWindow::ReadArchiveDirectory() {
     state_.selectedCount = 0;
     state_.selectedBytes = 0;
-    list_->newList({});
-    listMemory_.clear();
+    ClearList();
     tv::TApplication::application->flushScreen();  // the box goes over the window
     common::MessageBox("Durchsuche Archiv");
     totals_ = {};
@@ -92,10 +71,9 @@ void TArchiveWindow::ReadArchiveDirectory() {
     dos::File& archive = common::Io().archiveFile;
     const std::uint32_t archiveSize = FileSize(archive);
     std::vector<std::string> lines;
-    std::size_t charged = 0;
     bool lowMemory = false;
     const WalkEnd end = WalkArchive(archive, [&](const WalkedEntry& entry) {
-        if (dos::MaxAvail() < kListMemoryReserve) {
+        if (!ListMemoryLeft()) {
             lowMemory = true;
             return false;
         }
@@ -105,8 +83,7 @@ void TArchiveWindow::ReadArchiveDirectory() {
         totals_.compressed += CompressedSize(entry.header);
         if (entry.header.hasFlag(formats::efPassword)) passwordSeen_ = true;
         std::string line = FormatArchiveEntryLine(entry.header, entry.offset);
-        charged += LineMemory(line);
-        ChargeList(listMemory_, charged);
+        ChargeLine(line);
         InsertSorted(lines, std::move(line),
                      [this](const std::string& existing, const std::string& added) {
                          return CompareArchiveLines(existing, added, state_.sortKey,
@@ -116,16 +93,12 @@ void TArchiveWindow::ReadArchiveDirectory() {
         return true;
     });
     if (lowMemory) {
-        tv::messageBox(common::Cp437("Nicht genügend Speicher für die Eintragsliste"),
-                       tv::mfInformation | tv::mfOKButton);
+        ReportListMemoryLow();
     } else if (end == WalkEnd::Damaged) {
         archive.Close();
         tv::messageBox(DamagedArchiveText(state_.archivePath), tv::mfInformation | tv::mfOKButton);
     }
-    const int count = static_cast<int>(lines.size());
-    list_->newList(std::move(lines));
-    if (state_.archiveFocus >= count) state_.archiveFocus = 0;
-    list_->focusItemNum(state_.archiveFocus);
+    ShowLines(std::move(lines), state_.archiveFocus);
 }
 
 void TArchiveWindow::CountSelection() {

@@ -55,7 +55,6 @@ protected:
 private:
     bool& passwordSeen_;
     ArchiveTotals totals_;
-    std::vector<dos::HeapBlock> listMemory_;  // the lines' share of the memory budget
     TInfoLine* totalsLine_ = nullptr;
 };
 

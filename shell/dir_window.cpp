@@ -13,9 +13,6 @@
 namespace shell {
 namespace {
 
-// Reading stops when less memory than this is left for the list.
-constexpr std::uint32_t kListMemoryReserve = 10000;
-
 constexpr char kOneColumnHeader[] = " T Name     Ext    Größe Attr   Datum    Zeit  ";
 constexpr char kTwoColumnHeader[] =
     " T Name     Ext    Größe Attr   Datum    T Name     Ext    Größe Attr   Datum";
@@ -91,10 +88,13 @@ std::string TDirWindow::SearchPrefix() const {
 void TDirWindow::ReadDirectory() {
     state_.selectedCount = 0;
     state_.selectedBytes = 0;
+    ClearList();
     std::vector<std::string> lines;
     // The collection keeps the order of the sort key; equal keys go before their equals.
     const auto add = [&](const dos::SearchRec& found) {
-        InsertSorted(lines, FormatDirEntryLine(ToFoundEntry(found)),
+        std::string line = FormatDirEntryLine(ToFoundEntry(found));
+        ChargeLine(line);
+        InsertSorted(lines, std::move(line),
                      [this](const std::string& existing, const std::string& added) {
                          return CompareDirLines(existing, added, state_.sortKey,
                                                 state_.sortDescending != 0);
@@ -102,7 +102,7 @@ void TDirWindow::ReadDirectory() {
     };
     bool lowMemory = false;
     const auto memoryLeft = [&lowMemory] {
-        if (dos::MaxAvail() >= kListMemoryReserve) return true;
+        if (ListMemoryLeft()) return true;
         lowMemory = true;
         return false;
     };
@@ -120,11 +120,8 @@ void TDirWindow::ReadDirectory() {
                          return true;
                      });
     }
-    if (lowMemory) Inform("Nicht genügend Speicher für die Eintragsliste");
-    const int count = static_cast<int>(lines.size());
-    list_->newList(std::move(lines));
-    if (state_.dirFocus >= count) state_.dirFocus = 0;
-    list_->focusItemNum(state_.dirFocus);
+    if (lowMemory) ReportListMemoryLow();
+    ShowLines(std::move(lines), state_.dirFocus);
 }
 
 void TDirWindow::CountSelection() {

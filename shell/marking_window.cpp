@@ -1,5 +1,7 @@
 #include "shell/marking_window.h"
 
+#include "common/screen.h"
+#include "platform/tv/dialogs.h"
 #include "platform/tv/scroll.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
@@ -7,6 +9,14 @@
 #include "shell/info_line.h"
 
 namespace shell {
+namespace {
+
+// Reading stops when less memory than this is left for the list.
+constexpr std::uint32_t kListMemoryReserve = 10000;
+// The lines are charged to the memory budget in blocks of this size.
+constexpr std::uint32_t kListMemoryBlock = 4096;
+
+}  // namespace
 
 TMarkListBox::TMarkListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
     : TListBox(bounds, numCols, vScrollBar) {}
@@ -29,6 +39,38 @@ TMarkingWindow::TMarkingWindow(const tv::TRect& bounds, const std::string& title
 
 std::uint16_t TMarkingWindow::FocusedLine() const {
     return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
+}
+
+void TMarkingWindow::ClearList() {
+    list_->newList({});
+    listMemory_.clear();
+    charged_ = 0;
+}
+
+bool TMarkingWindow::ListMemoryLeft() {
+    return dos::MaxAvail() >= kListMemoryReserve;
+}
+
+void TMarkingWindow::ReportListMemoryLow() {
+    tv::messageBox(common::Cp437("Nicht genügend Speicher für die Eintragsliste"),
+                   tv::mfInformation | tv::mfOKButton);
+}
+
+// A block the budget cannot give is left to the memory check before the next line.
+void TMarkingWindow::ChargeLine(const std::string& line) {
+    charged_ += line.size() + sizeof(std::string);
+    while (charged_ > listMemory_.size() * kListMemoryBlock) {
+        dos::HeapBlock block(kListMemoryBlock);
+        if (!block) return;
+        listMemory_.push_back(std::move(block));
+    }
+}
+
+void TMarkingWindow::ShowLines(std::vector<std::string> lines, std::uint16_t& focus) {
+    const std::size_t count = lines.size();
+    list_->newList(std::move(lines));
+    if (focus >= count) focus = 0;
+    list_->focusItemNum(focus);
 }
 
 void TMarkingWindow::MarksChanged() {

@@ -10,7 +10,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/dos/process.h"
 #include "platform/tv/lists.h"
 #include "platform/tv/window.h"
 #include "shell/shell_state.h"
@@ -45,6 +47,8 @@ public:
     // The index of the highlighted line (0 for an empty list).
     std::uint16_t FocusedLine() const;
     TMarkListBox* list() const { return list_; }
+    // Empties the list and gives the memory its lines took back.
+    void ClearList();
 
     void draw() override;
     // The list's item-selected notification (Space, double click) and the marking commands
@@ -67,6 +71,17 @@ protected:
     // The path the first line shows.
     virtual const std::string& ShownPath() const = 0;
 
+    // Reading a list: before each line, whether the memory budget still leaves the reserve
+    // (when not, the information box and reading stops, the lines read so far staying); each
+    // line read is charged to the budget as the heap holding it would count it, so a list
+    // never holds more than memory does, however many entries a directory or archive has.
+    static bool ListMemoryLeft();
+    static void ReportListMemoryLow();
+    void ChargeLine(const std::string& line);
+    // Hands the lines read to the list and highlights line `focus`; a focus beyond the last
+    // line becomes 0.
+    void ShowLines(std::vector<std::string> lines, std::uint16_t& focus);
+
     // Sets or clears the mark of every markable line for which `wanted` holds, then counts and
     // redraws; an empty list stays as it is.
     void MarkLines(const std::function<bool(std::string_view line, int index)>& wanted,
@@ -83,6 +98,8 @@ private:
     const MarkingLayout layout_;
     TInfoLine* pathLine_ = nullptr;
     TInfoLine* counterLine_ = nullptr;
+    std::vector<dos::HeapBlock> listMemory_;  // the lines' share of the memory budget
+    std::size_t charged_ = 0;                 // bytes of lines charged so far
 };
 
 }  // namespace shell

@@ -132,7 +132,7 @@ void TShellApp::EnterArchiveMode() {
     disableCommands(tv::TCommandSet::of(DirectoryCommands));
     enableCommands(tv::TCommandSet::of(ArchiveCommands));
     common::Io().archivePath = state_.archivePath;
-    dirWindow_->list()->newList({});
+    dirWindow_->ClearList();
     dirWindowOptions_ = dirWindow_->options;
     dirWindow_->options &= static_cast<std::uint16_t>(~tv::ofSelectable);
     auto window = std::make_unique<TArchiveWindow>(state_, passwordSeen_);

@@ -212,6 +212,20 @@ TEST_F(ShellApp, FocusBeyondTheListHighlightsTheFirstLine) {
     EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
 }
 
+// The lines count against the memory budget: a directory of more files than memory holds
+// lists what fits and says so.
+TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i) MakeFile("START/SUB/F" + std::to_string(10000 + i), "");
+    dos::SetMemoryBudget(200000);
+    const std::vector<std::string> screens = RunShell("Gray+ Enter Ctrl-PgDn Alt-Q");
+    dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
+    EXPECT_FALSE(ScreenWith(screens, "Nicht genügend Speicher").empty());
+    const std::uint16_t last = LastRequest().numbers.dirFocus;
+    EXPECT_GT(last, 100);
+    EXPECT_LT(last, kFiles);
+}
+
 TEST_F(ShellApp, FirstStartDefaults) {
     RunShell("Alt-Q");
     const formats::Request written = LastRequest();
