@@ -1,6 +1,6 @@
 // What the directory window and the archive window share: a list of fixed-column lines whose
-// first character is the mark, the marking commands on that list, the path line above the
-// column header and the selection counter line below the list.
+// first character is the mark, read within the memory budget; the marking commands on that
+// list; the path line above the column header and the selection counter line below the list.
 //
 // A derived window says which lines may be marked at all, which are file lines and which are
 // dated today, counts the selection its own way, and names the path its first line shows.

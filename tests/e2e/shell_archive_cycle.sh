@@ -8,16 +8,17 @@
 # The launcher runs a copy of itself in a scratch bin directory whose "hbx" is a wrapper that
 # gives each run of the real shell its own keys.
 set -u
-bin=$1 data=$2
+bin=$1 data=$2 stub=$3
 fail=0
 failed() { echo "FAIL: $*"; fail=1; }
+[ -f "$stub" ] || { echo "FAIL: no self-extractor stub at $stub (build the xstub target)"; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/bin" "$tmp/data" "$tmp/c/START/AUS" "$tmp/c/START/SUB"
 cp "$bin/hbxrun" "$tmp/bin/"
 ln -s "$bin/hbxengine" "$tmp/bin/hbxengine"
-ln -s "$bin/XSTUB.OVL" "$tmp/bin/XSTUB.OVL" 2>/dev/null
+ln -s "$stub" "$tmp/bin/XSTUB.OVL"
 cp "$data/HBX.HLP" "$tmp/data/"
 start=$tmp/c/START
 printf 'Lieber Leser,\r\ndies kam durch den Packer.\r\n' > "$start/BRIEF.TXT"
