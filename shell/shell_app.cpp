@@ -53,8 +53,12 @@ TShellApp::TShellApp(ShellPaths paths)
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));
     common::Io().workDir = paths_.workDir;
-    if (FileExists(paths_.RequestFile())) {
-        Restore();
+    // A request file cut short is no state to restore: the shell starts as on a first start,
+    // instead of ending at this start and every later one, which would all read that file.
+    std::optional<formats::Request> last;
+    if (FileExists(paths_.RequestFile())) last = ReadRequestFile(paths_.RequestFile());
+    if (last) {
+        RestoreFromRequest(*last, state_);
     } else {
         LoadConfig(paths_.ConfigFile(), state_);
     }
@@ -65,10 +69,6 @@ TShellApp::TShellApp(ShellPaths paths)
 TShellApp::~TShellApp() {
     if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
     if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
-}
-
-void TShellApp::Restore() {
-    RestoreFromRequest(ReadRequestFile(paths_.RequestFile()), state_);
 }
 
 void TShellApp::Request(const std::string& word, std::vector<std::string> workList) {

@@ -59,7 +59,6 @@ public:
     TArchiveWindow* archiveWindow() const { return archiveWindow_; }
 
 private:
-    void Restore();
     void OpenHelp();
     // Esc (command 139): closes the help window, the one view window the shell opens.
     void CloseView();

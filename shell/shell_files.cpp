@@ -8,9 +8,6 @@
 namespace shell {
 namespace {
 
-// The DOS result of reading past the end of a file of records ("disk read error").
-constexpr dos::Error kReadPastEnd = 100;
-
 std::vector<std::uint8_t> ReadWhole(dos::File& file) {
     std::vector<std::uint8_t> bytes;
     std::uint8_t block[4096];
@@ -39,14 +36,12 @@ void WriteRequestFile(const std::string& path, const formats::Request& request) 
     WriteFile(path, formats::EncodeRequestFile(request));
 }
 
-formats::Request ReadRequestFile(const std::string& path) {
+std::optional<formats::Request> ReadRequestFile(const std::string& path) {
     dos::File file;
     common::CheckIO(dos::Open(path, dos::Access::Read, file));
     const std::vector<std::uint8_t> bytes = ReadWhole(file);
     common::CheckIO(file.Close());
-    std::optional<formats::Request> request = formats::DecodeRequestFile(bytes);
-    if (!request) common::FailIO(kReadPastEnd);
-    return *request;
+    return formats::DecodeRequestFile(bytes);
 }
 
 void LoadConfig(const std::string& path, ShellState& state) {

@@ -3,6 +3,7 @@
 // module's report (exit code 1); a missing HBX.CFG simply leaves the defaults.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "formats/request_file.h"
@@ -14,8 +15,9 @@ bool FileExists(const std::string& path);
 
 // Creates or truncates the request file and writes the whole request.
 void WriteRequestFile(const std::string& path, const formats::Request& request);
-// Reads records 0 to 7 of an existing request file; a file with fewer is a read error.
-formats::Request ReadRequestFile(const std::string& path);
+// Reads an existing request file: records 0 to 7 and the work list. Nothing when it holds
+// fewer than 8 records, as a write cut short by a full disk leaves it.
+std::optional<formats::Request> ReadRequestFile(const std::string& path);
 
 // Applies the settings of HBX.CFG when it can be opened; otherwise nothing changes.
 void LoadConfig(const std::string& path, ShellState& state);

@@ -28,7 +28,9 @@ protected:
         MakeFile("PROG/HBX.HLP", "Hilfe zur Shell\r\n\r\nF1 zeigt diese Hilfe.\r\n");
     }
 
-    formats::Request LastRequest() { return ReadRequestFile(Paths().RequestFile()); }
+    formats::Request LastRequest() {
+        return ReadRequestFile(Paths().RequestFile()).value_or(formats::Request{});
+    }
 };
 
 TEST_F(ShellApp, StartScreen) {
@@ -224,6 +226,26 @@ TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
     const std::uint16_t last = LastRequest().numbers.dirFocus;
     EXPECT_GT(last, 100);
     EXPECT_LT(last, kFiles);
+}
+
+// A request file cut short (a full disk ended its writing) would end every start: the shell
+// starts from HBX.CFG instead, and its next request is whole again.
+TEST_F(ShellApp, ShortRequestFileStartsFromTheConfiguration) {
+    ShellState saved = DefaultShellState("C:\\START");
+    saved.fileMask = "*.TXT";
+    SaveConfig(Paths().ConfigFile(), saved);
+    ShellState last = DefaultShellState("C:\\START");
+    last.fileMask = "*.PCX";
+    WriteRequestFile(Paths().RequestFile(), MakeRequest(last, "add", {}));
+    std::filesystem::resize_file(Host("WORK/RQSTFHBX.&&&"), 80 * 5);
+    const std::vector<std::string> screens = RunShell("Alt-Q");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_TRUE(Shows(screens.front(), "  BRIEF    TXT"));
+    EXPECT_FALSE(Shows(screens.front(), "  BILD     PCX"));
+    const std::optional<formats::Request> written = ReadRequestFile(Paths().RequestFile());
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->word, "quit");
+    EXPECT_EQ(written->fileMask, "*.TXT");
 }
 
 TEST_F(ShellApp, FirstStartDefaults) {

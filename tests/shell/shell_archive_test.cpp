@@ -70,7 +70,9 @@ protected:
         return records;
     }
 
-    formats::Request LastRequest() { return ReadRequestFile(Paths().RequestFile()); }
+    formats::Request LastRequest() {
+        return ReadRequestFile(Paths().RequestFile()).value_or(formats::Request{});
+    }
 
     void WriteState(const ShellState& state) {
         WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "extract", {}));

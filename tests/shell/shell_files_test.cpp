@@ -76,16 +76,15 @@ TEST_F(ShellFiles, RequestFileRoundTrip) {
     state.password = "geheim";
     WriteRequestFile("C:\\WORK\\rqstfHBX.&&&", MakeRequest(state, "add", {"A.TXT", "SUB\\B.TXT"}));
     EXPECT_TRUE(FileExists("C:\\WORK\\RQSTFHBX.&&&"));
-    const formats::Request read = ReadRequestFile("C:\\WORK\\rqstfHBX.&&&");
+    const formats::Request read = ReadRequestFile("C:\\WORK\\rqstfHBX.&&&").value();
     EXPECT_EQ(read.word, "add");
     EXPECT_EQ(read.password, "geheim");
     EXPECT_EQ(read.workList, (std::vector<std::string>{"A.TXT", "SUB\\B.TXT"}));
 }
 
-TEST_F(ShellFiles, ShortRequestFileIsAnIOError) {
+TEST_F(ShellFiles, ShortRequestFileIsNoRequest) {
     std::ofstream(Host("WORK/RQSTFHBX.&&&"), std::ios::binary) << std::string(80 * 7, '\0');
-    console::InjectKeys("Enter");  // for the error box
-    EXPECT_EXIT(ReadRequestFile("C:\\WORK\\rqstfHBX.&&&"), ::testing::ExitedWithCode(1), "");
+    EXPECT_FALSE(ReadRequestFile("C:\\WORK\\rqstfHBX.&&&").has_value());
 }
 
 }  // namespace
