@@ -102,12 +102,16 @@ std::vector<std::string> TempMachine::Environment(const std::string& keys) const
 
 void TempMachine::WriteRequest(const formats::Request& request) const {
     Write(c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+}
+
+void TempMachine::ForgetLastRun() const {
     fs::remove(root_ / "screen");
     fs::remove(root_ / "machine");
 }
 
 int TempMachine::RunForked(const formats::Request& request, const std::string& keys) const {
     WriteRequest(request);
+    ForgetLastRun();
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -126,15 +130,26 @@ int TempMachine::RunForked(const formats::Request& request, const std::string& k
 
 EngineRun TempMachine::Run(const formats::Request& request, const std::string& keys) const {
     WriteRequest(request);
+    return RunProgram(HBX_ENGINE_PATH, {"C:\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"}, keys);
+}
+
+EngineRun TempMachine::RunProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& keys) const {
+    ForgetLastRun();
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::vector<std::string> environment = Environment(keys);
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
-        std::vector<char*> envp;
+        std::vector<char*> args, envp;
+        for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
         for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        args.push_back(nullptr);
         envp.push_back(nullptr);
         if (chdir(c().c_str()) != 0) _exit(126);
-        execve(HBX_ENGINE_PATH, kArguments, envp.data());
+        execve(program.c_str(), args.data(), envp.data());
         _exit(127);
     }
     EngineRun run;

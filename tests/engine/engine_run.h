@@ -34,6 +34,10 @@ public:
 
     // Writes the request (work directory C:\WORK\) and runs the engine with `keys`.
     EngineRun Run(const formats::Request& request, const std::string& keys = "") const;
+    // Runs `program` with `arguments` from C:\ with `keys`, as Run runs the engine; a run that
+    // does not end within its time is killed (exit code -1).
+    EngineRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& keys) const;
     // The same in a forked copy of this process (no screen dumps): many runs in little time.
     // Returns the exit code, or -1 when the run did not end within its time.
     int RunForked(const formats::Request& request, const std::string& keys = "") const;
@@ -41,6 +45,8 @@ public:
 private:
     std::vector<std::string> Environment(const std::string& keys) const;
     void WriteRequest(const formats::Request& request) const;
+    // Removes the screen dumps and the machine state of the run before.
+    void ForgetLastRun() const;
     std::filesystem::path root_;
 };
 

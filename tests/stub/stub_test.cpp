@@ -2,8 +2,6 @@
 // data from the codec test kit's block builder, independent of the engine), run as NAME.EXE on
 // a temporary drive table with the headless console.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -40,29 +38,10 @@ protected:
     }
 
     StubRun Run(const std::string& keys, const std::vector<std::string>& arguments = {"C:\\OUT"}) const {
-        const std::string screen = (root() / "screen").string();
-        fs::remove(screen);
-        std::vector<std::string> environment = {
-            "HBX_DRIVES=" + (root() / "drives").string(), "HBX_CONSOLE=headless",
-            "HBX_SCREEN=" + screen, "HBX_KEYS=" + keys,
-        };
-        std::vector<std::string> argv = {exe().string()};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            std::vector<char*> args, envp;
-            for (std::string& a : argv) args.push_back(a.data());
-            for (std::string& e : environment) envp.push_back(e.data());
-            args.push_back(nullptr);
-            envp.push_back(nullptr);
-            if (chdir(machine_.c().c_str()) != 0) _exit(126);
-            execve(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), machine_.Read(screen)};
+        const EngineRun run = machine_.RunProgram(exe().string(), arguments, keys);
+        StubRun result{run.exitCode, {}};
+        for (const std::string& screen : run.screens) result.screens += screen + "\f\n";
+        return result;
     }
 
     Bytes Read(const fs::path& path) const {
@@ -70,12 +49,15 @@ protected:
         return {text.begin(), text.end()};
     }
     fs::path Out(const std::string& relative) const { return machine_.c() / "OUT" / relative; }
-    // Every file below the machine's root but the program, the drive table and the screen.
+    // Every file below the machine's root but the program, the drive table, the screen and the
+    // machine state.
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(root())) {
             const std::string name = fs::relative(entry.path(), root()).string();
-            if (name == "drives" || name == "screen" || name == "c/NAME.EXE") continue;
+            if (name == "drives" || name == "screen" || name == "machine" || name == "c/NAME.EXE") {
+                continue;
+            }
             files.push_back(name);
         }
         std::sort(files.begin(), files.end());
