@@ -111,18 +111,24 @@ inline void moveChunk(uint8_t* to, const uint8_t* from) {
   std::memcpy(to, chunk, Size);
 }
 
-// The same result in rounds of whole words; may write up to 31 bytes past
+// The same result in rounds of whole words; may write up to 63 bytes past
 // the match, which the caller guarantees to lie before the block end (they
-// are overwritten by the symbols that follow).
+// are overwritten by the symbols that follow). A far match takes 64 bytes
+// before it tests its length, so that the common short ones do not depend
+// on a branch that varies with it.
 inline void copyMatchFast(uint8_t* out, uint32_t distance, uint32_t length) {
   const uint8_t* source = out - distance;
   uint8_t* const stop = out + length;
   if (distance >= 32) {
-    do {
-      std::memcpy(out, source, 32);  // 32 bytes apart at least: no overlap
+    std::memcpy(out, source, 32);  // 32 bytes apart at least: no overlap
+    std::memcpy(out + 32, source + 32, 32);
+    out += 64;
+    source += 64;
+    while (out < stop) {
+      std::memcpy(out, source, 32);
       out += 32;
       source += 32;
-    } while (out < stop);
+    }
   } else if (distance >= length) {
     // The match itself does not overlap (length < 32): load 32, then store.
     uint8_t low[16], high[16];
@@ -231,11 +237,12 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
 
   // Fast loop. Each round starts with at least 56 bits in the buffer and
   // the main-table entry of the next code already looked up, refills after
-  // every symbol (two bulk refills at most) and looks the following code up
-  // before it copies a match. A match copied in whole words must end 32
-  // bytes before the block end, so that its overrun is overwritten later.
+  // every symbol (and between a length and its distance when needed) and
+  // looks the following code up before it copies a match. A match copied in
+  // whole words must end 64 bytes before the block end, so that its overrun
+  // is overwritten later.
   constexpr ptrdiff_t kInputMargin = 2 * BitStream::kRefillBytes;
-  constexpr ptrdiff_t kOutputMargin = 32;
+  constexpr ptrdiff_t kOutputMargin = 64;
   constexpr uint32_t kLiteralLengthMask = (1u << kLiteralLengthTableBits) - 1;
   constexpr unsigned kLongestDistanceBits = kMaxCodeLength + kDistanceCodes.back().extraBits;
   uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
