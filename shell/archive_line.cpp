@@ -62,19 +62,15 @@ std::string OffsetField(std::string_view line) {
 
 int CompareArchiveLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
                         bool descending) {
-    const auto byField = [&](std::size_t column, std::size_t width) {
-        return CompareSortTexts(Field(existing, column, width), Field(added, column, width),
-                                descending);
-    };
     switch (sortKey) {
-        case 1: return byField(3, 8);
-        case 2: return byField(12, 3);
-        case 3: return byField(16, 9);
-        case 4: return byField(27, 9);
+        case 1: return CompareLineFields(existing, added, 3, 8, descending);
+        case 2: return CompareLineFields(existing, added, 12, 3, descending);
+        case 3: return CompareLineFields(existing, added, 16, 9, descending);
+        case 4: return CompareLineFields(existing, added, 27, 9, descending);
         case 5:
             return CompareSortTexts(ToSortableDate(ArchiveLineDate(existing)),
                                     ToSortableDate(ArchiveLineDate(added)), descending);
-        case 6: return byField(38, 5);
+        case 6: return CompareLineFields(existing, added, 38, 5, descending);
         default: return descending ? 1 : -1;
     }
 }

@@ -111,24 +111,26 @@ std::string ToSortableDate(std::string_view date) {
 
 int CompareDirLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
                     bool descending) {
-    std::string left;
-    std::string right;
     switch (sortKey) {
-        case 1: left = Field(existing, 3, 8), right = Field(added, 3, 8); break;
-        case 2: left = Field(existing, 12, 3), right = Field(added, 12, 3); break;
-        case 3: left = Field(existing, 15, 9), right = Field(added, 15, 9); break;
+        case 1: return CompareLineFields(existing, added, 3, 8, descending);
+        case 2: return CompareLineFields(existing, added, 12, 3, descending);
+        case 3: return CompareLineFields(existing, added, 15, 9, descending);
         case 5:
-            left = ToSortableDate(Field(existing, 30, 8));
-            right = ToSortableDate(Field(added, 30, 8));
-            break;
+            return CompareSortTexts(ToSortableDate(Field(existing, 30, 8)),
+                                    ToSortableDate(Field(added, 30, 8)), descending);
         default: return descending ? 1 : -1;
     }
-    return CompareSortTexts(left, right, descending);
 }
 
 int CompareSortTexts(std::string_view existing, std::string_view added, bool descending) {
     const int order = existing < added ? -1 : (existing == added ? 0 : 1);
     return descending ? -order : order;
+}
+
+int CompareLineFields(std::string_view existing, std::string_view added, std::size_t column,
+                      std::size_t width, bool descending) {
+    return CompareSortTexts(Field(existing, column, width), Field(added, column, width),
+                            descending);
 }
 
 }  // namespace shell

@@ -64,6 +64,9 @@ int CompareDirLines(std::string_view existing, std::string_view added, std::uint
 // The rule both lists sort by: plain string order of the compared texts, inverted when
 // descending.
 int CompareSortTexts(std::string_view existing, std::string_view added, bool descending);
+// That rule on the `width` characters at `column` of both lines.
+int CompareLineFields(std::string_view existing, std::string_view added, std::size_t column,
+                      std::size_t width, bool descending);
 
 // Inserts `line` where a sorted collection with equal keys allowed puts it: before the first
 // line that does not compare less.
