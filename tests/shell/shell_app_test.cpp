@@ -42,11 +42,7 @@ TEST_F(ShellApp, StartScreen) {
 
 // The window's colour entries: path line and header 3, counter line 5, list 6 and 7.
 TEST_F(ShellApp, StartScreenColours) {
-    console::InjectKeys("Alt-Q");
-    TShellApp app(Paths());
-    app.flushScreen();
-    ExpectGolden("start_screen_attributes", console::DumpAttributes());
-    app.run();
+    ExpectStartColoursGolden("start_screen_attributes");
 }
 
 TEST_F(ShellApp, Menus) {

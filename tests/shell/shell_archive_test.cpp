@@ -105,11 +105,7 @@ TEST_F(ShellArchive, WindowColours) {
     state.archivePath = "C:\\START\\BRIEFE.HBX";
     state.archiveOpen = true;
     WriteState(state);
-    console::InjectKeys("Alt-Q");
-    TShellApp app(Paths());
-    app.flushScreen();
-    ExpectGolden("archive_window_attributes", console::DumpAttributes());
-    app.run();
+    ExpectStartColoursGolden("archive_window_attributes");
 }
 
 TEST_F(ShellArchive, TwoColumns) {

@@ -115,4 +115,12 @@ void ShellMachine::ExpectGolden(const std::string& name, const std::string& actu
     EXPECT_EQ(actual, expected) << "golden " << path;
 }
 
+void ShellMachine::ExpectStartColoursGolden(const std::string& name) {
+    console::InjectKeys("Alt-Q");
+    TShellApp app(Paths());
+    app.flushScreen();
+    ExpectGolden(name, console::DumpAttributes());
+    app.run();
+}
+
 }  // namespace shell::testing

@@ -39,6 +39,8 @@ protected:
 
     // Compares with tests/shell/golden/<name>.txt; HBX_UPDATE_GOLDEN=1 rewrites the file.
     void ExpectGolden(const std::string& name, const std::string& actual);
+    // The same for the colours of the screen a shell shows at its start; it then quits.
+    void ExpectStartColoursGolden(const std::string& name);
 
     std::string root_;
 };
