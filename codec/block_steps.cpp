@@ -77,7 +77,7 @@ uint32_t codeBlock(MatchFinder& finder, BlockParse& parse, const MethodParameter
   }
   if (method.chains) {
     finder.prepareChains(firstBlock, end);
-    if (chunk.twoByteReach != 0) finder.prepareTwoByteSearch();
+    if (chunk.twoByteReach != 0) finder.prepareTwoByteSearch(end);
   } else {
     finder.prepareHeads(firstBlock);
   }

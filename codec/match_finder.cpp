@@ -86,13 +86,15 @@ void MatchFinder::prepareHeads(bool firstBlock) {
   }
 }
 
-void MatchFinder::prepareTwoByteSearch() {
-  if (pairStamp >= 0xFFFE0000u) {  // stamps about to wrap: start afresh
-    std::fill(std::begin(pairLast), std::end(pairLast), 0u);
-    pairStamp = 0;
+void MatchFinder::prepareTwoByteSearch(uint32_t end) {
+  std::fill(std::begin(pairLast), std::end(pairLast), uint16_t{0});
+  // Searches run at positions up to end - 2; their candidates start at
+  // kBlockStart - kTwoByteReach (no position there or later is 0).
+  for (uint32_t p = kBlockStart - kTwoByteReach; p + 2 <= end; ++p) {
+    const uint32_t pair = window[p] | window[p + 1] << 8;
+    previousPair[p] = pairLast[pair];
+    pairLast[pair] = static_cast<uint16_t>(p);
   }
-  pairStamp += 65536;
-  pairNext = kBlockStart - kTwoByteReach;
 }
 
 }  // namespace codec

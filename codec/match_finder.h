@@ -38,9 +38,8 @@
 //     every candidate shorter than R would lose to the run check anyway, so the
 //     walk starts with best = R - 1; this keeps long runs linear instead of
 //     quadratic in the chain limit.
-//   - The two-byte search is one lookup in a table of the last position of every
-//     byte pair, filled lazily as positions pass; entries carry a block stamp so
-//     the table is never cleared.
+//   - The two-byte search is a lookup or two in the block's links from each
+//     position to the previous one with the same two bytes, made in one pass.
 //   - The chains are not linked lists.  Since the head table is cleared before
 //     every block and the insertion pointer always reaches pos - 3 before a
 //     search, the chain of pos is exactly "every position from the insertion
@@ -138,15 +137,16 @@ struct MatchFinder {
   uint32_t groupedFrom = 0;            // first position of groups[current]
   uint32_t groupedEnd = 0;             // block end of groups[current]; 0: none
   uint32_t historyEnd = 0;
-  uint32_t pairLast[65536];            // stamp + last position of each byte pair
-  uint32_t pairNext = 0;               // next position for pairLast
-  uint32_t pairStamp = 0;              // advances by 65536 per block
+  // Two-byte search: for each position from kBlockStart - kTwoByteReach on,
+  // the nearest earlier one with the same two bytes (0: none).
+  uint16_t previousPair[kWindowSize];
+  uint16_t pairLast[65536];            // scratch: last position of each byte pair
 
   void resetForFile();                 // zero window, empty head table
   // Before each block, after its chunk is in the window.
   void prepareChains(bool firstBlock, uint32_t end);
   void prepareHeads(bool firstBlock);
-  void prepareTwoByteSearch();
+  void prepareTwoByteSearch(uint32_t end);
 };
 
 // Word loads read little-endian on every host: byte i of a word is bits 8i...
@@ -198,16 +198,12 @@ HBX_HOT uint32_t runLength(const uint8_t* p, uint8_t value, uint32_t max) {
 }
 
 // Distance to the nearest c in [pos - reach, pos - 2] whose two bytes equal those
-// at pos; 0 when there is none.  Fills the pair table lazily up to pos - 2.
-HBX_HOT uint32_t twoByteDistance(MatchFinder& mf, uint32_t pos, uint32_t reach) {
-  const uint8_t* w = mf.window;
-  const uint32_t lowest = pos - reach;
-  uint32_t p = mf.pairNext < lowest ? lowest : mf.pairNext;
-  for (; p + 2 <= pos; ++p) mf.pairLast[w[p] | (w[p + 1] << 8)] = mf.pairStamp + p;
-  mf.pairNext = p;
-  const uint32_t last = mf.pairLast[w[pos] | (w[pos + 1] << 8)];
-  if (last < mf.pairStamp + lowest) return 0;
-  return pos - (last - mf.pairStamp);
+// at pos; 0 when there is none.
+HBX_HOT uint32_t twoByteDistance(const MatchFinder& mf, uint32_t pos, uint32_t reach) {
+  uint32_t c = mf.previousPair[pos];
+  if (c + 1 == pos) c = mf.previousPair[c];  // pos - 1 is too near: the one before it
+  if (c < pos - reach) return 0;             // also when there is none: pos - reach is above 0
+  return pos - c;
 }
 
 // Chain search of Normal and Max at pos (end: block end; reach: two-byte scan count).
