@@ -2,8 +2,8 @@
 // the totals of the archive and the selection counters.
 //
 // While it is open the shell is in archive mode: the archive file stays open (read-only, in
-// the common module's archiveFile, where the archive edits copy entries from), the user marks
-// entries, and the extraction commands take the marked lines' header offsets. Reading the
+// the common module's archiveFile), the user marks entries, and the extraction commands take
+// the marked lines' header offsets. Reading the
 // directory never trusts the archive: a damaged header ends the listing with a message and
 // keeps the lines read so far; an entry that runs past the end of the file ends the program
 // with a box that waits for a key, as an I/O error does.
@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/dos.h"
 #include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
