@@ -9,11 +9,11 @@
 namespace fuzz {
 namespace {
 
-using engine_test::EntrySpec;
+using engine_test::ArchiveMember;
 using engine_test::Writer;
 
-EntrySpec MakeEntry(const char* name, Writer writer, std::vector<std::uint8_t> data) {
-    EntrySpec member;
+ArchiveMember MakeEntry(const char* name, Writer writer, std::vector<std::uint8_t> data) {
+    ArchiveMember member;
     member.name = name;
     member.writer = writer;
     member.data = std::move(data);
@@ -33,19 +33,19 @@ bool writeArchiveSeeds(const std::filesystem::path& dir) {
     std::vector<std::pair<std::string, engine_test::ArchiveBuilder>> seeds;
 
     engine_test::ArchiveBuilder mixed("Kommentar");
-    EntrySpec withPath = MakeEntry("PFAD", Writer::Normal, engine_test::TextData(600));
+    ArchiveMember withPath = MakeEntry("PFAD", Writer::Normal, engine_test::TextData(600));
     withPath.storedPath = "SUB\\TIEF\\";
     withPath.comment = "Dateikommentar";
     mixed.Add(withPath);
     mixed.Add(MakeEntry("FEST", Writer::SuperFast, engine_test::TextData(900)));
     mixed.Add(MakeEntry("ROH", Writer::Stored, engine_test::NoiseData(40, 3)));
-    EntrySpec folded = MakeEntry("ZEILEN", Writer::Greedy, engine_test::TextData(1200));
+    ArchiveMember folded = MakeEntry("ZEILEN", Writer::Greedy, engine_test::TextData(1200));
     folded.foldCrLf = true;
     mixed.Add(folded);
-    EntrySpec locked = MakeEntry("GEHEIM", Writer::Literals, engine_test::TextData(200));
+    ArchiveMember locked = MakeEntry("GEHEIM", Writer::Literals, engine_test::TextData(200));
     locked.password = "Kennwort";
     mixed.Add(locked);
-    EntrySpec gone = MakeEntry("WEG", Writer::Stored, engine_test::TextData(30));
+    ArchiveMember gone = MakeEntry("WEG", Writer::Stored, engine_test::TextData(30));
     gone.status = 0x80;
     mixed.Add(gone);
     mixed.Add(MakeEntry("LEER", Writer::Normal, {}));
@@ -56,7 +56,7 @@ bool writeArchiveSeeds(const std::filesystem::path& dir) {
     seeds.emplace_back("two_blocks", blocks);
 
     engine_test::ArchiveBuilder hostile;
-    EntrySpec up = MakeEntry("BOESE", Writer::Stored, engine_test::TextData(20));
+    ArchiveMember up = MakeEntry("BOESE", Writer::Stored, engine_test::TextData(20));
     up.storedPath = "..\\..\\";
     hostile.Add(up);
     hostile.Add(MakeEntry("C:X", Writer::Stored, engine_test::TextData(20)));

@@ -44,7 +44,7 @@ struct Coded {
     bool fixedCodes = false;
 };
 
-Coded Pack(const EntrySpec& member) {
+Coded Pack(const ArchiveMember& member) {
     using codec_test::Coding;
     switch (member.writer) {
         case Writer::Stored:
@@ -79,7 +79,7 @@ ArchiveBuilder::ArchiveBuilder(const std::string& comment) {
     bytes_.insert(bytes_.end(), comment.begin(), comment.end());
 }
 
-std::uint32_t ArchiveBuilder::Add(const EntrySpec& member) {
+std::uint32_t ArchiveBuilder::Add(const ArchiveMember& member) {
     const Coded coded = Pack(member);
     codec::CheckValue check;
     check.fold(member.data);

@@ -16,7 +16,7 @@ enum class Writer {
     SuperFast, Fast, LessMem, Normal, Max,      // the codec's packer
 };
 
-struct EntrySpec {
+struct ArchiveMember {
     std::string name = "DATEI";
     std::string extension = "TXT";
     std::string storedPath;
@@ -34,7 +34,7 @@ class ArchiveBuilder {
 public:
     explicit ArchiveBuilder(const std::string& comment = {});
     // Appends the entry and returns the offset of its header.
-    std::uint32_t Add(const EntrySpec& member);
+    std::uint32_t Add(const ArchiveMember& member);
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 
 private:

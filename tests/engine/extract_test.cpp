@@ -46,23 +46,23 @@ std::vector<std::string> LogLines(const std::string& screen) {
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 struct Built {
-    std::vector<EntrySpec> specs;
+    std::vector<ArchiveMember> members;
     std::vector<std::uint32_t> offsets;
 };
 
-Built BuildArchive(const TempMachine& machine, const std::vector<EntrySpec>& specs,
+Built BuildArchive(const TempMachine& machine, const std::vector<ArchiveMember>& members,
                    const std::string& comment = {}) {
     ArchiveBuilder builder(comment);
-    Built built{specs, {}};
-    for (const EntrySpec& member : specs) built.offsets.push_back(builder.Add(member));
+    Built built{members, {}};
+    for (const ArchiveMember& member : members) built.offsets.push_back(builder.Add(member));
     machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
     fs::create_directories(machine.c() / "OUT");  // the shell names an existing target
     return built;
 }
 
-EntrySpec Entry(const std::string& name, Writer writer, std::vector<std::uint8_t> data,
-                const std::string& path = {}) {
-    EntrySpec member;
+ArchiveMember Entry(const std::string& name, Writer writer, std::vector<std::uint8_t> data,
+                    const std::string& path = {}) {
+    ArchiveMember member;
     member.name = name;
     member.writer = writer;
     member.data = std::move(data);
@@ -72,8 +72,8 @@ EntrySpec Entry(const std::string& name, Writer writer, std::vector<std::uint8_t
 
 // One of each way of writing an entry: every method, the block builder's codings, line-end
 // folding, the block boundary, an empty file, paths, comments, a password, attributes.
-std::vector<EntrySpec> EveryKindOfEntry() {
-    std::vector<EntrySpec> specs = {
+std::vector<ArchiveMember> EveryKindOfEntry() {
+    std::vector<ArchiveMember> members = {
         Entry("STORED", Writer::Stored, TextData(5000)),
         Entry("LITERALS", Writer::Literals, TextData(5000)),
         Entry("GREEDY", Writer::Greedy, TextData(40000)),
@@ -92,16 +92,16 @@ std::vector<EntrySpec> EveryKindOfEntry() {
         Entry("GEHEIM", Writer::Normal, TextData(3000)),
         Entry("NURLESEN", Writer::Stored, TextData(10)),
     };
-    specs[2].foldCrLf = true;
-    specs[3].foldCrLf = true;
-    specs[3].extension = "";
-    specs[14].comment = "Kommentar der Datei\r\n";
-    specs[15].password = "Kennwort";
-    specs[16].attributes = 0x21;  // read-only
-    return specs;
+    members[2].foldCrLf = true;
+    members[3].foldCrLf = true;
+    members[3].extension = "";
+    members[14].comment = "Kommentar der Datei\r\n";
+    members[15].password = "Kennwort";
+    members[16].attributes = 0x21;  // read-only
+    return members;
 }
 
-std::string TargetOf(const EntrySpec& member, bool withPath) {
+std::string TargetOf(const ArchiveMember& member, bool withPath) {
     std::string path = withPath ? member.storedPath : "";
     std::replace(path.begin(), path.end(), '\\', '/');
     return "OUT/" + path + member.name + (member.extension.empty() ? "" : "." + member.extension);
@@ -114,7 +114,7 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
     request.password = "Kennwort";
     const EngineRun run = machine.Run(request);
     ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
-    for (const EntrySpec& member : built.specs) {
+    for (const ArchiveMember& member : built.members) {
         EXPECT_EQ(machine.Read(machine.c() / TargetOf(member, true)), Text(member.data)) << member.name;
     }
     const std::string log = run.lastScreen();
@@ -171,7 +171,7 @@ TEST(Extract, PasswordDecidesTheCheck) {
         {"wortKenn", "GEHEIM.TXT   CRC OK"},  // folds onto the same key
     };
     TempMachine machine;
-    EntrySpec member = Entry("GEHEIM", Writer::Normal, TextData(2000));
+    ArchiveMember member = Entry("GEHEIM", Writer::Normal, TextData(2000));
     member.password = "Kennwort";
     const Built built = BuildArchive(machine, {member});
     for (const Case& c : cases) {
@@ -268,7 +268,7 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
     };
     for (const Case& c : cases) {
         TempMachine machine;
-        EntrySpec hostile = Entry(c.name, Writer::Normal, TextData(10), c.path);
+        ArchiveMember hostile = Entry(c.name, Writer::Normal, TextData(10), c.path);
         const Built built = BuildArchive(machine, {hostile, Entry("GUT", Writer::Normal, TextData(10))});
         const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
         EXPECT_EQ(run.exitCode, 0);
@@ -285,7 +285,7 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
 
 TEST(Extract, SkippedEntryIsPassedSilently) {
     TempMachine machine;
-    EntrySpec gone = Entry("WEG", Writer::Normal, TextData(10));
+    ArchiveMember gone = Entry("WEG", Writer::Normal, TextData(10));
     gone.status = formats::kStatusSkipped;
     const Built built = BuildArchive(machine, {gone, Entry("DA", Writer::Normal, TextData(10))});
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));

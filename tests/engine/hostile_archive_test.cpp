@@ -19,19 +19,19 @@ struct SmallArchive {
 
     SmallArchive() {
         ArchiveBuilder builder("K");
-        EntrySpec coded;
+        ArchiveMember coded;
         coded.name = "EINS";
         coded.storedPath = "P\\";
         const std::string repeated = "abcabcabcabcabcabcabcabcabcabcabcabcabc\r\n";
         coded.data.assign(repeated.begin(), repeated.end());
         coded.writer = Writer::Normal;
         offsets.push_back(builder.Add(coded));
-        EntrySpec fixed = coded;
+        ArchiveMember fixed = coded;
         fixed.name = "ZWEI";
         fixed.storedPath.clear();
         fixed.writer = Writer::SuperFast;
         offsets.push_back(builder.Add(fixed));
-        EntrySpec stored = fixed;
+        ArchiveMember stored = fixed;
         stored.name = "DREI";
         stored.data = NoiseData(3, 1);
         stored.writer = Writer::Stored;

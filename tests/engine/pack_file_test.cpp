@@ -103,7 +103,7 @@ TEST_F(PackFileTest, AFileThatChangesGivesTheEntryOfTheBytesPacked) {
         ChangingSourceOutput output([&] { fs::resize_file(Source(), c.sizeAfterFirstBlock); });
         const Bytes archive = PackInto(output);
 
-        EntrySpec member;
+        ArchiveMember member;
         member.name = "DATEI";
         member.extension = "BIN";
         member.data.assign(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(c.packed));

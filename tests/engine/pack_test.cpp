@@ -68,10 +68,10 @@ protected:
     }
 
     // The entry the engine should write for the work-list file `name`.
-    EntrySpec Expected(const std::string& name, const Bytes& data, char method = 'n',
-                       std::int64_t time = kFileTime) const {
+    ArchiveMember Expected(const std::string& name, const Bytes& data, char method = 'n',
+                           std::int64_t time = kFileTime) const {
         const formats::PathParts parts = formats::SplitPath(name);
-        EntrySpec member;
+        ArchiveMember member;
         member.name = parts.name;
         member.extension = parts.extension.empty() ? "" : parts.extension.substr(1);
         member.storedPath = formats::StoredPath(parts.directory);
@@ -81,9 +81,9 @@ protected:
         return member;
     }
 
-    static Bytes Build(const std::vector<EntrySpec>& specs, const std::string& comment = {}) {
+    static Bytes Build(const std::vector<ArchiveMember>& members, const std::string& comment = {}) {
         ArchiveBuilder builder(comment);
-        for (const EntrySpec& member : specs) builder.Add(member);
+        for (const ArchiveMember& member : members) builder.Add(member);
         return builder.bytes();
     }
 
@@ -171,7 +171,7 @@ TEST_F(PackTest, PasswordSealsTheCheckValue) {
     formats::Request request = Request("add", {"GEHEIM.TXT"});
     request.password = "Kennwort";
     ASSERT_EQ(machine_.Run(request).exitCode, 0);
-    EntrySpec member = Expected("GEHEIM.TXT", Text(3000));
+    ArchiveMember member = Expected("GEHEIM.TXT", Text(3000));
     member.password = "Kennwort";
     EXPECT_EQ(Read("ARCHIV.HBX"), Build({member}));
 }
@@ -192,7 +192,7 @@ TEST_F(PackTest, NewArchiveIsWrittenDirectlyOnlyOffTheFloppies) {
 
 // The old archive: README.TXT without a path, a deleted entry, OTHER.DAT with a comment.
 struct OldArchive {
-    EntrySpec readme, deleted, other;
+    ArchiveMember readme, deleted, other;
     Bytes bytes;
 };
 
@@ -207,7 +207,7 @@ OldArchive MakeOldArchive() {
     old.other.data = Noise(300, 3);
     old.other.comment = "Kommentar\r\n";
     ArchiveBuilder builder("Archivkommentar");
-    for (const EntrySpec* member : {&old.readme, &old.deleted, &old.other}) builder.Add(*member);
+    for (const ArchiveMember* member : {&old.readme, &old.deleted, &old.other}) builder.Add(*member);
     old.bytes = builder.bytes();
     return old;
 }
@@ -230,7 +230,7 @@ TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         machine_.Write(Host("ARCHIV.HBX"), old.bytes);
-        std::vector<EntrySpec> expected;
+        std::vector<ArchiveMember> expected;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
             if (!c.files[i].empty()) Source(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i)));
         }
@@ -253,7 +253,7 @@ TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
 // Two live entries of one name: a file replaces only the one with its stored path; a file of
 // that name from elsewhere becomes a new entry.
 TEST_F(PackTest, SharedNamesMatchByStoredPath) {
-    EntrySpec a, b;
+    ArchiveMember a, b;
     a.name = b.name = "README";
     a.storedPath = "A\\";
     b.storedPath = "B\\";
@@ -299,7 +299,8 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
         if (c.fileTime != 0) Source("README.TXT", Text(900), c.fileTime);
         const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}));
         ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
-        const EntrySpec readme = c.replaced ? Expected("README.TXT", Text(900), 'n', c.fileTime) : old.readme;
+        const ArchiveMember readme =
+            c.replaced ? Expected("README.TXT", Text(900), 'n', c.fileTime) : old.readme;
         EXPECT_EQ(Read("ARCHIV.HBX"), Build({readme, old.other}, "Archivkommentar"));
         EXPECT_EQ(WorkList(), std::vector<std::string>{""});
         if (c.fileTime != 0) {
@@ -353,7 +354,7 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
         const EngineRun run = machine_.Run(request);
         ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
         const std::string kept(comment.begin(), comment.begin() + std::min<std::size_t>(c.length, 8192));
-        std::vector<EntrySpec> entries = {Expected("X.TXT", Text(10))};
+        std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(10))};
         if (c.existed) entries = {old.readme, old.other, Expected("X.TXT", Text(10))};
         EXPECT_EQ(Read("ARCHIV.HBX"), Build(entries, kept));
     }
@@ -431,7 +432,7 @@ TEST_F(PackTest, DeleteAfterRemovesThePackedFiles) {
     request.options.deleteAfter = true;
     const EngineRun run = machine_.Run(request);
     ASSERT_EQ(run.exitCode, 0);
-    EntrySpec readOnly = Expected("SUB\\B.TXT", Text(200));
+    ArchiveMember readOnly = Expected("SUB\\B.TXT", Text(200));
     readOnly.attributes = 0x21;
     EXPECT_EQ(Read("A:\\NEU.HBX"), Build({Expected("A.TXT", Text(100)), readOnly}));
     EXPECT_FALSE(fs::exists(Host("A.TXT")));
@@ -474,7 +475,7 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
         }
         const EngineRun run = machine_.Run(Request("add", files, archive));
         ASSERT_EQ(run.exitCode, 0);
-        std::vector<EntrySpec> entries = {Expected("X.TXT", Text(10))};
+        std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(10))};
         if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
         EXPECT_EQ(Read(archive), Build(entries, rebuild ? "Archivkommentar" : ""));
         EXPECT_TRUE(Shows(run, own + "   Ist das Archiv selbst! Datei übersprungen."));
@@ -500,7 +501,7 @@ TEST_F(PackTest, VolumesAndDamagedArchivesAreNotRebuilt) {
     Source("README.TXT", Text(10));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EntrySpec first, second;
+        ArchiveMember first, second;
         first.data = Text(100);
         second.name = "ZWEI";
         ArchiveBuilder builder;

@@ -15,7 +15,7 @@ namespace {
 TEST(BadCheck, Sounds400HzFor200ms) {
     TempMachine machine;
     ArchiveBuilder builder;
-    EntrySpec member;
+    ArchiveMember member;
     member.data = TextData(100);
     member.password = "richtig";
     const std::uint32_t offset = builder.Add(member);

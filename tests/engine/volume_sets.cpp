@@ -9,8 +9,8 @@ void AppendHeader(Bytes& to, const formats::EntryHeader& header) {
 
 }  // namespace
 
-EntrySpec MakeEntry(const std::string& name, Bytes data, Writer writer, const std::string& storedPath) {
-    EntrySpec member;
+ArchiveMember MakeEntry(const std::string& name, Bytes data, Writer writer, const std::string& storedPath) {
+    ArchiveMember member;
     member.name = name;
     member.data = std::move(data);
     member.writer = writer;

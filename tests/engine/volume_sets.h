@@ -17,8 +17,8 @@ namespace engine_test {
 using Bytes = std::vector<std::uint8_t>;
 
 // An entry of `data` named NAME.TXT.
-EntrySpec MakeEntry(const std::string& name, Bytes data, Writer writer = Writer::Greedy,
-                    const std::string& storedPath = {});
+ArchiveMember MakeEntry(const std::string& name, Bytes data, Writer writer = Writer::Greedy,
+                        const std::string& storedPath = {});
 
 struct ArchiveEntry {
     formats::EntryHeader header;

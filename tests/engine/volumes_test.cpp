@@ -99,7 +99,7 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
         fs::remove_all(machine_.c() / "OUT");
         fs::create_directories(machine_.c() / "OUT");
         ArchiveBuilder builder;
-        EntrySpec member = MakeEntry("TEXT", data, c.writer);
+        ArchiveMember member = MakeEntry("TEXT", data, c.writer);
         member.password = "abc";
         const std::uint32_t at = builder.Add(member);
         const ArchiveEntry entry = EntryAt(builder.bytes(), at);
@@ -217,7 +217,7 @@ TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
     const Bytes data = TextData(9000);
     ArchiveBuilder builder;
     const std::uint32_t hostile = builder.Add(MakeEntry("..", data, Writer::Greedy, "..\\"));
-    EntrySpec deleted = MakeEntry("WEG", data);
+    ArchiveMember deleted = MakeEntry("WEG", data);
     deleted.status = formats::kStatusSkipped;
     const std::uint32_t marked = builder.Add(deleted);
     ArchiveBuilder last;

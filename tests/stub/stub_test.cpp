@@ -91,7 +91,7 @@ TEST_F(StubTest, TheStubAloneEndsAtOnce) {
 
 TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     ArchiveBuilder builder("Willkommen\r\n\x01 Gl\x81" "ck!\r\n");
-    std::vector<EntrySpec> specs = {
+    std::vector<ArchiveMember> members = {
         MakeEntry("STORED", NoiseData(40000, 1), Writer::Stored),
         MakeEntry("LIT", TextData(5000), Writer::Literals, "SUB\\"),
         MakeEntry("GREEDY", TextData(70000), Writer::Greedy, "SUB\\DEEPER\\"),
@@ -99,13 +99,13 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
         MakeEntry("EMPTY", {}),
         MakeEntry("PROG", TextData(100)),
     };
-    specs[0].extension = "BIN";
-    specs[2].foldCrLf = true;
-    specs[3].extension = "";
-    specs[3].comment = "ein Kommentar, der nicht entpackt wird";
-    specs[5].extension = "EXE";
-    specs[5].attributes = 0x21;  // read-only
-    for (const EntrySpec& member : specs) builder.Add(member);
+    members[0].extension = "BIN";
+    members[2].foldCrLf = true;
+    members[3].extension = "";
+    members[3].comment = "ein Kommentar, der nicht entpackt wird";
+    members[5].extension = "EXE";
+    members[5].attributes = 0x21;  // read-only
+    for (const ArchiveMember& member : members) builder.Add(member);
     MakeProgram(builder.bytes());
     machine_.Write(Out("PROG.EXE"), std::string("an old read-only file"));
     fs::permissions(Out("PROG.EXE"), fs::perms::owner_read);
@@ -117,12 +117,12 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     EXPECT_TRUE(run.Shows("C:\\OUT\\SUB\\DEEPER\\GREEDY.TXT    CRC OK"));
     EXPECT_TRUE(run.Shows("Drücken Sie eine Taste um fortzufahren"));
     EXPECT_FALSE(run.Shows("ein Kommentar"));
-    EXPECT_EQ(Read(Out("STORED.BIN")), specs[0].data);
-    EXPECT_EQ(Read(Out("SUB/LIT.TXT")), specs[1].data);
-    EXPECT_EQ(Read(Out("SUB/DEEPER/GREEDY.TXT")), specs[2].data);
-    EXPECT_EQ(Read(Out("FIXED")), specs[3].data);
+    EXPECT_EQ(Read(Out("STORED.BIN")), members[0].data);
+    EXPECT_EQ(Read(Out("SUB/LIT.TXT")), members[1].data);
+    EXPECT_EQ(Read(Out("SUB/DEEPER/GREEDY.TXT")), members[2].data);
+    EXPECT_EQ(Read(Out("FIXED")), members[3].data);
     EXPECT_EQ(fs::file_size(Out("EMPTY.TXT")), 0u);
-    EXPECT_EQ(Read(Out("PROG.EXE")), specs[5].data);
+    EXPECT_EQ(Read(Out("PROG.EXE")), members[5].data);
     const fs::perms perms = fs::status(Out("PROG.EXE")).permissions();
     EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
               fs::perms::none) << "no execute bit from the extension";
@@ -151,7 +151,7 @@ TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
 TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
     ArchiveBuilder builder;
     const Bytes data = TextData(300);
-    for (const EntrySpec& member : {
+    for (const ArchiveMember& member : {
              MakeEntry("UP", data, Writer::Greedy, "..\\"),
              MakeEntry("DRIVE", data, Writer::Greedy, "C:\\"),
              MakeEntry("ROOT", data, Writer::Greedy, "\\WORK\\"),
@@ -189,7 +189,7 @@ TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
 TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     ArchiveBuilder builder;
     const std::uint32_t at = builder.Add(MakeEntry("DATEI", TextData(20000), Writer::Stored));
-    EntrySpec sealed = MakeEntry("GEHEIM", TextData(100));
+    ArchiveMember sealed = MakeEntry("GEHEIM", TextData(100));
     sealed.password = "pw";
     builder.Add(sealed);
     Bytes archive = builder.bytes();

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "hbxtestarchive: cannot read %s\n", argv[i]);
             return 1;
         }
-        engine_test::EntrySpec member;
+        engine_test::ArchiveMember member;
         member.data.assign(std::istreambuf_iterator<char>(in), {});
         std::string name = std::string(argv[i]).substr(std::string(argv[i]).find_last_of('/') + 1);
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
