@@ -243,17 +243,26 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
                   __attribute__((always_inline)) {
     if (best >= 3)  // every candidate lies 3 or more bytes behind pos
       while (at > stop && pos - (entries[at - 1] - shift) <= best) --at;
-    while (at > stop) {
-      const uint32_t c = entries[--at] - shift;
-      if ((load32(probe + c) & mask) != expected) continue;
+    // False once best reaches maxLength.
+    auto measure = [&](uint32_t c) __attribute__((always_inline)) {
       const uint32_t distance = pos - c;
       const uint32_t length = commonPrefix(w + c, here, distance < maxLength ? distance : maxLength);
       if (length > 2 && length > best) {
         best = length;
         bestDistance = distance;
-        if (best == maxLength) return;
+        if (best == maxLength) return false;
         aimAt();
       }
+      return true;
+    };
+    // Below 3 the probe covers bytes 0..best only; from 3 on all four bytes.
+    while (at > stop && best < 3) {
+      const uint32_t c = entries[--at] - shift;
+      if ((load32(probe + c) & mask) == expected && !measure(c)) return;
+    }
+    while (at > stop) {
+      const uint32_t c = entries[--at] - shift;
+      if (load32(probe + c) == expected && !measure(c)) return;
     }
   };
 
