@@ -37,19 +37,29 @@ TFileViewer::TFileViewer(const tv::TRect& bounds, tv::TScrollBar* hScrollBar,
 }
 
 void TFileViewer::ReadFile(const std::string& fileName) {
-    dos::File file;
-    if (dos::Open(fileName, dos::Access::Read, file) != dos::errNone) {
+    const auto unreadable = [&fileName] {
         tv::messageBox(common::Cp437("Kann Datei ") + fileName + common::Cp437(" nicht öffnen."),
                        tv::mfError | tv::mfOKButton);
+    };
+    dos::File file;
+    if (dos::Open(fileName, dos::Access::Read, file) != dos::errNone) {
+        unreadable();
         return;
     }
     // A text larger than the framework's heap could never be held: reading stops there, and
-    // the window is refused like any other that runs out of memory.
+    // the window is refused like any other that runs out of memory. A read error refuses it
+    // as a file that cannot be opened, rather than showing a text cut short.
     std::string text;
     char block[4096];
     std::uint32_t got = 0;
     valid_ = true;
-    while (file.Read(block, sizeof block, got) == dos::errNone && got > 0) {
+    for (;;) {
+        if (file.Read(block, sizeof block, got) != dos::errNone) {
+            unreadable();
+            valid_ = false;
+            return;
+        }
+        if (got == 0) break;
         text.append(block, got);
         if (text.size() > tv::maxAvail()) {
             valid_ = false;
