@@ -29,11 +29,12 @@
 // Optimizations (none of them changes a result)
 //
 //   - A chain candidate is skipped without touching its bytes when its cap
-//     (distance, block end) cannot beat the best length, and rejected by one
-//     32-bit compare of the bytes ending at the best length (held in a register
-//     until best changes) before the string is compared; strings are compared
-//     eight bytes at a time.
+//     (distance, block end) cannot beat the best length (only the nearest
+//     candidates need that test), and rejected by one 32-bit compare of the
+//     bytes ending at the best length (held in a register until best changes)
+//     before the string is compared; strings are compared eight bytes at a time.
 //   - The walk stops once the best length reaches the block end.
+//   - Every position's hash is computed once per block, in a vector loop.
 //   - The run is measured before the walk.  When pos continues a run of R bytes,
 //     every candidate shorter than R would lose to the run check anyway, so the
 //     walk starts with best = R - 1; this keeps long runs linear instead of
