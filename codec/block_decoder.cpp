@@ -21,7 +21,7 @@ struct BitStream {
   const uint8_t* next;
   const uint8_t* end;    // past the last byte actually read
   uint64_t bits = 0;
-  unsigned count = 0;
+  uint8_t count = 0;  // 0 to 63; eight bits wide, so an entry's low byte comes off unmasked
   uint32_t zeroBytes = 0;  // bytes supplied as zero past the end
 
   // Room for one bulk refill.
@@ -30,7 +30,7 @@ struct BitStream {
   // Needs kRefillBytes readable bytes at next; leaves 56 to 63 bits.
   void refillFast() {
     bits |= loadLittleEndian64(next) << count;
-    next += (63 - count) >> 3;
+    next += (63u - count) >> 3;
     count |= 56;
   }
 
