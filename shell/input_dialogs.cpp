@@ -18,19 +18,21 @@ struct InputDialogForm {
     std::string_view label;
     tv::TRect labelBounds;
     tv::TRect inputBounds;
-    int maxLength;
+    std::size_t maxLength;
     bool masked;
 };
 
-constexpr InputDialogForm kPasswordDialog = {"Passwort setzen", "~P~asswort", {2, 2, 12, 3},
-                                             {3, 3, 17, 4},     12,           true};
+constexpr InputDialogForm kPasswordDialog = {
+    "Passwort setzen", "~P~asswort", {2, 2, 12, 3}, {3, 3, 17, 4}, kPasswordLimit, true};
 constexpr InputDialogForm kTargetDirDialog = {
-    "Wohin sollen die Dateien", "~Z~ielverzeichnis", {2, 2, 20, 3}, {3, 3, 33, 4}, 60, false};
+    "Wohin sollen die Dateien", "~Z~ielverzeichnis", {2, 2, 20, 3}, {3, 3, 33, 4},
+    kTargetDirLimit, false};
 
 // Runs the dialog on `text`; on OK `text` holds the input.
 bool RunInputDialog(const InputDialogForm& form, std::string& text) {
     tv::TDialog dialog(tv::TRect(20, 8, 60, 16), std::string(form.title));
-    auto* input = dialog.insert(std::make_unique<tv::TInputLine>(form.inputBounds, form.maxLength));
+    auto* input = dialog.insert(
+        std::make_unique<tv::TInputLine>(form.inputBounds, static_cast<int>(form.maxLength)));
     input->masked = form.masked;
     dialog.insert(std::make_unique<tv::TLabel>(form.labelBounds, std::string(form.label), input));
     dialog.insert(
