@@ -325,9 +325,11 @@ HBX_HOT Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
   return m;
 }
 
-// Head insertion of the single-candidate methods for positions [from, to).
+// Head insertion of the single-candidate methods: position p, or [from, to).
+HBX_HOT void insertHead(MatchFinder& mf, uint32_t p) { mf.head[mf.hashes[p]] = static_cast<uint16_t>(p); }
+
 HBX_HOT void insertHeads(MatchFinder& mf, uint32_t from, uint32_t to) {
-  for (uint32_t p = from; p < to; ++p) mf.head[mf.hashes[p]] = static_cast<uint16_t>(p);
+  for (uint32_t p = from; p < to; ++p) insertHead(mf, p);
 }
 
 }  // namespace codec

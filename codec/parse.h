@@ -77,7 +77,7 @@ uint32_t parseSingleCandidate(MatchFinder& finder, uint32_t end, bool matchLimit
       pos += m.length;
     } else {
       emit.literal(pos);
-      insertHeads(finder, pos - 3, pos - 2);
+      insertHead(finder, pos - 3);
       ++pos;
     }
   }
