@@ -1,5 +1,6 @@
 #include "shell/entry_line.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "platform/dos/dos.h"
@@ -29,6 +30,15 @@ std::string TwoDigits(unsigned value) {
 
 std::string WithLeadingZero(std::string_view part) {
     return part.size() == 1 ? "0" + std::string(part) : std::string(part);
+}
+
+// A year of two digits with its century; anything else keeps its place with two blanks.
+std::string WithCentury(std::string_view year) {
+    const std::string digits = WithLeadingZero(year);
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    const bool twoDigits = digits.size() == 2 && isDigit(digits[0]) && isDigit(digits[1]);
+    if (!twoDigits) return "  " + digits;
+    return (digits >= "80" ? "19" : "20") + digits;
 }
 
 }  // namespace
@@ -106,7 +116,7 @@ std::string ToSortableDate(std::string_view date) {
     const std::string_view month =
         last > first ? date.substr(first + 1, last - first - 1) : std::string_view{};
     const std::string_view year = date.substr(last + 1);
-    return WithLeadingZero(year) + WithLeadingZero(month) + WithLeadingZero(day);
+    return WithCentury(year) + WithLeadingZero(month) + WithLeadingZero(day);
 }
 
 int CompareDirLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,

@@ -54,7 +54,9 @@ std::string EntryName(std::string_view line);
 // The size of a file line (positions 15-23).
 std::uint32_t LineSize(std::string_view line);
 
-// d/m/y -> yymmdd, each one-character part given a leading "0"; "  /  /  " gives six blanks.
+// d/m/y -> yyyymmdd, each one-character part given a leading "0" and the two-digit year its
+// century as DOS dates have it (80-99: 1980-1999, 00-79: 2000-2079), so that the keys' string
+// order is the dates' order across 2000; "  /  /  " gives eight blanks.
 std::string ToSortableDate(std::string_view date);
 
 // Sorting of the directory list by sortKey 0..6 (0, 4 and 6 keep the found order).

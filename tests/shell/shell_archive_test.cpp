@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "archive_fixture.h"
@@ -250,6 +251,26 @@ TEST_F(ShellArchive, EmptyArchive) {
                       "Ratio: 0.000"))
         << window;
     EXPECT_EQ(LastRequest().numbers.selectedCount, 0);
+}
+
+// "Today or later" compares whole dates: an entry of 1999 is not later than today.
+TEST_F(ShellArchive, MarkingTodayOrLater) {
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = *std::localtime(&now);
+    const auto packedDate = [](int year, int month, int day) {
+        return static_cast<std::uint32_t>(((year - 1980) << 25) | (month << 21) | (day << 16));
+    };
+    TestArchive archive;
+    archive.Add({.name = "HEUTE.TXT",
+                 .fileSize = 5,
+                 .compressed = 5,
+                 .dateTime = packedDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)});
+    archive.Add({.name = "ALT.TXT", .fileSize = 7, .compressed = 7,
+                 .dateTime = packedDate(1999, 12, 31)});
+    MakeFile("START/BRIEFE.HBX", archive.bytes());
+    RunShell(std::string(kOpen) + "Shift-F4 Alt-Q");
+    EXPECT_EQ(LastRequest().numbers.selectedCount, 1);
+    EXPECT_EQ(LastRequest().numbers.selectedBytes, 5u);
 }
 
 // The list counts against the memory budget: an archive of more entries than memory holds

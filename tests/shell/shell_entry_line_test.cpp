@@ -41,11 +41,14 @@ TEST(EntryLine, NameSizeAndMarks) {
 }
 
 TEST(EntryLine, SortableDates) {
-    EXPECT_EQ(ToSortableDate("05/03/94"), "940305");
-    EXPECT_EQ(ToSortableDate("5/3/94"), "940305");
-    EXPECT_EQ(ToSortableDate("  /  /  "), "      ");
+    EXPECT_EQ(ToSortableDate("05/03/94"), "19940305");
+    EXPECT_EQ(ToSortableDate("5/3/94"), "19940305");
+    EXPECT_EQ(ToSortableDate("30/12/26"), "20261230");
+    EXPECT_EQ(ToSortableDate("  /  /  "), "        ");
     EXPECT_EQ(ToSortableDate(""), "");
-    EXPECT_LT(ToSortableDate("01/01/00"), ToSortableDate("31/12/99"));
+    // The years of DOS dates run from 1980: 00 comes after 99, 79 after 80.
+    EXPECT_GT(ToSortableDate("01/01/00"), ToSortableDate("31/12/99"));
+    EXPECT_GT(ToSortableDate("01/01/79"), ToSortableDate("01/01/80"));
 }
 
 std::vector<std::string> Sorted(const std::vector<FoundEntry>& found, std::uint16_t key,
@@ -82,8 +85,8 @@ TEST(EntryLine, SortingTable) {
         {2, false, {"SUB", "C.BAT", "A.DOC", "B.TXT"}},
         // " <DIR> " compares above a size that is blank at the same place.
         {3, false, {"A.DOC", "B.TXT", "C.BAT", "SUB"}},
-        // 01/01/00 sorts before 31/12/99; the directory's empty date first.
-        {5, false, {"SUB", "A.DOC", "C.BAT", "B.TXT"}},
+        // 31/12/99 sorts before 01/01/00; the directory's empty date first.
+        {5, false, {"SUB", "C.BAT", "B.TXT", "A.DOC"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sorted(found, c.key, c.descending), c.order)
