@@ -93,14 +93,15 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
   }
 
   // The used symbols in canonical order (by length, then by symbol), each
-  // with its canonical code, most significant bit first.
+  // with its canonical code, most significant bit first. Only the first
+  // `used` places are written and read, so the arrays are left uncleared.
   std::array<uint16_t, kMaxCodeLength + 2> offset{};
   for (unsigned length = 1; length <= longestCode; ++length) offset[length + 1] = offset[length] + count[length];
   const unsigned used = offset[longestCode + 1];
-  std::array<uint16_t, kMaxSymbols> sorted{};
+  std::array<uint16_t, kMaxSymbols> sorted;
   for (unsigned symbol = 0; symbol < symbols; ++symbol)
     if (lengths[symbol] != 0) sorted[offset[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
-  std::array<uint32_t, kMaxSymbols> reversedCode{};
+  std::array<uint32_t, kMaxSymbols> reversedCode;
   uint32_t code = 0;
   unsigned previousLength = 0;
   for (unsigned i = 0; i < used; ++i) {
