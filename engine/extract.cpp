@@ -18,10 +18,10 @@ namespace {
 constexpr unsigned kBadCheckHz = 400, kBadCheckMs = 200;
 constexpr std::uint8_t kFindAnyFile = 0x27;  // read-only, hidden, system and archive files
 constexpr std::uint8_t kFindDirectory = 0x10;
-constexpr std::uint8_t kPlainAttributes = 0x20;
 constexpr std::uint8_t kQuestionColor = 140;  // light red blinking on black
 constexpr std::size_t kStatusClearWidth = 64;
 constexpr int kTemporaryNames = 100;
+constexpr std::size_t kTemporaryNameLength = 12;  // HBXTMPnn.&&&
 
 // A name or path as the log shows it when it is refused: control bytes, which the log would
 // act on or which say nothing, become "?".
@@ -96,54 +96,39 @@ bool TargetExists(const std::string& target) {
     return dos::FindFirst(target, kFindAnyFile, found) == dos::errNone;
 }
 
-// Where the entry is decoded to before it replaces the target: a new file beside it. The
-// DOS path limit leaves no room for one beside a target whose path is nearly 79 characters;
-// such a target is written directly.
-struct Output {
-    std::string target;
-    bool temporary = false;  // workFilePath is a temporary file, renamed over target at the end
-};
-
-bool CreateTemporaryBeside(const std::string& target) {
+// A new file for the decoded entry, created exclusively beside the target, so that the
+// rename into place stays in one directory. Where the DOS path limit leaves no room for its
+// name there (a directory deeper than DOS makes, which only the host can have made), it goes
+// into the nearest directory above that has room: still on the target's drive.
+void CreateTemporaryFor(const std::string& target) {
     common::IoState& io = common::Io();
-    const std::string directory = formats::SplitPath(target).directory;
+    std::string directory = target.substr(0, target.rfind('\\') + 1);
+    while (directory.size() + kTemporaryNameLength > formats::kMaxTargetPath) {
+        directory.erase(directory.rfind('\\', directory.size() - 2) + 1);
+    }
     for (int n = 0; n < kTemporaryNames; ++n) {
         const std::string path = directory + "HBXTMP" + char('0' + n / 10) + char('0' + n % 10) +
                                  std::string(formats::kWorkFileExtension);
-        if (path.size() > formats::kMaxTargetPath) return false;
         const dos::Error error = dos::CreateNew(path, io.workFile);
         if (error == dos::errNone) {
             io.workFilePath = path;
             io.workFileIsScratch = true;
-            return true;
+            return;
         }
         if (error != dos::errFileExists) common::FailIO(error);
     }
     common::FailIO(dos::errFileExists);
 }
 
-void CreateTargetDirectly(const std::string& target) {
-    common::IoState& io = common::Io();
-    if (dos::Create(target, io.workFile) != dos::errNone) {
-        dos::SetAttributes(target, kPlainAttributes);
-        common::CheckIO(dos::Create(target, io.workFile));
-    }
-    io.workFilePath = target;
-    io.workFileIsScratch = false;
-}
-
-// Closes the decoded file and puts it in place, or removes it when its check failed.
-void FinishOutput(const Output& output, const formats::EntryHeader& header, bool good) {
+// Closes the decoded file and renames it over the target, or removes it when its check failed.
+void FinishOutput(const std::string& target, const formats::EntryHeader& header, bool good) {
     common::IoState& io = common::Io();
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
     common::CheckIO(io.workFile.Close());
-    if (good && output.temporary) {
-        common::CheckIO(dos::Rename(io.workFilePath, output.target));
-    }
     if (good) {
-        common::CheckIO(dos::SetAttributes(output.target, header.attributes));
+        common::CheckIO(dos::Rename(io.workFilePath, target));
+        common::CheckIO(dos::SetAttributes(target, header.attributes));
     } else {
-        if (!output.temporary) common::CheckIO(dos::SetAttributes(io.workFilePath, kPlainAttributes));
         common::CheckIO(dos::Erase(io.workFilePath));
     }
     io.workFilePath.clear();
@@ -260,8 +245,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
                 break;
         }
     }
-    Output output{*target, CreateTemporaryBeside(*target)};
-    if (!output.temporary) CreateTargetDirectly(*target);
+    CreateTemporaryFor(*target);
 
     TakeEntryComment(header, style);
     FileSink sink(common::Io().workFile);
@@ -271,7 +255,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
         return EntryOutcome::Aborted;
     }
     const bool good = CheckIsRight(state, header, result);
-    FinishOutput(output, header, good);
+    FinishOutput(*target, header, good);
     LogResult(*target, good, style);
     if (!good) SoundBadCheck();
     return EntryOutcome::Done;

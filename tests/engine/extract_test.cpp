@@ -215,6 +215,43 @@ TEST(Extract, BadEntryLeavesTheExistingFile) {
                                                          "c/OUT/ALT.TXT", "c/OUT/NEU.TXT"}));
 }
 
+// A directory deeper than DOS makes (68 characters, made on the host) leaves no room beside
+// its files for the temporary name: the entry is decoded in the directory above and renamed
+// into place, so a damaged entry still costs nothing there.
+TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
+    TempMachine machine;
+    std::string storedPath;
+    for (int level = 0; level < 6; ++level) storedPath += "AAAAAAAA\\";
+    storedPath += "BBBBBBB\\";
+    std::string hostPath = storedPath;
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    const fs::path deep = machine.c() / "OUT" / hostPath;
+    fs::create_directories(deep);
+    ArchiveBuilder builder;
+    const std::uint32_t bad = builder.Add(Entry("ALT", Writer::Normal, TextData(5000), storedPath));
+    const std::uint32_t good = builder.Add(Entry("NEU", Writer::Normal, TextData(500), storedPath));
+    std::vector<std::uint8_t> bytes = builder.bytes();
+    bytes[bad + 35 + storedPath.size() + 100] ^= 0x55;  // inside the coded data
+    machine.Write(machine.c() / "ARCHIV.HBX", bytes);
+    machine.Write(deep / "ALT.TXT", "the old file");
+    machine.Write(deep / "NEU.TXT", "the old file");
+    const EngineRun run = machine.Run(UnpackRequest("extractpath", {bad, good}));
+    EXPECT_EQ(run.exitCode, 0);
+    const std::vector<std::string> log = LogLines(run.lastScreen());
+    // Each target path fills 76 of the log's 78 columns: its result goes on in the next row.
+    const std::string targets = "C:\\OUT\\" + storedPath;
+    EXPECT_EQ(log, (std::vector<std::string>{targets + "ALT.TXT", " Bad CRC! Datei übersprungen.",
+                                             targets + "NEU.TXT", " CRC OK"}));
+    EXPECT_EQ(machine.Read(deep / "ALT.TXT"), "the old file");
+    EXPECT_EQ(machine.Read(deep / "NEU.TXT"), Text(TextData(500)));
+    std::vector<std::string> files;
+    for (const std::string& file : machine.Files()) {
+        if (file.back() != '/') files.push_back(file);
+    }
+    const std::string below = "c/OUT/" + hostPath;
+    EXPECT_EQ(files, (std::vector<std::string>{"c/ARCHIV.HBX", below + "ALT.TXT", below + "NEU.TXT"}));
+}
+
 TEST(Extract, OverwriteQuestion) {
     struct Case {
         const char* keys;
