@@ -221,8 +221,8 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
 
   uint32_t best = run > 0 ? run - 1 : 0;
   uint32_t bestDistance = 0;
-  // The four bytes ending at best (bytes 0..best while best is below 3) must
-  // agree for a candidate to be longer than best; kept in a register.
+  // The four bytes ending at best must agree for a candidate to be longer than
+  // best; while best is below 3, bytes 0..2 (a match needs 3).  Kept in a register.
   // probe is the window from that first byte on, so that a candidate's four
   // bytes are one load at probe + c.
   const uint8_t* probe = w;
@@ -230,7 +230,7 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
   auto aimAt = [&] {
     const uint32_t from = best >= 3 ? best - 3 : 0;
     probe = w + from;
-    mask = best >= 3 ? 0xFFFFFFFFu : 0xFFFFFFFFu >> (8 * (3 - best));
+    mask = best >= 3 ? 0xFFFFFFFFu : 0x00FFFFFFu;
     expected = load32(here + from) & mask;
   };
   aimAt();
@@ -256,7 +256,7 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
       }
       return true;
     };
-    // Below 3 the probe covers bytes 0..best only; from 3 on all four bytes.
+    // Below 3 the probe covers bytes 0..2 only; from 3 on all four bytes.
     while (at > stop && best < 3) {
       const uint32_t c = entries[--at] - shift;
       if ((load32(probe + c) & mask) == expected && !measure(c)) return;
