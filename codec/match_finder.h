@@ -257,9 +257,13 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
       return true;
     };
     // Below 3 the probe covers bytes 0..2 only; from 3 on all four bytes.
-    while (at > stop && best < 3) {
-      const uint32_t c = entries[--at] - shift;
-      if ((load32(probe + c) & mask) == expected && !measure(c)) return;
+    if (best < 3) {
+      while (at > stop) {
+        const uint32_t c = entries[--at] - shift;
+        if ((load32(probe + c) & mask) != expected) continue;
+        if (!measure(c)) return;
+        if (best >= 3) break;
+      }
     }
     while (at > stop) {
       const uint32_t c = entries[--at] - shift;
