@@ -48,11 +48,9 @@
 //     positions are grouped by hash once (a counting sort, ascending within a
 //     group), and a search reads its group backwards from just below pos:
 //     the same candidates in the same order, from contiguous memory, without
-//     a chain of dependent loads.  The history half of a later block is the
-//     previous block half, so the previous block's groups serve for it when
-//     the bytes agree: each block groups only its own positions (and the few
-//     history positions past the previous end), and a chain runs through the
-//     block's group, then the previous block's.
+//     a chain of dependent loads.  (The previous block's groups could serve
+//     for the history half, halving the grouping, but a second set of tables
+//     and a second walk cost more in cache misses than that saves.)
 //   - Everything lives in one struct, so a worker thread owns a complete,
 //     independent finder.
 //
@@ -115,29 +113,17 @@ struct Match {
   uint32_t distance = 0;
 };
 
-// Chain methods: positions grouped by hash, ascending within each group.
-struct HashGroups {
-  uint16_t positions[kWindowSize];
-  uint16_t start[kHashSize + 1];  // group h is [start[h], start[h + 1])
-  uint16_t blockStart[kHashSize];   // where its positions from kBlockStart on begin
-};
-
 struct MatchFinder {
   alignas(64) uint8_t window[kWindowSize + kWindowSlack];
   alignas(64) uint16_t head[kHashSize];  // single-candidate methods
-  // Chain methods: groups[current] holds the positions from groupedFrom to the
-  // block end; below historyEnd the history half's positions are those of the
-  // previous block's groups (its block half, shifted down), or none.
-  HashGroups groups[2];
-  uint16_t rank[kWindowSize];          // where a position stands in groups[current]
+  // Chain methods: the block's positions grouped by hash, ascending within
+  // each group; bucketStart[h] is where group h begins, rank[p] where p stands.
+  uint16_t byHash[kWindowSize];
+  uint16_t rank[kWindowSize];
+  uint16_t bucketStart[kHashSize];
   // hashAt of every position the block's searches and insertions read, from
-  // kBlockStart - 3 on (chain methods: from the first grouped position on).
+  // kBlockStart - 3 on (chain methods: from the insertion start on).
   uint16_t hashes[kHashedFrom + kHashedCount];
-  uint8_t groupedHalf[kHistorySize];   // the block half the current groups were made from
-  uint32_t current = 0;
-  uint32_t groupedFrom = 0;            // first position of groups[current]
-  uint32_t groupedEnd = 0;             // block end of groups[current]; 0: none
-  uint32_t historyEnd = 0;
   // Two-byte search: for each position from kBlockStart - kTwoByteReach on,
   // the nearest earlier one with the same two bytes (0: none).
   uint16_t previousPair[kWindowSize];
@@ -234,16 +220,14 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
     expected = load32(here + from) & mask;
   };
   aimAt();
-  // Walks entries at - 1 down to stop, each position minus shift, while best
-  // is below maxLength.  A candidate whose distance is not above best cannot
+  // Walks entries at - 1 down to stop while best is below maxLength.  A candidate whose distance is not above best cannot
   // beat it (its length is capped by the distance); past the first one whose
   // distance is, every later distance is larger still and stays above best,
   // since a new best is at most its own distance.  So only the nearest
   // candidates need the distance test.
-  auto walk = [&](const uint16_t* entries, uint32_t at, uint32_t stop, uint32_t shift)
-                  __attribute__((always_inline)) {
+  auto walk = [&](const uint16_t* entries, uint32_t at, uint32_t stop) __attribute__((always_inline)) {
     if (best >= 3)  // every candidate lies 3 or more bytes behind pos
-      while (at > stop && pos - (entries[at - 1] - shift) <= best) --at;
+      while (at > stop && pos - entries[at - 1] <= best) --at;
     // False once best reaches maxLength.
     auto measure = [&](uint32_t c) __attribute__((always_inline)) {
       const uint32_t distance = pos - c;
@@ -259,33 +243,23 @@ HBX_HOT Match chainSearch(MatchFinder& mf, uint32_t pos, uint32_t end, uint32_t 
     // Below 3 the probe covers bytes 0..2 only; from 3 on all four bytes.
     if (best < 3) {
       while (at > stop) {
-        const uint32_t c = entries[--at] - shift;
+        const uint32_t c = entries[--at];
         if ((load32(probe + c) & mask) != expected) continue;
         if (!measure(c)) return;
         if (best >= 3) break;
       }
     }
     while (at > stop) {
-      const uint32_t c = entries[--at] - shift;
+      const uint32_t c = entries[--at];
       if (load32(probe + c) == expected && !measure(c)) return;
     }
   };
 
-  // The chain of pos: the positions of its group before it, from pos - 3 down,
-  // then those of the history half's own group, newest first.
-  const uint32_t h = mf.hashes[pos];
-  const HashGroups& groups = mf.groups[mf.current];
-  const uint32_t groupStart = groups.start[h];
+  // The chain of pos: the positions of its group before it, from pos - 3 down.
+  const uint32_t groupStart = mf.bucketStart[mf.hashes[pos]];
   uint32_t at = mf.rank[pos];
-  while (at > groupStart && groups.positions[at - 1] + 3u > pos) --at;
-  const uint32_t taken = std::min(at - groupStart, limit);
-  walk(groups.positions, at, at - taken, 0);
-  if (mf.historyEnd != 0 && taken < limit && best < maxLength) {
-    // The previous block's positions from kBlockStart on are the history half's.
-    const HashGroups& previous = mf.groups[mf.current ^ 1];
-    const uint32_t top = previous.start[h + 1];
-    walk(previous.positions, top, top - std::min(top - previous.blockStart[h], limit - taken), kBlockStart);
-  }
+  while (at > groupStart && mf.byHash[at - 1] + 3u > pos) --at;
+  walk(mf.byHash, at, at - std::min(at - groupStart, limit));
 
   Match result;
   if (continuesRun) {
