@@ -1,13 +1,23 @@
 // Peer comparison: packs and unpacks every file named on the command line with
 // the five methods and, in the same run, with libdeflate (levels 6 and 12) and
 // the gzip, zstd, xz and arj programs where they are installed, and prints one
-// table of compressed size, compress and decompress speed, each also relative
-// to gzip -6, followed by the speed goals and the parallel packing speed-up.
+// table of compressed size, compress and decompress speed, and for each of our
+// engines its speed relative to a peer, followed by the parallel packing
+// speed-up.
 //
-// In-process engines (ours, libdeflate) take the best of three runs; the
-// programs run once, their process start-up included.
+// The machine may be busy with other work, so engines are never compared from
+// figures taken at different moments: each file is measured in rounds, and in
+// every round each of our engines runs back to back with its peer (the order
+// swapped from round to round). A relative figure is taken per round from that
+// pair; the table shows its median over the rounds and its range.
+//
+// Our engines and libdeflate are timed in this program, on data in memory.
+// The programs are timed as whole processes (wall clock, start-up and file
+// reading and writing included); to be compared with them, our methods also
+// run as a process: this program with --pack / --unpack.
 //
 // Usage: compare FILE...   (a scratch directory is taken from $TMPDIR or /tmp)
+//        compare --pack METHOD THREADS IN OUT | --unpack IN OUT   (one run, for the timing)
 #include <libdeflate.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,15 +45,27 @@ using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
+constexpr int kRounds = 5;
+
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-Bytes readFile(const fs::path& path) {
+bool readFile(const fs::path& path, Bytes& bytes) {
   std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), {});
+  return !in.bad();
 }
 
+bool writeFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return !out.fail();
+}
+
+// One pack and unpack of one file, or the sum of several.
 struct Measurement {
   uint64_t original = 0, packed = 0;
   double packSeconds = 0, unpackSeconds = 0;
@@ -61,20 +83,15 @@ struct Measurement {
   double unpackRate() const { return original / 1e6 / unpackSeconds; }
 };
 
-// The fastest of a few runs of an in-process engine, so that a busy machine
-// disturbs the figures less.
-Measurement bestOf(int runs, const std::function<Measurement()>& measure) {
-  Measurement best = measure();
-  for (int i = 1; i < runs; ++i) {
-    const Measurement m = measure();
-    best.packSeconds = std::min(best.packSeconds, m.packSeconds);
-    best.unpackSeconds = std::min(best.unpackSeconds, m.unpackSeconds);
-    best.ok = best.ok && m.ok && m.packed == best.packed;
-  }
-  return best;
-}
+struct Spread {
+  double median = 0, low = 0, high = 0;
+};
 
-constexpr int kRuns = 3;
+Spread spreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(), values.back()};
+}
 
 // ---- our methods -----------------------------------------------------------
 
@@ -166,6 +183,55 @@ Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads
   return m;
 }
 
+// ---- our methods as a process -----------------------------------------------------
+// The packed file is the entry's blocks behind a small header: the file size
+// and check value (32 bits each, little-endian) and a byte for fixed codes.
+
+void putLe32(Bytes& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t getLe32(const Bytes& in, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | in[at + i];
+  return value;
+}
+
+constexpr size_t kHeaderBytes = 9;
+
+int packAsProcess(int method, unsigned threads, const fs::path& input, const fs::path& output) {
+  Bytes file;
+  if (method < 0 || method > 4 || threads < 1 || !readFile(input, file)) return 1;
+  codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), threads);
+  MemorySource source(file);
+  MemorySink sink;
+  Quiet quiet;
+  const codec::PackResult packed = packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
+  if (packed.status != codec::PackStatus::Done) return 1;
+  Bytes out;
+  putLe32(out, packed.fileSize);
+  putLe32(out, packed.checkValue);
+  out.push_back(packed.fixedCodes ? 1 : 0);
+  out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
+  return writeFile(output, out) ? 0 : 1;
+}
+
+int unpackAsProcess(const fs::path& input, const fs::path& output) {
+  Bytes packed;
+  if (!readFile(input, packed) || packed.size() < kHeaderBytes) return 1;
+  codec::CodecBuffers buffers;
+  if (codec::codecSetUp(buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) return 1;
+  const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
+  EntryBytes entry(blocks);
+  Bytes out;
+  OutputBytes sink(out);
+  codec::EntryProgress progress;
+  const codec::DecodeResult decoded =
+      codec::decompressEntry(buffers, getLe32(packed, 0), packed[8] != 0, entry, &sink, progress);
+  if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != getLe32(packed, 4)) return 1;
+  return writeFile(output, out) ? 0 : 1;
+}
+
 // ---- libdeflate ----------------------------------------------------------------
 
 Measurement measureLibdeflate(int level, const Bytes& file) {
@@ -255,6 +321,99 @@ std::vector<ExternalTool> externalTools() {
   return present;
 }
 
+ExternalTool ourTool(const std::string& name, const fs::path& self, int method, unsigned threads) {
+  const std::string program = quoted(self);
+  return {name, "",
+          program + " --pack " + std::to_string(method) + " " + std::to_string(threads) + " %IN% %OUT%",
+          program + " --unpack %OUT% %DIR%/out/x", "f.hbx"};
+}
+
+// ---- the rounds ------------------------------------------------------------------
+
+struct Engine {
+  std::string name;
+  bool inProcess = true;
+  std::function<Measurement(size_t file)> measure;
+  std::string peerName;  // ours only: the engine it is compared with
+  bool goal = false;     // its pack speed should reach the peer's
+  int peer = -1;         // index of peerName among the engines
+};
+
+// Per engine, one measurement per round (a peer paired with several of ours
+// sums its runs of the round); per engine of ours, its peer's run beside it.
+struct Rounds {
+  std::vector<std::vector<Measurement>> own, peer;
+
+  explicit Rounds(size_t engines)
+      : own(engines, std::vector<Measurement>(kRounds)), peer(engines, std::vector<Measurement>(kRounds)) {}
+  void add(const Rounds& other) {
+    for (size_t e = 0; e < own.size(); ++e)
+      for (int r = 0; r < kRounds; ++r) {
+        own[e][r].add(other.own[e][r]);
+        peer[e][r].add(other.peer[e][r]);
+      }
+  }
+};
+
+Rounds measureRounds(const std::vector<Engine>& engines, size_t file) {
+  Rounds rounds(engines.size());
+  std::vector<bool> paired(engines.size(), false);
+  for (const Engine& engine : engines)
+    if (engine.peer >= 0) paired[engine.peer] = true;
+  for (int r = 0; r < kRounds; ++r)
+    for (size_t e = 0; e < engines.size(); ++e) {
+      const int peer = engines[e].peer;
+      if (peer < 0) {
+        if (!paired[e]) rounds.own[e][r] = engines[e].measure(file);
+        continue;
+      }
+      Measurement ours, theirs;
+      if (r % 2 == 0) {
+        ours = engines[e].measure(file);
+        theirs = engines[peer].measure(file);
+      } else {
+        theirs = engines[peer].measure(file);
+        ours = engines[e].measure(file);
+      }
+      rounds.own[e][r] = ours;
+      rounds.peer[e][r] = theirs;
+      rounds.own[peer][r].add(theirs);
+    }
+  return rounds;
+}
+
+std::string spreadText(const std::vector<Measurement>& ours, const std::vector<Measurement>& theirs,
+                       double (Measurement::*rate)() const) {
+  std::vector<double> ratios;
+  for (int r = 0; r < kRounds; ++r) ratios.push_back((ours[r].*rate)() / (theirs[r].*rate)());
+  const Spread s = spreadOf(ratios);
+  char text[40];
+  std::snprintf(text, sizeof text, "%5.2f (%4.2f-%4.2f)", s.median, s.low, s.high);
+  return text;
+}
+
+void printRows(const std::string& file, const std::vector<Engine>& engines, const Rounds& rounds) {
+  for (size_t e = 0; e < engines.size(); ++e) {
+    const Engine& engine = engines[e];
+    const std::vector<Measurement>& own = rounds.own[e];
+    std::vector<double> packRates, unpackRates;
+    bool ok = true;
+    for (const Measurement& m : own) {
+      packRates.push_back(m.packRate());
+      unpackRates.push_back(m.unpackRate());
+      ok = ok && m.ok && m.packed == own.front().packed;
+    }
+    std::printf("%-9s %-14s %-7s %7.4f %9.2f %9.2f", file.c_str(), engine.name.c_str(),
+                engine.inProcess ? "memory" : "process", own.front().ratio(), spreadOf(packRates).median,
+                spreadOf(unpackRates).median);
+    if (engine.peer >= 0)
+      std::printf("  %-14s %s%s %s", engines[engine.peer].name.c_str(),
+                  spreadText(own, rounds.peer[e], &Measurement::packRate).c_str(), engine.goal ? "*" : " ",
+                  spreadText(own, rounds.peer[e], &Measurement::unpackRate).c_str());
+    std::printf("%s\n", ok ? "" : "  FAILED");
+  }
+}
+
 // ---- parallel packing ------------------------------------------------------------
 
 double packAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod method, unsigned threads,
@@ -276,92 +435,55 @@ double packAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod 
 
 const char* const kMethodNames[] = {"SuperFast", "Fast", "LessMem", "Normal", "Max"};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: compare FILE...\n");
-    return 2;
-  }
-  std::vector<fs::path> paths(argv + 1, argv + argc);
-  std::vector<Bytes> files;
-  for (const fs::path& path : paths) files.push_back(readFile(path));
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path scratch = fs::path(tmp ? tmp : "/tmp") / ("hbx-compare-" + std::to_string(getpid()));
-
-  codec::CodecBuffers unpackBuffers;
-  if (codec::codecSetUp(unpackBuffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) {
-    std::fprintf(stderr, "codec set-up failed\n");
-    return 1;
-  }
-
+std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vector<fs::path>& paths,
+                               const fs::path& scratch, codec::CodecBuffers& unpackBuffers) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::pair<std::string, std::function<Measurement(size_t)>>> engines;
-  for (int method = 0; method < 5; ++method)
-    engines.push_back({kMethodNames[method], [&, method](size_t i) {
-                         return bestOf(kRuns, [&] {
-                           return measureMethod(static_cast<codec::CompressionMethod>(method), 1, files[i],
-                                                unpackBuffers);
-                         });
-                       }});
-  // The chain methods also code the blocks of one file on all cores.
   const std::string onAllCores = " x" + std::to_string(cores);
-  for (int method : {3, 4})
-    engines.push_back({kMethodNames[method] + onAllCores, [&, method](size_t i) {
-                         return bestOf(kRuns, [&] {
-                           return measureMethod(static_cast<codec::CompressionMethod>(method), cores, files[i],
-                                                unpackBuffers);
-                         });
-                       }});
-  for (int level : {6, 12})
-    engines.push_back({"libdeflate -" + std::to_string(level),
-                       [&, level](size_t i) { return bestOf(kRuns, [&] { return measureLibdeflate(level, files[i]); }); }});
-  for (const ExternalTool& tool : externalTools())
-    engines.push_back({tool.name, [&, tool](size_t i) { return measureTool(tool, paths[i], scratch); }});
-
-  std::map<std::string, Measurement> totals;
-  std::printf("%-10s %-14s %8s %11s %11s\n", "file", "engine", "ratio", "pack MB/s", "unpack MB/s");
-  for (size_t i = 0; i < files.size(); ++i) {
-    for (const auto& [name, measure] : engines) {
-      const Measurement m = measure(i);
-      totals[name].add(m);
-      std::printf("%-10s %-14s %8.4f %11.2f %11.2f%s\n", paths[i].filename().c_str(), name.c_str(),
-                  m.ratio(), m.packRate(), m.unpackRate(), m.ok ? "" : "  FAILED");
-    }
-  }
-  fs::remove_all(scratch);
-
-  const Measurement& base = totals.count("gzip -6") ? totals["gzip -6"] : totals["libdeflate -6"];
-  std::printf("\nAll files (relative figures against %s: size, pack speed, unpack speed)\n",
-              totals.count("gzip -6") ? "gzip -6" : "libdeflate -6");
-  std::printf("%-14s %8s %11s %11s %9s %9s %9s\n", "engine", "ratio", "pack MB/s", "unpack MB/s", "size x",
-              "pack x", "unpack x");
-  for (const auto& [name, unused] : engines) {
-    const Measurement& m = totals[name];
-    std::printf("%-14s %8.4f %11.2f %11.2f %9.3f %9.2f %9.2f%s\n", name.c_str(), m.ratio(), m.packRate(),
-                m.unpackRate(), m.ratio() / base.ratio(), m.packRate() / base.packRate(),
-                m.unpackRate() / base.unpackRate(), m.ok ? "" : "  FAILED");
-  }
-
-  std::printf("\nSpeed goals (pack speed of ours / pack speed of the peer, goal >= 1):\n");
-  const auto goal = [&](const char* ours, const char* peer) {
-    if (!totals.count(peer)) return;
-    std::printf("  %-12s vs %-14s %6.2f\n", ours, peer, totals[ours].packRate() / totals[peer].packRate());
+  std::vector<Engine> engines;
+  const auto inMemory = [&](int method, unsigned threads, const std::string& peer, bool goal) {
+    engines.push_back({kMethodNames[method] + (threads > 1 ? onAllCores : ""), true,
+                       [&files, &unpackBuffers, method, threads](size_t i) {
+                         return measureMethod(static_cast<codec::CompressionMethod>(method), threads, files[i],
+                                              unpackBuffers);
+                       },
+                       peer, goal});
   };
-  goal("Normal", "libdeflate -6");
-  goal(("Normal" + onAllCores).c_str(), "libdeflate -6");
-  goal("SuperFast", "zstd -1");
-  goal("Fast", "zstd -1");
-  goal("Max", "gzip -9");
-  goal(("Max" + onAllCores).c_str(), "gzip -9");
+  const auto asProcess = [&](const ExternalTool& tool, const std::string& peer, bool goal) {
+    engines.push_back({tool.name, false, [&paths, &scratch, tool](size_t i) { return measureTool(tool, paths[i], scratch); },
+                       peer, goal});
+  };
+  // Our methods in memory against libdeflate; the chain methods also code the
+  // blocks of one file on all cores.
+  for (int method = 0; method < 4; ++method) inMemory(method, 1, "libdeflate -6", method == 3);
+  inMemory(3, cores, "libdeflate -6", true);
+  inMemory(4, 1, "libdeflate -12", false);
+  inMemory(4, cores, "libdeflate -12", false);
+  // As processes against the programs they are meant to outpace.
+  const fs::path self = fs::canonical("/proc/self/exe");
+  asProcess(ourTool("SuperFast", self, 0, 1), "zstd -1", true);
+  asProcess(ourTool("Fast", self, 1, 1), "zstd -1", true);
+  asProcess(ourTool("Max", self, 4, 1), "gzip -9", true);
+  asProcess(ourTool("Max" + onAllCores, self, 4, cores), "gzip -9", true);
+  // The peers.
+  for (int level : {6, 12})
+    engines.push_back({"libdeflate -" + std::to_string(level), true,
+                       [&files, level](size_t i) { return measureLibdeflate(level, files[i]); }, "", false});
+  for (const ExternalTool& tool : externalTools()) asProcess(tool, "", false);
 
+  for (Engine& engine : engines)
+    for (size_t p = 0; p < engines.size(); ++p)
+      if (engine.peerName == engines[p].name && engines[p].peerName.empty()) engine.peer = static_cast<int>(p);
+  return engines;
+}
+
+void printParallelPacking(const std::vector<Bytes>& files) {
   // Several files on all cores, entries handed back in order: the corpus twice
   // over gives eight files.
   std::vector<Bytes> eight;
   while (eight.size() < 8)
     for (const Bytes& file : files)
       if (eight.size() < 8) eight.push_back(file);
-  const unsigned threads = std::min(cores, 8u);
+  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u);
   std::printf("\nParallel packing of %zu files on %u threads (speed-up over one thread; goal >= %.1f):\n",
               eight.size(), threads, 0.7 * threads);
   for (int method : {0, 3, 4}) {
@@ -371,5 +493,55 @@ int main(int argc, char** argv) {
     const double all = packAllSeconds(eight, m, threads, allBytes);
     std::printf("  %-10s %6.2f%s\n", kMethodNames[method], one / all, oneBytes == allBytes ? "" : "  DIFFERENT BYTES");
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 5 && args[0] == "--pack")
+    return packAsProcess(std::atoi(args[1].c_str()), static_cast<unsigned>(std::atoi(args[2].c_str())), args[3],
+                         args[4]);
+  if (args.size() == 3 && args[0] == "--unpack") return unpackAsProcess(args[1], args[2]);
+  if (args.empty() || args[0].starts_with("--")) {
+    std::fprintf(stderr, "usage: compare FILE...\n");
+    return 2;
+  }
+  const std::vector<fs::path> paths(args.begin(), args.end());
+  std::vector<Bytes> files(paths.size());
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (!readFile(paths[i], files[i])) {
+      std::fprintf(stderr, "compare: cannot read %s\n", paths[i].c_str());
+      return 1;
+    }
+  const char* tmp = std::getenv("TMPDIR");
+  const fs::path scratch = fs::path(tmp ? tmp : "/tmp") / ("hbx-compare-" + std::to_string(getpid()));
+
+  codec::CodecBuffers unpackBuffers;
+  if (codec::codecSetUp(unpackBuffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) {
+    std::fprintf(stderr, "codec set-up failed\n");
+    return 1;
+  }
+  const std::vector<Engine> engines = allEngines(files, paths, scratch, unpackBuffers);
+
+  std::printf(
+      "%d rounds per file. timed: memory = pack and unpack calls timed in this program on data in memory;\n"
+      "process = wall time of the whole program run (start-up, file read and write included; ours as\n"
+      "compare --pack/--unpack). MB/s: median over the rounds. pack x, unpack x: our speed / the peer's,\n"
+      "taken per round from the two measured back to back, median (min-max). * = goal: pack x >= 1.\n\n",
+      kRounds);
+  std::printf("%-9s %-14s %-7s %7s %9s %9s  %-14s %-17s %-17s\n", "file", "engine", "timed", "ratio", "pack MB/s",
+              "unpk MB/s", "vs", "pack x", "unpack x");
+  Rounds total(engines.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    const Rounds rounds = measureRounds(engines, i);
+    printRows(paths[i].filename(), engines, rounds);
+    total.add(rounds);
+    std::fflush(stdout);
+  }
+  fs::remove_all(scratch);
+  printRows("all", engines, total);
+
+  printParallelPacking(files);
   return 0;
 }
