@@ -47,7 +47,7 @@ bench: all
 fuzz: deps
 	cmake -S . -B $(FUZZBLD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHBX_FUZZ=ON
-	cmake --build $(FUZZBLD) -j $(JOBS)
+	cmake --build $(FUZZBLD) -j $(JOBS) --target hbx_fuzzers
 	./fuzz/run.sh $(FUZZBLD)
 
 clean:
