@@ -134,6 +134,38 @@ TEST_F(DecoderTest, CrOnlyBlockExpandsEveryCr) {
   expectDecodes(fitted(literals("a\rb\r"), codec::kBlockCrOnly), bytesOf("a\r\nb\r\n"));
 }
 
+TEST_F(DecoderTest, CrOnlyBlockExpandsCrsAtEveryPlaceOfAStep) {
+  // The expansion takes the bytes in steps of 32 and the block's last ones
+  // one by one: CRs on the first and last bytes of each half step, a run of
+  // CRs longer than a step, blocks ending on a CR, and a block of nearly only
+  // CRs, whose output comes nearest to the bytes still to be read.
+  struct Case {
+    uint32_t length;
+    std::function<bool(uint32_t)> isCr;
+  };
+  const auto atStepEdges = [](uint32_t at) { return at % 16 == 0 || at % 16 == 15 || (at >= 200 && at < 240); };
+  const std::vector<Case> cases = {
+      {1, atStepEdges},
+      {64, atStepEdges},
+      {97, [](uint32_t at) { return at == 96 || at == 63 || at == 64; }},
+      {32000, atStepEdges},
+      {32000, [](uint32_t at) { return at == 31999; }},
+      {32000, [](uint32_t at) { return at < 31950 || at % 3 == 0; }},
+  };
+  for (const Case& blockCase : cases) {
+    Bytes folded;
+    Bytes expanded;
+    for (uint32_t at = 0; at < blockCase.length; ++at) {
+      const uint8_t byte = blockCase.isCr(at) ? 13 : static_cast<uint8_t>('a' + at % 26);
+      folded.push_back(byte);
+      expanded.push_back(byte);
+      if (byte == 13) expanded.push_back(10);
+    }
+    SCOPED_TRACE(blockCase.length);
+    expectDecodes(fitted(literals(folded), codec::kBlockCompressed | codec::kBlockCrOnly), expanded);
+  }
+}
+
 TEST_F(DecoderTest, EmptyEntryHasNoBlockAndCheckValueZero) {
   const CodecRun run = decode({}, 0);
   EXPECT_EQ(run.result.status, DecodeStatus::Done);
