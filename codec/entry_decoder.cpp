@@ -81,8 +81,8 @@ class InputBuffer {
 };
 
 // Copies [from, end) to `to` with an LF written after every CR and returns
-// the end of what it wrote. The bytes go to lower addresses (see
-// blockOutput), so each copy may overlap only bytes already read.
+// the end of what it wrote. The output lies below the input and never
+// reaches the bytes still to be copied (see blockOutput).
 uint8_t* expandCrsByRuns(const uint8_t* from, const uint8_t* const end, uint8_t* to) {
   const auto* cr = static_cast<const uint8_t*>(std::memchr(from, 13, end - from));
   while (cr != nullptr) {
