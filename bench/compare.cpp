@@ -223,11 +223,13 @@ int unpackAsProcess(const fs::path& input, const fs::path& output) {
   if (codec::codecSetUp(buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) return 1;
   const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
   EntryBytes entry(blocks);
+  const uint32_t fileSize = getLe32(packed, 0);
   Bytes out;
+  out.reserve(fileSize);
   OutputBytes sink(out);
   codec::EntryProgress progress;
   const codec::DecodeResult decoded =
-      codec::decompressEntry(buffers, getLe32(packed, 0), packed[8] != 0, entry, &sink, progress);
+      codec::decompressEntry(buffers, fileSize, packed[8] != 0, entry, &sink, progress);
   if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != getLe32(packed, 4)) return 1;
   return writeFile(output, out) ? 0 : 1;
 }
@@ -439,9 +441,12 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
                                const fs::path& scratch, codec::CodecBuffers& unpackBuffers) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::string onAllCores = " x" + std::to_string(cores);
+  const auto ourName = [&](int method, unsigned threads) {
+    return kMethodNames[method] + (threads > 1 ? onAllCores : "");
+  };
   std::vector<Engine> engines;
   const auto inMemory = [&](int method, unsigned threads, const std::string& peer, bool goal) {
-    engines.push_back({kMethodNames[method] + (threads > 1 ? onAllCores : ""), true,
+    engines.push_back({ourName(method, threads), true,
                        [&files, &unpackBuffers, method, threads](size_t i) {
                          return measureMethod(static_cast<codec::CompressionMethod>(method), threads, files[i],
                                               unpackBuffers);
@@ -449,8 +454,13 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
                        peer, goal});
   };
   const auto asProcess = [&](const ExternalTool& tool, const std::string& peer, bool goal) {
-    engines.push_back({tool.name, false, [&paths, &scratch, tool](size_t i) { return measureTool(tool, paths[i], scratch); },
-                       peer, goal});
+    engines.push_back({tool.name, false,
+                       [&paths, &scratch, tool](size_t i) { return measureTool(tool, paths[i], scratch); }, peer,
+                       goal});
+  };
+  const fs::path self = fs::canonical("/proc/self/exe");
+  const auto ourProcess = [&](int method, unsigned threads, const std::string& peer) {
+    asProcess(ourTool(ourName(method, threads), self, method, threads), peer, true);
   };
   // Our methods in memory against libdeflate; the chain methods also code the
   // blocks of one file on all cores.
@@ -459,11 +469,10 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
   inMemory(4, 1, "libdeflate -12", false);
   inMemory(4, cores, "libdeflate -12", false);
   // As processes against the programs they are meant to outpace.
-  const fs::path self = fs::canonical("/proc/self/exe");
-  asProcess(ourTool("SuperFast", self, 0, 1), "zstd -1", true);
-  asProcess(ourTool("Fast", self, 1, 1), "zstd -1", true);
-  asProcess(ourTool("Max", self, 4, 1), "gzip -9", true);
-  asProcess(ourTool("Max" + onAllCores, self, 4, cores), "gzip -9", true);
+  ourProcess(0, 1, "zstd -1");
+  ourProcess(1, 1, "zstd -1");
+  ourProcess(4, 1, "gzip -9");
+  ourProcess(4, cores, "gzip -9");
   // The peers.
   for (int level : {6, 12})
     engines.push_back({"libdeflate -" + std::to_string(level), true,
