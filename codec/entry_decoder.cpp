@@ -214,7 +214,10 @@ DecodeResult decompressEntry(CodecBuffers& buffers, uint32_t fileSize, bool fixe
     }
 
     const std::span<const uint8_t> output = blockOutput(window, header);
-    if (output.size() > fileSize - produced) return finished(DecodeStatus::Damaged, produced, checkValue);
+    // A block stands for one chunk of at most 32000 file bytes; a longer expansion is damage
+    // (and has written over block bytes the next block's matches would read).
+    if (output.size() > kMaxBlockLength || output.size() > fileSize - produced)
+      return finished(DecodeStatus::Damaged, produced, checkValue);
     if (sink != nullptr) {
       uint32_t written = 0;
       if (const int writeError = sink->write(output, written); writeError != 0)

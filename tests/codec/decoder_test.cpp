@@ -148,9 +148,9 @@ TEST_F(DecoderTest, CrOnlyBlockExpandsCrsAtEveryPlaceOfAStep) {
       {1, atStepEdges},
       {64, atStepEdges},
       {97, [](uint32_t at) { return at == 96 || at == 63 || at == 64; }},
-      {32000, atStepEdges},
-      {32000, [](uint32_t at) { return at == 31999; }},
-      {32000, [](uint32_t at) { return at < 31950 || at % 3 == 0; }},
+      {28000, atStepEdges},
+      {31999, [](uint32_t at) { return at == 31998; }},
+      {16000, [](uint32_t at) { return at < 15950 || at % 3 == 0; }},
   };
   for (const Case& blockCase : cases) {
     Bytes folded;
@@ -458,6 +458,8 @@ const DamageCase kDamageCases[] = {
      2},
     {"match copy leaving the window",
      [] { return fitted({literal('a'), match(32769, 1)}, codec::kBlockCompressed, 32000); }, 32000},
+    {"CR-only block expanding past one chunk of 32000 bytes",
+     [] { return fitted(literals(Bytes(16001, 13)), codec::kBlockCompressed | codec::kBlockCrOnly); }, 32002},
     {"symbols need more bits than the block has",
      [] {
        Bytes block = fitted(literals("abcdefgh"));

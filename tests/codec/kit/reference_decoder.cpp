@@ -162,7 +162,7 @@ ReferenceResult referenceDecode(std::span<const uint8_t> entryData, uint32_t fil
       output.push_back(window[kBlockStart + i]);
       if ((flags & kBlockCrOnly) && window[kBlockStart + i] == 13) output.push_back(10);
     }
-    if (output.size() > fileSize - result.output.size()) return damaged();
+    if (output.size() > kMaxBlockLength || output.size() > fileSize - result.output.size()) return damaged();
     for (std::size_t i = 0; i < output.size(); ++i) result.checkValue ^= uint32_t{output[i]} << (8 * (i % 4));
     result.output.insert(result.output.end(), output.begin(), output.end());
   }
