@@ -1,18 +1,12 @@
 #include "codec/block_decoder.h"
 
-#include <bit>
 #include <cstring>
+
+#include "codec/load_little_endian.h"
 
 namespace codec {
 
 namespace {
-
-uint64_t loadLittleEndian64(const uint8_t* p) {
-  uint64_t value;
-  std::memcpy(&value, p, sizeof value);
-  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
-  return value;
-}
 
 // The unread bits of a block: `bits` holds `count` of them, the next lowest;
 // the bits above `count` are always zero.

@@ -1,20 +1,7 @@
-#include <bit>
-#include <cstring>
-
 #include "codec/codec.h"
+#include "codec/load_little_endian.h"
 
 namespace codec {
-
-namespace {
-
-uint64_t loadWord(const uint8_t* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-}  // namespace
 
 void CheckValue::fold(std::span<const uint8_t> bytes) {
   // Eight bytes at a time: the two halves of a little-endian word hold the
@@ -23,9 +10,9 @@ void CheckValue::fold(std::span<const uint8_t> bytes) {
   uint64_t sums[4] = {};
   std::size_t i = 0;
   for (; i + 32 <= bytes.size(); i += 32)
-    for (int k = 0; k < 4; ++k) sums[k] ^= loadWord(bytes.data() + i + 8 * k);
+    for (int k = 0; k < 4; ++k) sums[k] ^= loadLittleEndian64(bytes.data() + i + 8 * k);
   uint64_t words = sums[0] ^ sums[1] ^ sums[2] ^ sums[3];
-  for (; i + 8 <= bytes.size(); i += 8) words ^= loadWord(bytes.data() + i);
+  for (; i + 8 <= bytes.size(); i += 8) words ^= loadLittleEndian64(bytes.data() + i);
   uint32_t lanes = static_cast<uint32_t>(words) ^ static_cast<uint32_t>(words >> 32);
   for (; i < bytes.size(); ++i) lanes ^= static_cast<uint32_t>(bytes[i]) << (8 * (i & 3));
   lanes_ ^= lanes;
