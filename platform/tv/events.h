@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/console/console.h"
 #include "platform/tv/geometry.h"
 
 namespace tv {
@@ -45,33 +46,32 @@ enum : std::uint16_t {
     cmFileFocused = 260, cmChangeDir = 262, cmRevert = 263,
 };
 
-// BIOS key words.
+// BIOS key words: those of the console layer, and the framework's own (Shift+Ins and
+// Shift+Del have no key word of their own in the BIOS; the framework gives them these from
+// the shift state).
+using console::kbEsc; using console::kbEnter; using console::kbTab;
+using console::kbShiftTab; using console::kbBack; using console::kbSpace;
+using console::kbUp; using console::kbDown; using console::kbLeft;
+using console::kbRight; using console::kbHome; using console::kbEnd;
+using console::kbPgUp; using console::kbPgDn; using console::kbIns;
+using console::kbDel; using console::kbCtrlLeft; using console::kbCtrlRight;
+using console::kbCtrlHome; using console::kbCtrlEnd; using console::kbCtrlPgUp;
+using console::kbCtrlPgDn; using console::kbCtrlIns; using console::kbCtrlDel;
+using console::kbGrayPlus; using console::kbGrayMinus; using console::kbF1;
+using console::kbF2; using console::kbF3; using console::kbF4;
+using console::kbF5; using console::kbF6; using console::kbF7;
+using console::kbF8; using console::kbF9; using console::kbF10;
+using console::kbCtrlF4;
 enum : std::uint16_t {
-    kbNoKey = 0x0000,
-    kbEsc = 0x011B, kbEnter = 0x1C0D, kbTab = 0x0F09, kbShiftTab = 0x0F00, kbBack = 0x0E08,
-    kbSpace = 0x3920,
-    kbUp = 0x4800, kbDown = 0x5000, kbLeft = 0x4B00, kbRight = 0x4D00,
-    kbHome = 0x4700, kbEnd = 0x4F00, kbPgUp = 0x4900, kbPgDn = 0x5100,
-    kbIns = 0x5200, kbDel = 0x5300,
-    kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500,
-    kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600, kbCtrlIns = 0x9200, kbCtrlDel = 0x9300,
-    // Shift+Ins and Shift+Del have no key word of their own in the BIOS; the framework gives
-    // them these from the shift state.
-    kbShiftIns = 0x0500, kbShiftDel = 0x0700,
-    kbGrayPlus = 0x4E2B, kbGrayMinus = 0x4A2D,
-    kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00,
-    kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400,
-    kbShiftF1 = 0x5400, kbShiftF2 = 0x5500, kbShiftF3 = 0x5600, kbShiftF4 = 0x5700,
-    kbShiftF5 = 0x5800, kbShiftF6 = 0x5900, kbShiftF7 = 0x5A00, kbShiftF8 = 0x5B00,
-    kbShiftF9 = 0x5C00, kbShiftF10 = 0x5D00,
-    kbCtrlF1 = 0x5E00, kbCtrlF2 = 0x5F00, kbCtrlF3 = 0x6000, kbCtrlF4 = 0x6100,
+    kbNoKey = 0x0000, kbShiftIns = 0x0500, kbShiftDel = 0x0700, kbShiftF1 = 0x5400,
+    kbShiftF2 = 0x5500, kbShiftF3 = 0x5600, kbShiftF4 = 0x5700, kbShiftF5 = 0x5800,
+    kbShiftF6 = 0x5900, kbShiftF7 = 0x5A00, kbShiftF8 = 0x5B00, kbShiftF9 = 0x5C00,
+    kbShiftF10 = 0x5D00, kbCtrlF1 = 0x5E00, kbCtrlF2 = 0x5F00, kbCtrlF3 = 0x6000,
     kbCtrlF5 = 0x6200, kbCtrlF6 = 0x6300, kbCtrlF7 = 0x6400, kbCtrlF8 = 0x6500,
-    kbCtrlF9 = 0x6600, kbCtrlF10 = 0x6700,
-    kbAltF1 = 0x6800, kbAltF2 = 0x6900, kbAltF3 = 0x6A00, kbAltF4 = 0x6B00,
-    kbAltF5 = 0x6C00, kbAltF6 = 0x6D00, kbAltF7 = 0x6E00, kbAltF8 = 0x6F00,
-    kbAltF9 = 0x7000, kbAltF10 = 0x7100,
-    kbAltX = 0x2D00, kbAltQ = 0x1000,
-    kbCtrlL = 0x260C, kbCtrlY = 0x1519,
+    kbCtrlF9 = 0x6600, kbCtrlF10 = 0x6700, kbAltF1 = 0x6800, kbAltF2 = 0x6900,
+    kbAltF3 = 0x6A00, kbAltF4 = 0x6B00, kbAltF5 = 0x6C00, kbAltF6 = 0x6D00,
+    kbAltF7 = 0x6E00, kbAltF8 = 0x6F00, kbAltF9 = 0x7000, kbAltF10 = 0x7100,
+    kbAltX = 0x2D00, kbAltQ = 0x1000, kbCtrlL = 0x260C, kbCtrlY = 0x1519,
 };
 // clang-format on
 
