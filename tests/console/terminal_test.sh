@@ -7,10 +7,8 @@ set -u
 demo=$1
 term=${2:-screen-256color}  # the terminal type the program is told
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
-
-socket="hbx-console-test-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null' EXIT
+. "$(dirname "$0")/../kit/tmux.sh"
+trap tm_end EXIT
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t demo 2>/dev/null; exit 1; }
 
 # Waits up to 10 s until the pane shows the text (fixed string).
@@ -25,7 +23,7 @@ wait_for() {
 }
 
 start() {  # columns rows
-  tm new-session -d -s demo -x "$1" -y "$2" \
+  tm_start -s demo -x "$1" -y "$2" \
     "trap : INT; env TERM=$term LANG=C.UTF-8 HBX_SPEAKER=off $demo; echo EXIT=\$?; sleep 60" ||
     fail "tmux cannot start"
 }
@@ -51,7 +49,6 @@ sleep 0.5
 tm send-keys -t demo -H $press $release $press
 wait_for "Maus 10,5 doppelt" || fail "double click not read"
 wait_for "EXIT=0" || fail "no end after a double click"
-tm kill-session -t demo
 start 80 25
 wait_for "Bitte eine Taste drücken" || fail "no screen"
 tm send-keys -t demo C-F4
@@ -59,7 +56,6 @@ wait_for "Diskwechsel 1" || fail "Ctrl-F4 did not reach the disk-change hook"
 tm send-keys -t demo M-x
 wait_for "EXIT=0" || fail "no end after a key"
 tm capture-pane -p -t demo | grep -qF "Taste 2D00" || fail "Alt-X not read as 2D00"
-tm kill-session -t demo
 
 # 60 x 20: the message instead of the screen; after growing to 80 x 25, the screen.
 start 60 20
@@ -69,7 +65,6 @@ tm resize-window -t demo -x 80 -y 25
 wait_for "Bitte eine Taste drücken" || fail "no redraw after the resize"
 tm send-keys -t demo F5
 wait_for "Taste 3F00" || fail "F5 not read as 3F00"
-tm kill-session -t demo
 
 # Ctrl-C ends the program and leaves the terminal as it was.
 start 80 25

@@ -1,16 +1,13 @@
 #!/bin/sh
 # hbxrun in a real terminal, as a user meets it: tmux runs it in an 80 x 25 window, keys go in
 # with send-keys and the screen comes back with capture-pane. Skipped (exit 77) without tmux.
-. "$(dirname "$0")/tmux_screen.sh"
 bin=$(cd "$1" 2>/dev/null && pwd)
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+. "$(dirname "$0")/../kit/tmux.sh"
 [ -x "$bin/hbxrun" ] || { echo "no launcher in $1"; exit 1; }
 
 tmp=$(mktemp -d) || exit 1
-# One tmux server per start, so a new one never meets the old one shutting down.
-run=1
-tm() { tmux -L "hbxrun-$$-$run" "$@"; }
-trap 'run=1; tm kill-server 2>/dev/null; run=2; tm kill-server 2>/dev/null; rm -rf "$tmp"' EXIT INT TERM
+trap 'tm_end; rm -rf "$tmp"' EXIT INT TERM
 mkdir -p "$tmp/c/START/SUB"
 printf 'eins\r\n' > "$tmp/c/START/EINS.TXT"
 printf 'zwei\r\n' > "$tmp/c/START/ZWEI.TXT"
@@ -18,7 +15,7 @@ printf 'drin\r\n' > "$tmp/c/START/SUB/DRIN.TXT"
 printf 'C: %s\n' "$tmp/c" > "$tmp/drives"
 
 start() {
-  tm -f /dev/null new-session -d -x 80 -y 25 \
+  tm_start -x 80 -y 25 \
     "env HOME='$tmp' XDG_CONFIG_HOME='$tmp/c/config' XDG_STATE_HOME='$tmp/c/state' \
      HBX_DRIVES='$tmp/drives' TERM=xterm '$bin/hbxrun' '$tmp/c/START'; echo RUN-EXIT=\$?; sleep 30" ||
     exit 1
@@ -55,10 +52,8 @@ sleep 0.3
 tm send-keys M-q
 expect_screen "RUN-EXIT=0"
 [ "$(tm display -p '#{alternate_on}')" = 0 ] || { echo "the terminal was left in the full screen"; exit 1; }
-tm kill-server
 
 # A second start restores the highlighted line.
-run=2
 start
 expect_screen "EINS     TXT"
 expect_highlighted "EINS     TXT"

@@ -4,20 +4,17 @@
 # question, unpacks into the directory given after Enter and ends with exit code 0; "n" ends
 # it at once with exit code 0; the stub alone ends at once with exit code 0.
 set -u
-. "$(dirname "$0")/../e2e/tmux_screen.sh"
 stub=$(realpath "$1")
 bin=$(realpath "$2")
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
+. "$(dirname "$0")/../kit/tmux.sh"
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/hbx-stub.XXXXXX")
-socket="hbx-stub-test-$$"
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$root"' EXIT
+trap 'tm_end; rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*"; echo "--- pane:"; tm capture-pane -p -t stub 2>/dev/null; exit 1; }
 
 run() {  # program [argument]: in a fresh session, with neither terminfo nor the package
-  tm kill-session -t stub 2>/dev/null
-  tm new-session -d -s stub -x 80 -y 25 -c "$root/c" \
+  tm_start -s stub -x 80 -y 25 -c "$root/c" \
     "env -i PATH=/usr/bin:/bin TERM=xterm-256color TERMINFO=/nonexistent TERMINFO_DIRS=/nonexistent \
      LANG=C.UTF-8 HBX_DRIVES=$root/drives HBX_SPEAKER=off $*; echo EXIT=\$?; sleep 60" ||
     fail "tmux cannot start"

@@ -1,19 +1,17 @@
 #!/bin/sh
 # tvdemo in a real terminal: tmux runs it in an 80 x 25 window, keys go in with send-keys and
 # the screen comes back with capture-pane. Skipped (exit 77) when tmux is not installed.
-. "$(dirname "$0")/../e2e/tmux_screen.sh"
 demo=$(cd "$(dirname "$1")" 2>/dev/null && pwd)/$(basename "$1")
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
+. "$(dirname "$0")/../kit/tmux.sh"
 [ -x "$demo" ] || { echo "no demo program: $demo"; exit 1; }
 
 work=$(mktemp -d) || exit 1
-socket="tvdemo-$$"
-tm() { tmux -L "$socket" "$@"; }
-trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT INT TERM
+trap 'tm_end; rm -rf "$work"' EXIT INT TERM
 printf 'Hallo\r\n' > "$work/HALLO.TXT"
 
 cd "$work" || exit 1
-tm -f /dev/null new-session -d -x 80 -y 25 "TERM=xterm '$demo'; echo DEMO-EXIT=\$?; sleep 30" || exit 1
+tm_start -x 80 -y 25 "TERM=xterm '$demo'; echo DEMO-EXIT=\$?; sleep 30" || exit 1
 
 expect_screen "Demo-Fenster"
 expect_screen "Alt+X Beenden"
