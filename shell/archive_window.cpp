@@ -2,8 +2,8 @@
 
 #include "common/io_errors.h"
 #include "common/screen.h"
-#include "platform/tv/application.h"
-#include "platform/tv/dialogs.h"
+#include "tv/application.h"
+#include "tv/dialogs.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
 #include "shell/columns.h"

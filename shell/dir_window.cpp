@@ -5,7 +5,7 @@
 #include "common/screen.h"
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
-#include "platform/tv/dialogs.h"
+#include "tv/dialogs.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"

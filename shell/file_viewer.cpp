@@ -4,7 +4,7 @@
 
 #include "common/screen.h"
 #include "platform/dos/dos.h"
-#include "platform/tv/dialogs.h"
+#include "tv/dialogs.h"
 
 namespace shell {
 namespace {

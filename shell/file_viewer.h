@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/memory.h"
-#include "platform/tv/scroll.h"
-#include "platform/tv/window.h"
+#include "tv/memory.h"
+#include "tv/scroll.h"
+#include "tv/window.h"
 
 namespace shell {
 

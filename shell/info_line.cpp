@@ -1,6 +1,6 @@
 #include "shell/info_line.h"
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace shell {
 

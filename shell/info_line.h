@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace shell {
 

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
-#include "platform/tv/application.h"
-#include "platform/tv/controls.h"
-#include "platform/tv/dialogs.h"
+#include "tv/application.h"
+#include "tv/controls.h"
+#include "tv/dialogs.h"
 
 namespace shell {
 namespace {

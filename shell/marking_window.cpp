@@ -1,8 +1,8 @@
 #include "shell/marking_window.h"
 
 #include "common/screen.h"
-#include "platform/tv/dialogs.h"
-#include "platform/tv/scroll.h"
+#include "tv/dialogs.h"
+#include "tv/scroll.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"

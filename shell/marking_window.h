@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos/process.h"
-#include "platform/tv/lists.h"
-#include "platform/tv/window.h"
+#include "tv/lists.h"
+#include "tv/window.h"
 #include "shell/shell_state.h"
 
 namespace shell {

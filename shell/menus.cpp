@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/screen.h"
-#include "platform/tv/events.h"
+#include "tv/events.h"
 #include "shell/commands.h"
 
 namespace shell {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/tv/geometry.h"
-#include "platform/tv/menus.h"
+#include "tv/geometry.h"
+#include "tv/menus.h"
 
 namespace shell {
 

@@ -2,9 +2,9 @@
 
 #include "common/io_errors.h"
 #include "formats/request_file.h"
-#include "platform/tv/editor.h"
-#include "platform/tv/filedialogs.h"
-#include "platform/tv/memory.h"
+#include "tv/editor.h"
+#include "tv/filedialogs.h"
+#include "tv/memory.h"
 #include "shell/archive_commands.h"
 #include "shell/archive_file.h"
 #include "shell/archive_window.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/application.h"
+#include "tv/application.h"
 #include "shell/shell_state.h"
 
 namespace shell {

@@ -1,11 +1,11 @@
-#include "platform/tv/application.h"
+#include "tv/application.h"
 
 #include <cstdint>
 
-#include "platform/tv/dialogs.h"
-#include "platform/tv/memory.h"
-#include "platform/tv/palette.h"
-#include "platform/tv/window.h"
+#include "tv/dialogs.h"
+#include "tv/memory.h"
+#include "tv/palette.h"
+#include "tv/window.h"
 
 namespace tv {
 

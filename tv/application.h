@@ -9,8 +9,8 @@
 #include <deque>
 #include <memory>
 
-#include "platform/tv/group.h"
-#include "platform/tv/menus.h"
+#include "tv/group.h"
+#include "tv/menus.h"
 
 namespace tv {
 

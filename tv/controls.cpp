@@ -1,9 +1,9 @@
-#include "platform/tv/controls.h"
+#include "tv/controls.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/tv/group.h"
+#include "tv/group.h"
 
 namespace tv {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace tv {
 

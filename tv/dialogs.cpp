@@ -1,7 +1,7 @@
-#include "platform/tv/dialogs.h"
+#include "tv/dialogs.h"
 
-#include "platform/tv/application.h"
-#include "platform/tv/controls.h"
+#include "tv/application.h"
+#include "tv/controls.h"
 
 namespace tv {
 

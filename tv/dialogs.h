@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/tv/window.h"
+#include "tv/window.h"
 
 namespace tv {
 

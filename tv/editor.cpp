@@ -1,12 +1,12 @@
-#include "platform/tv/editor.h"
+#include "tv/editor.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/dos/dos.h"
-#include "platform/tv/application.h"
-#include "platform/tv/filedialogs.h"
-#include "platform/tv/scroll.h"
+#include "tv/application.h"
+#include "tv/filedialogs.h"
+#include "tv/scroll.h"
 
 namespace tv {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/tv/memory.h"
-#include "platform/tv/window.h"
+#include "tv/memory.h"
+#include "tv/window.h"
 
 namespace tv {
 

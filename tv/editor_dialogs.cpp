@@ -1,8 +1,8 @@
 // The standard questions and dialogs of the editor, in English.
-#include "platform/tv/application.h"
-#include "platform/tv/controls.h"
-#include "platform/tv/editor.h"
-#include "platform/tv/filedialogs.h"
+#include "tv/application.h"
+#include "tv/controls.h"
+#include "tv/editor.h"
+#include "tv/filedialogs.h"
 
 namespace tv {
 namespace {

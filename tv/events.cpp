@@ -1,4 +1,4 @@
-#include "platform/tv/events.h"
+#include "tv/events.h"
 
 #include <cctype>
 

@@ -14,7 +14,7 @@
 #include <initializer_list>
 
 #include "platform/console/console.h"
-#include "platform/tv/geometry.h"
+#include "tv/geometry.h"
 
 namespace tv {
 

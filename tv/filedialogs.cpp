@@ -1,11 +1,11 @@
-#include "platform/tv/filedialogs.h"
+#include "tv/filedialogs.h"
 
 #include <algorithm>
 
 #include "platform/dos/dos.h"
-#include "platform/tv/application.h"
-#include "platform/tv/controls.h"
-#include "platform/tv/lists.h"
+#include "tv/application.h"
+#include "tv/controls.h"
+#include "tv/lists.h"
 
 namespace tv {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/dialogs.h"
-#include "platform/tv/history.h"
+#include "tv/dialogs.h"
+#include "tv/history.h"
 
 namespace tv {
 

@@ -1,8 +1,8 @@
-#include "platform/tv/group.h"
+#include "tv/group.h"
 
 #include <algorithm>
 
-#include "platform/tv/application.h"
+#include "tv/application.h"
 
 namespace tv {
 

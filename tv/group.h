@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace tv {
 

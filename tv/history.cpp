@@ -1,13 +1,13 @@
-#include "platform/tv/history.h"
+#include "tv/history.h"
 
 #include <algorithm>
 #include <map>
 
-#include "platform/tv/controls.h"
-#include "platform/tv/group.h"
-#include "platform/tv/lists.h"
-#include "platform/tv/scroll.h"
-#include "platform/tv/window.h"
+#include "tv/controls.h"
+#include "tv/group.h"
+#include "tv/lists.h"
+#include "tv/scroll.h"
+#include "tv/window.h"
 
 namespace tv {
 namespace {

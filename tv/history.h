@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace tv {
 

@@ -1,8 +1,8 @@
-#include "platform/tv/lists.h"
+#include "tv/lists.h"
 
 #include <algorithm>
 
-#include "platform/tv/group.h"
+#include "tv/group.h"
 
 namespace tv {
 namespace {

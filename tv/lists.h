@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/scroll.h"
+#include "tv/scroll.h"
 
 namespace tv {
 

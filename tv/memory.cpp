@@ -1,4 +1,4 @@
-#include "platform/tv/memory.h"
+#include "tv/memory.h"
 
 #include <algorithm>
 

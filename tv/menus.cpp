@@ -1,9 +1,9 @@
-#include "platform/tv/menus.h"
+#include "tv/menus.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/tv/application.h"
+#include "tv/application.h"
 
 namespace tv {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace tv {
 

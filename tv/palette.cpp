@@ -1,4 +1,4 @@
-#include "platform/tv/palette.h"
+#include "tv/palette.h"
 
 namespace tv {
 namespace {

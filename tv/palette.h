@@ -4,7 +4,7 @@
 // dialogs with green buttons and cyan clusters.
 #pragma once
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace tv {
 

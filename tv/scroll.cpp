@@ -1,8 +1,8 @@
-#include "platform/tv/scroll.h"
+#include "tv/scroll.h"
 
 #include <algorithm>
 
-#include "platform/tv/group.h"
+#include "tv/group.h"
 
 namespace tv {
 namespace {

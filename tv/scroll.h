@@ -6,7 +6,7 @@
 // horizontal and one vertical bar (either optional); delta is the top-left visible point.
 #pragma once
 
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 namespace tv {
 

@@ -1,4 +1,4 @@
-#include "platform/tv/text.h"
+#include "tv/text.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "platform/tv/view.h"
+#include "tv/view.h"
 
 #include <algorithm>
 
-#include "platform/tv/application.h"
+#include "tv/application.h"
 
 namespace tv {
 namespace {

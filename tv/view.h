@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/tv/events.h"
-#include "platform/tv/geometry.h"
-#include "platform/tv/text.h"
+#include "tv/events.h"
+#include "tv/geometry.h"
+#include "tv/text.h"
 
 namespace tv {
 

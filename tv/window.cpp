@@ -1,9 +1,9 @@
-#include "platform/tv/window.h"
+#include "tv/window.h"
 
 #include <algorithm>
 
-#include "platform/tv/application.h"
-#include "platform/tv/scroll.h"
+#include "tv/application.h"
+#include "tv/scroll.h"
 
 namespace tv {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/tv/group.h"
+#include "tv/group.h"
 
 namespace tv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console/console.h"
-#include "platform/tv/tv.h"
+#include "tv/tv.h"
 
 namespace tvtest {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tv/tv.h"
+#include "tv/tv.h"
 
 namespace {
 
