@@ -132,8 +132,14 @@ std::uint8_t Machine::in(std::uint16_t port) {
     // (and some, like the DAC's data port, move on with every read).
     const bool status = port == kInputStatusPort || port == kMonoInputStatusPort;
     if (status && pollIsIdle(PollKind::Port, port, value)) {
-        passTimeUntil(nextRetraceEdge(clockMicros()));
-        adapter_.setVerticalRetrace(inVerticalRetrace(clockMicros()));
+        // The program waits for the bit to change, and a program that polls without pause
+        // sees every change. The read after the wait therefore shows the bit as it is just
+        // after the edge, even when this process woke too late (a loaded machine) to catch
+        // the 64 µs retrace on the clock: otherwise a wait for the retrace could miss it
+        // frame after frame.
+        const std::uint64_t edge = nextRetraceEdge(clockMicros());
+        passTimeUntil(edge);
+        adapter_.setVerticalRetrace(inVerticalRetrace(edge));
         value = adapter_.in(port);
     }
     return value;
