@@ -48,139 +48,142 @@ namespace fs = std::filesystem;
 constexpr int kRounds = 5;
 
 double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 bool readFile(const fs::path& path, Bytes& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), {});
-  return !in.bad();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return !in.bad();
 }
 
 bool writeFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return !out.fail();
 }
 
 // One pack and unpack of one file, or the sum of several.
 struct Measurement {
-  uint64_t original = 0, packed = 0;
-  double packSeconds = 0, unpackSeconds = 0;
-  bool ok = true;
+    uint64_t original = 0, packed = 0;
+    double packSeconds = 0, unpackSeconds = 0;
+    bool ok = true;
 
-  void add(const Measurement& m) {
-    original += m.original;
-    packed += m.packed;
-    packSeconds += m.packSeconds;
-    unpackSeconds += m.unpackSeconds;
-    ok = ok && m.ok;
-  }
-  double ratio() const { return original ? double(packed) / double(original) : 0; }
-  double packRate() const { return original / 1e6 / packSeconds; }
-  double unpackRate() const { return original / 1e6 / unpackSeconds; }
+    void add(const Measurement& m) {
+        original += m.original;
+        packed += m.packed;
+        packSeconds += m.packSeconds;
+        unpackSeconds += m.unpackSeconds;
+        ok = ok && m.ok;
+    }
+    double ratio() const { return original ? double(packed) / double(original) : 0; }
+    double packRate() const { return original / 1e6 / packSeconds; }
+    double unpackRate() const { return original / 1e6 / unpackSeconds; }
 };
 
 struct Spread {
-  double median = 0, low = 0, high = 0;
+    double median = 0, low = 0, high = 0;
 };
 
 Spread spreadOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(), values.back()};
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(),
+            values.back()};
 }
 
 // ---- our methods -----------------------------------------------------------
 
 class MemorySource : public codec::PackSource {
- public:
-  explicit MemorySource(const Bytes& bytes) : bytes_(bytes) {}
-  codec::ReadResult read(std::span<uint8_t> buffer) override {
-    const size_t n = std::min(buffer.size(), bytes_.size() - at_);
-    std::copy_n(bytes_.begin() + at_, n, buffer.begin());
-    at_ += n;
-    return {static_cast<uint32_t>(n), 0};
-  }
+public:
+    explicit MemorySource(const Bytes& bytes) : bytes_(bytes) {}
+    codec::ReadResult read(std::span<uint8_t> buffer) override {
+        const size_t n = std::min(buffer.size(), bytes_.size() - at_);
+        std::copy_n(bytes_.begin() + at_, n, buffer.begin());
+        at_ += n;
+        return {static_cast<uint32_t>(n), 0};
+    }
 
- private:
-  const Bytes& bytes_;
-  size_t at_ = 0;
+private:
+    const Bytes& bytes_;
+    size_t at_ = 0;
 };
 
 class MemorySink : public codec::BlockSink {
- public:
-  int writeBlock(std::span<const uint8_t> block) override {
-    bytes.insert(bytes.end(), block.begin(), block.end());
-    return 0;
-  }
-  Bytes bytes;
+public:
+    int writeBlock(std::span<const uint8_t> block) override {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        return 0;
+    }
+    Bytes bytes;
 };
 
 class Quiet : public codec::PackProgress {
- public:
-  void blockDone(uint32_t, uint32_t) override {}
-  bool abortRequested() override { return false; }
+public:
+    void blockDone(uint32_t, uint32_t) override {}
+    bool abortRequested() override { return false; }
 };
 
 class EntryBytes : public codec::EntrySource {
- public:
-  explicit EntryBytes(const Bytes& bytes) : bytes_(bytes) {}
-  int read(std::span<uint8_t> buffer, uint32_t& count) override {
-    count = static_cast<uint32_t>(std::min(buffer.size(), bytes_.size() - at_));
-    std::copy_n(bytes_.begin() + at_, count, buffer.begin());
-    at_ += count;
-    return 0;
-  }
-  int rewindForRetry() override { return 0; }
+public:
+    explicit EntryBytes(const Bytes& bytes) : bytes_(bytes) {}
+    int read(std::span<uint8_t> buffer, uint32_t& count) override {
+        count = static_cast<uint32_t>(std::min(buffer.size(), bytes_.size() - at_));
+        std::copy_n(bytes_.begin() + at_, count, buffer.begin());
+        at_ += count;
+        return 0;
+    }
+    int rewindForRetry() override { return 0; }
 
- private:
-  const Bytes& bytes_;
-  size_t at_ = 0;
+private:
+    const Bytes& bytes_;
+    size_t at_ = 0;
 };
 
 class OutputBytes : public codec::OutputSink {
- public:
-  explicit OutputBytes(Bytes& out) : out_(out) {}
-  int write(std::span<const uint8_t> bytes, uint32_t& written) override {
-    out_.insert(out_.end(), bytes.begin(), bytes.end());
-    written = static_cast<uint32_t>(bytes.size());
-    return 0;
-  }
+public:
+    explicit OutputBytes(Bytes& out) : out_(out) {}
+    int write(std::span<const uint8_t> bytes, uint32_t& written) override {
+        out_.insert(out_.end(), bytes.begin(), bytes.end());
+        written = static_cast<uint32_t>(bytes.size());
+        return 0;
+    }
 
- private:
-  Bytes& out_;
+private:
+    Bytes& out_;
 };
 
 Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads, const Bytes& file,
                           codec::CodecBuffers& unpackBuffers) {
-  Measurement m;
-  m.original = file.size();
-  codec::FilePacker packer(method, blockThreads);
-  MemorySource source(file);
-  MemorySink sink;
-  sink.bytes.reserve(file.size() + file.size() / 100 + 16);
-  Quiet quiet;
-  auto start = Clock::now();
-  const codec::PackResult packed =
-      packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
-  m.packSeconds = secondsSince(start);
-  m.packed = sink.bytes.size();
+    Measurement m;
+    m.original = file.size();
+    codec::FilePacker packer(method, blockThreads);
+    MemorySource source(file);
+    MemorySink sink;
+    sink.bytes.reserve(file.size() + file.size() / 100 + 16);
+    Quiet quiet;
+    auto start = Clock::now();
+    const codec::PackResult packed =
+        packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
+    m.packSeconds = secondsSince(start);
+    m.packed = sink.bytes.size();
 
-  Bytes out;
-  out.reserve(file.size());
-  EntryBytes entry(sink.bytes);
-  OutputBytes output(out);
-  codec::EntryProgress progress;
-  start = Clock::now();
-  const codec::DecodeResult decoded = codec::decompressEntry(
-      unpackBuffers, packed.fileSize, packed.fixedCodes, entry, &output, progress);
-  m.unpackSeconds = secondsSince(start);
-  m.ok = packed.status == codec::PackStatus::Done && decoded.status == codec::DecodeStatus::Done &&
-         decoded.checkValue == packed.checkValue && out == file;
-  return m;
+    Bytes out;
+    out.reserve(file.size());
+    EntryBytes entry(sink.bytes);
+    OutputBytes output(out);
+    codec::EntryProgress progress;
+    start = Clock::now();
+    const codec::DecodeResult decoded = codec::decompressEntry(
+        unpackBuffers, packed.fileSize, packed.fixedCodes, entry, &output, progress);
+    m.unpackSeconds = secondsSince(start);
+    m.ok = packed.status == codec::PackStatus::Done &&
+           decoded.status == codec::DecodeStatus::Done && decoded.checkValue == packed.checkValue &&
+           out == file;
+    return m;
 }
 
 // ---- our methods as a process -----------------------------------------------------
@@ -188,369 +191,390 @@ Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads
 // and check value (32 bits each, little-endian) and a byte for fixed codes.
 
 void putLe32(Bytes& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
 uint32_t getLe32(const Bytes& in, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | in[at + i];
-  return value;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | in[at + i];
+    return value;
 }
 
 constexpr size_t kHeaderBytes = 9;
 
 int packAsProcess(int method, unsigned threads, const fs::path& input, const fs::path& output) {
-  Bytes file;
-  if (method < 0 || method > 4 || threads < 1 || !readFile(input, file)) return 1;
-  codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), threads);
-  MemorySource source(file);
-  MemorySink sink;
-  Quiet quiet;
-  const codec::PackResult packed = packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
-  if (packed.status != codec::PackStatus::Done) return 1;
-  Bytes out;
-  putLe32(out, packed.fileSize);
-  putLe32(out, packed.checkValue);
-  out.push_back(packed.fixedCodes ? 1 : 0);
-  out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
-  return writeFile(output, out) ? 0 : 1;
+    Bytes file;
+    if (method < 0 || method > 4 || threads < 1 || !readFile(input, file)) return 1;
+    codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), threads);
+    MemorySource source(file);
+    MemorySink sink;
+    Quiet quiet;
+    const codec::PackResult packed =
+        packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
+    if (packed.status != codec::PackStatus::Done) return 1;
+    Bytes out;
+    putLe32(out, packed.fileSize);
+    putLe32(out, packed.checkValue);
+    out.push_back(packed.fixedCodes ? 1 : 0);
+    out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
+    return writeFile(output, out) ? 0 : 1;
 }
 
 int unpackAsProcess(const fs::path& input, const fs::path& output) {
-  Bytes packed;
-  if (!readFile(input, packed) || packed.size() < kHeaderBytes) return 1;
-  codec::CodecBuffers buffers;
-  if (codec::codecSetUp(buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) return 1;
-  const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
-  EntryBytes entry(blocks);
-  const uint32_t fileSize = getLe32(packed, 0);
-  Bytes out;
-  out.reserve(fileSize);
-  OutputBytes sink(out);
-  codec::EntryProgress progress;
-  const codec::DecodeResult decoded =
-      codec::decompressEntry(buffers, fileSize, packed[8] != 0, entry, &sink, progress);
-  if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != getLe32(packed, 4)) return 1;
-  return writeFile(output, out) ? 0 : 1;
+    Bytes packed;
+    if (!readFile(input, packed) || packed.size() < kHeaderBytes) return 1;
+    codec::CodecBuffers buffers;
+    if (codec::codecSetUp(buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+        return 1;
+    const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
+    EntryBytes entry(blocks);
+    const uint32_t fileSize = getLe32(packed, 0);
+    Bytes out;
+    out.reserve(fileSize);
+    OutputBytes sink(out);
+    codec::EntryProgress progress;
+    const codec::DecodeResult decoded =
+        codec::decompressEntry(buffers, fileSize, packed[8] != 0, entry, &sink, progress);
+    if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != getLe32(packed, 4))
+        return 1;
+    return writeFile(output, out) ? 0 : 1;
 }
 
 // ---- libdeflate ----------------------------------------------------------------
 
 Measurement measureLibdeflate(int level, const Bytes& file) {
-  Measurement m;
-  m.original = file.size();
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
-  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-  Bytes packed(libdeflate_deflate_compress_bound(compressor, file.size()));
-  auto start = Clock::now();
-  const size_t size =
-      libdeflate_deflate_compress(compressor, file.data(), file.size(), packed.data(), packed.size());
-  m.packSeconds = secondsSince(start);
-  m.packed = size;
-  Bytes out(file.size());
-  size_t produced = 0;
-  start = Clock::now();
-  const auto status = libdeflate_deflate_decompress(decompressor, packed.data(), size, out.data(),
-                                                    out.size(), &produced);
-  m.unpackSeconds = secondsSince(start);
-  m.ok = status == LIBDEFLATE_SUCCESS && produced == file.size() && out == file;
-  libdeflate_free_compressor(compressor);
-  libdeflate_free_decompressor(decompressor);
-  return m;
+    Measurement m;
+    m.original = file.size();
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    Bytes packed(libdeflate_deflate_compress_bound(compressor, file.size()));
+    auto start = Clock::now();
+    const size_t size = libdeflate_deflate_compress(compressor, file.data(), file.size(),
+                                                    packed.data(), packed.size());
+    m.packSeconds = secondsSince(start);
+    m.packed = size;
+    Bytes out(file.size());
+    size_t produced = 0;
+    start = Clock::now();
+    const auto status = libdeflate_deflate_decompress(decompressor, packed.data(), size, out.data(),
+                                                      out.size(), &produced);
+    m.unpackSeconds = secondsSince(start);
+    m.ok = status == LIBDEFLATE_SUCCESS && produced == file.size() && out == file;
+    libdeflate_free_compressor(compressor);
+    libdeflate_free_decompressor(decompressor);
+    return m;
 }
 
 // ---- external programs ---------------------------------------------------------
 
 bool installed(const std::string& program) {
-  return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
+    return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
 bool run(const std::string& command) {
-  const int status = std::system(("(" + command + ") > /dev/null 2>&1").c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const int status = std::system(("(" + command + ") > /dev/null 2>&1").c_str());
+    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 struct ExternalTool {
-  std::string name;
-  std::string program;
-  // Commands with %IN%, %OUT% and %DIR% filled in.
-  std::string pack;
-  std::string unpack;
-  std::string packedName;  // the packed file inside %DIR%
+    std::string name;
+    std::string program;
+    // Commands with %IN%, %OUT% and %DIR% filled in.
+    std::string pack;
+    std::string unpack;
+    std::string packedName;  // the packed file inside %DIR%
 };
 
 std::string fill(std::string text, const std::map<std::string, std::string>& values) {
-  for (const auto& [key, value] : values)
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), value);
-  return text;
+    for (const auto& [key, value] : values)
+        for (size_t at; (at = text.find(key)) != std::string::npos;)
+            text.replace(at, key.size(), value);
+    return text;
 }
 
 Measurement measureTool(const ExternalTool& tool, const fs::path& input, const fs::path& scratch) {
-  Measurement m;
-  m.original = fs::file_size(input);
-  fs::remove_all(scratch);
-  fs::create_directories(scratch / "out");
-  const fs::path packed = scratch / tool.packedName;
-  const std::map<std::string, std::string> values = {
-      {"%IN%", quoted(input)}, {"%OUT%", quoted(packed)}, {"%DIR%", quoted(scratch)}};
-  auto start = Clock::now();
-  m.ok = run(fill(tool.pack, values));
-  m.packSeconds = secondsSince(start);
-  if (!m.ok || !fs::exists(packed)) return m.ok = false, m;
-  m.packed = fs::file_size(packed);
-  start = Clock::now();
-  m.ok = run(fill(tool.unpack, values));
-  m.unpackSeconds = secondsSince(start);
-  return m;
+    Measurement m;
+    m.original = fs::file_size(input);
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "out");
+    const fs::path packed = scratch / tool.packedName;
+    const std::map<std::string, std::string> values = {
+        {"%IN%", quoted(input)}, {"%OUT%", quoted(packed)}, {"%DIR%", quoted(scratch)}};
+    auto start = Clock::now();
+    m.ok = run(fill(tool.pack, values));
+    m.packSeconds = secondsSince(start);
+    if (!m.ok || !fs::exists(packed)) return m.ok = false, m;
+    m.packed = fs::file_size(packed);
+    start = Clock::now();
+    m.ok = run(fill(tool.unpack, values));
+    m.unpackSeconds = secondsSince(start);
+    return m;
 }
 
 std::vector<ExternalTool> externalTools() {
-  const std::vector<ExternalTool> all = {
-      {"gzip -6", "gzip", "gzip -6 -c %IN% > %OUT%", "gzip -dc %OUT% > %DIR%/out/x", "f.gz"},
-      {"gzip -9", "gzip", "gzip -9 -c %IN% > %OUT%", "gzip -dc %OUT% > %DIR%/out/x", "f.gz"},
-      {"zstd -1", "zstd", "zstd -q -1 -c %IN% > %OUT%", "zstd -q -dc %OUT% > %DIR%/out/x", "f.zst"},
-      {"zstd -3", "zstd", "zstd -q -3 -c %IN% > %OUT%", "zstd -q -dc %OUT% > %DIR%/out/x", "f.zst"},
-      {"zstd -19", "zstd", "zstd -q -19 -c %IN% > %OUT%", "zstd -q -dc %OUT% > %DIR%/out/x", "f.zst"},
-      {"xz -6", "xz", "xz -6 -c %IN% > %OUT%", "xz -dc %OUT% > %DIR%/out/x", "f.xz"},
-      {"arj -m1", "arj", "arj a -m1 -y -e %OUT% %IN%", "arj e -y %OUT% %DIR%/out/", "f.arj"},
-      {"arj -m4", "arj", "arj a -m4 -y -e %OUT% %IN%", "arj e -y %OUT% %DIR%/out/", "f.arj"},
-  };
-  std::vector<ExternalTool> present;
-  for (const ExternalTool& tool : all)
-    if (installed(tool.program)) present.push_back(tool);
-  return present;
+    const std::vector<ExternalTool> all = {
+        {"gzip -6", "gzip", "gzip -6 -c %IN% > %OUT%", "gzip -dc %OUT% > %DIR%/out/x", "f.gz"},
+        {"gzip -9", "gzip", "gzip -9 -c %IN% > %OUT%", "gzip -dc %OUT% > %DIR%/out/x", "f.gz"},
+        {"zstd -1", "zstd", "zstd -q -1 -c %IN% > %OUT%", "zstd -q -dc %OUT% > %DIR%/out/x",
+         "f.zst"},
+        {"zstd -3", "zstd", "zstd -q -3 -c %IN% > %OUT%", "zstd -q -dc %OUT% > %DIR%/out/x",
+         "f.zst"},
+        {"zstd -19", "zstd", "zstd -q -19 -c %IN% > %OUT%", "zstd -q -dc %OUT% > %DIR%/out/x",
+         "f.zst"},
+        {"xz -6", "xz", "xz -6 -c %IN% > %OUT%", "xz -dc %OUT% > %DIR%/out/x", "f.xz"},
+        {"arj -m1", "arj", "arj a -m1 -y -e %OUT% %IN%", "arj e -y %OUT% %DIR%/out/", "f.arj"},
+        {"arj -m4", "arj", "arj a -m4 -y -e %OUT% %IN%", "arj e -y %OUT% %DIR%/out/", "f.arj"},
+    };
+    std::vector<ExternalTool> present;
+    for (const ExternalTool& tool : all)
+        if (installed(tool.program)) present.push_back(tool);
+    return present;
 }
 
 ExternalTool ourTool(const std::string& name, const fs::path& self, int method, unsigned threads) {
-  const std::string program = quoted(self);
-  return {name, "",
-          program + " --pack " + std::to_string(method) + " " + std::to_string(threads) + " %IN% %OUT%",
-          program + " --unpack %OUT% %DIR%/out/x", "f.hbx"};
+    const std::string program = quoted(self);
+    return {name, "",
+            program + " --pack " + std::to_string(method) + " " + std::to_string(threads) +
+                " %IN% %OUT%",
+            program + " --unpack %OUT% %DIR%/out/x", "f.hbx"};
 }
 
 // ---- the rounds ------------------------------------------------------------------
 
 struct Engine {
-  std::string name;
-  bool inProcess = true;
-  std::function<Measurement(size_t file)> measure;
-  std::string peerName;  // ours only: the engine it is compared with
-  bool goal = false;     // its pack speed should reach the peer's
-  int peer = -1;         // index of peerName among the engines
+    std::string name;
+    bool inProcess = true;
+    std::function<Measurement(size_t file)> measure;
+    std::string peerName;  // ours only: the engine it is compared with
+    bool goal = false;     // its pack speed should reach the peer's
+    int peer = -1;         // index of peerName among the engines
 };
 
 // Per engine, one measurement per round (a peer paired with several of ours
 // sums its runs of the round); per engine of ours, its peer's run beside it.
 struct Rounds {
-  std::vector<std::vector<Measurement>> own, peer;
+    std::vector<std::vector<Measurement>> own, peer;
 
-  explicit Rounds(size_t engines)
-      : own(engines, std::vector<Measurement>(kRounds)), peer(engines, std::vector<Measurement>(kRounds)) {}
-  void add(const Rounds& other) {
-    for (size_t e = 0; e < own.size(); ++e)
-      for (int r = 0; r < kRounds; ++r) {
-        own[e][r].add(other.own[e][r]);
-        peer[e][r].add(other.peer[e][r]);
-      }
-  }
+    explicit Rounds(size_t engines)
+        : own(engines, std::vector<Measurement>(kRounds)),
+          peer(engines, std::vector<Measurement>(kRounds)) {}
+    void add(const Rounds& other) {
+        for (size_t e = 0; e < own.size(); ++e)
+            for (int r = 0; r < kRounds; ++r) {
+                own[e][r].add(other.own[e][r]);
+                peer[e][r].add(other.peer[e][r]);
+            }
+    }
 };
 
 Rounds measureRounds(const std::vector<Engine>& engines, size_t file) {
-  Rounds rounds(engines.size());
-  std::vector<bool> paired(engines.size(), false);
-  for (const Engine& engine : engines)
-    if (engine.peer >= 0) paired[engine.peer] = true;
-  for (int r = 0; r < kRounds; ++r)
-    for (size_t e = 0; e < engines.size(); ++e) {
-      const int peer = engines[e].peer;
-      if (peer < 0) {
-        if (!paired[e]) rounds.own[e][r] = engines[e].measure(file);
-        continue;
-      }
-      Measurement ours, theirs;
-      if (r % 2 == 0) {
-        ours = engines[e].measure(file);
-        theirs = engines[peer].measure(file);
-      } else {
-        theirs = engines[peer].measure(file);
-        ours = engines[e].measure(file);
-      }
-      rounds.own[e][r] = ours;
-      rounds.peer[e][r] = theirs;
-      rounds.own[peer][r].add(theirs);
-    }
-  return rounds;
+    Rounds rounds(engines.size());
+    std::vector<bool> paired(engines.size(), false);
+    for (const Engine& engine : engines)
+        if (engine.peer >= 0) paired[engine.peer] = true;
+    for (int r = 0; r < kRounds; ++r)
+        for (size_t e = 0; e < engines.size(); ++e) {
+            const int peer = engines[e].peer;
+            if (peer < 0) {
+                if (!paired[e]) rounds.own[e][r] = engines[e].measure(file);
+                continue;
+            }
+            Measurement ours, theirs;
+            if (r % 2 == 0) {
+                ours = engines[e].measure(file);
+                theirs = engines[peer].measure(file);
+            } else {
+                theirs = engines[peer].measure(file);
+                ours = engines[e].measure(file);
+            }
+            rounds.own[e][r] = ours;
+            rounds.peer[e][r] = theirs;
+            rounds.own[peer][r].add(theirs);
+        }
+    return rounds;
 }
 
 std::string spreadText(const std::vector<Measurement>& ours, const std::vector<Measurement>& theirs,
                        double (Measurement::*rate)() const) {
-  std::vector<double> ratios;
-  for (int r = 0; r < kRounds; ++r) ratios.push_back((ours[r].*rate)() / (theirs[r].*rate)());
-  const Spread s = spreadOf(ratios);
-  char text[40];
-  std::snprintf(text, sizeof text, "%5.2f (%4.2f-%4.2f)", s.median, s.low, s.high);
-  return text;
+    std::vector<double> ratios;
+    for (int r = 0; r < kRounds; ++r) ratios.push_back((ours[r].*rate)() / (theirs[r].*rate)());
+    const Spread s = spreadOf(ratios);
+    char text[40];
+    std::snprintf(text, sizeof text, "%5.2f (%4.2f-%4.2f)", s.median, s.low, s.high);
+    return text;
 }
 
 void printRows(const std::string& file, const std::vector<Engine>& engines, const Rounds& rounds) {
-  for (size_t e = 0; e < engines.size(); ++e) {
-    const Engine& engine = engines[e];
-    const std::vector<Measurement>& own = rounds.own[e];
-    std::vector<double> packRates, unpackRates;
-    bool ok = true;
-    for (const Measurement& m : own) {
-      packRates.push_back(m.packRate());
-      unpackRates.push_back(m.unpackRate());
-      ok = ok && m.ok && m.packed == own.front().packed;
+    for (size_t e = 0; e < engines.size(); ++e) {
+        const Engine& engine = engines[e];
+        const std::vector<Measurement>& own = rounds.own[e];
+        std::vector<double> packRates, unpackRates;
+        bool ok = true;
+        for (const Measurement& m : own) {
+            packRates.push_back(m.packRate());
+            unpackRates.push_back(m.unpackRate());
+            ok = ok && m.ok && m.packed == own.front().packed;
+        }
+        std::printf("%-9s %-14s %-7s %7.4f %9.2f %9.2f", file.c_str(), engine.name.c_str(),
+                    engine.inProcess ? "memory" : "process", own.front().ratio(),
+                    spreadOf(packRates).median, spreadOf(unpackRates).median);
+        if (engine.peer >= 0)
+            std::printf("  %-14s %s%s %s", engines[engine.peer].name.c_str(),
+                        spreadText(own, rounds.peer[e], &Measurement::packRate).c_str(),
+                        engine.goal ? "*" : " ",
+                        spreadText(own, rounds.peer[e], &Measurement::unpackRate).c_str());
+        std::printf("%s\n", ok ? "" : "  FAILED");
     }
-    std::printf("%-9s %-14s %-7s %7.4f %9.2f %9.2f", file.c_str(), engine.name.c_str(),
-                engine.inProcess ? "memory" : "process", own.front().ratio(), spreadOf(packRates).median,
-                spreadOf(unpackRates).median);
-    if (engine.peer >= 0)
-      std::printf("  %-14s %s%s %s", engines[engine.peer].name.c_str(),
-                  spreadText(own, rounds.peer[e], &Measurement::packRate).c_str(), engine.goal ? "*" : " ",
-                  spreadText(own, rounds.peer[e], &Measurement::unpackRate).c_str());
-    std::printf("%s\n", ok ? "" : "  FAILED");
-  }
 }
 
 // ---- parallel packing ------------------------------------------------------------
 
-double packAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod method, unsigned threads,
-                      uint64_t& packedBytes) {
-  std::vector<std::unique_ptr<MemorySource>> sources;
-  std::vector<codec::PackJob> jobs;
-  for (const Bytes& file : files) {
-    sources.push_back(std::make_unique<MemorySource>(file));
-    jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
-  }
-  packedBytes = 0;
-  const auto start = Clock::now();
-  codec::packFiles(method, jobs, threads, [&](size_t, const codec::PackedEntry& entry) {
-    for (const Bytes& block : entry.blocks) packedBytes += block.size();
-    return true;
-  });
-  return secondsSince(start);
+double packAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod method,
+                      unsigned threads, uint64_t& packedBytes) {
+    std::vector<std::unique_ptr<MemorySource>> sources;
+    std::vector<codec::PackJob> jobs;
+    for (const Bytes& file : files) {
+        sources.push_back(std::make_unique<MemorySource>(file));
+        jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+    }
+    packedBytes = 0;
+    const auto start = Clock::now();
+    codec::packFiles(method, jobs, threads, [&](size_t, const codec::PackedEntry& entry) {
+        for (const Bytes& block : entry.blocks) packedBytes += block.size();
+        return true;
+    });
+    return secondsSince(start);
 }
 
 const char* const kMethodNames[] = {"SuperFast", "Fast", "LessMem", "Normal", "Max"};
 
 std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vector<fs::path>& paths,
                                const fs::path& scratch, codec::CodecBuffers& unpackBuffers) {
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::string onAllCores = " x" + std::to_string(cores);
-  const auto ourName = [&](int method, unsigned threads) {
-    return kMethodNames[method] + (threads > 1 ? onAllCores : "");
-  };
-  std::vector<Engine> engines;
-  const auto inMemory = [&](int method, unsigned threads, const std::string& peer, bool goal) {
-    engines.push_back({ourName(method, threads), true,
-                       [&files, &unpackBuffers, method, threads](size_t i) {
-                         return measureMethod(static_cast<codec::CompressionMethod>(method), threads, files[i],
-                                              unpackBuffers);
-                       },
-                       peer, goal});
-  };
-  const auto asProcess = [&](const ExternalTool& tool, const std::string& peer, bool goal) {
-    engines.push_back({tool.name, false,
-                       [&paths, &scratch, tool](size_t i) { return measureTool(tool, paths[i], scratch); }, peer,
-                       goal});
-  };
-  const fs::path self = fs::canonical("/proc/self/exe");
-  const auto ourProcess = [&](int method, unsigned threads, const std::string& peer) {
-    asProcess(ourTool(ourName(method, threads), self, method, threads), peer, true);
-  };
-  // Our methods in memory against libdeflate; the chain methods also code the
-  // blocks of one file on all cores.
-  for (int method = 0; method < 4; ++method) inMemory(method, 1, "libdeflate -6", method == 3);
-  inMemory(3, cores, "libdeflate -6", true);
-  inMemory(4, 1, "libdeflate -12", false);
-  inMemory(4, cores, "libdeflate -12", false);
-  // As processes against the programs they are meant to outpace.
-  ourProcess(0, 1, "zstd -1");
-  ourProcess(1, 1, "zstd -1");
-  ourProcess(4, 1, "gzip -9");
-  ourProcess(4, cores, "gzip -9");
-  // The peers.
-  for (int level : {6, 12})
-    engines.push_back({"libdeflate -" + std::to_string(level), true,
-                       [&files, level](size_t i) { return measureLibdeflate(level, files[i]); }, "", false});
-  for (const ExternalTool& tool : externalTools()) asProcess(tool, "", false);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::string onAllCores = " x" + std::to_string(cores);
+    const auto ourName = [&](int method, unsigned threads) {
+        return kMethodNames[method] + (threads > 1 ? onAllCores : "");
+    };
+    std::vector<Engine> engines;
+    const auto inMemory = [&](int method, unsigned threads, const std::string& peer, bool goal) {
+        engines.push_back({ourName(method, threads), true,
+                           [&files, &unpackBuffers, method, threads](size_t i) {
+                               return measureMethod(static_cast<codec::CompressionMethod>(method),
+                                                    threads, files[i], unpackBuffers);
+                           },
+                           peer, goal});
+    };
+    const auto asProcess = [&](const ExternalTool& tool, const std::string& peer, bool goal) {
+        engines.push_back(
+            {tool.name, false,
+             [&paths, &scratch, tool](size_t i) { return measureTool(tool, paths[i], scratch); },
+             peer, goal});
+    };
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const auto ourProcess = [&](int method, unsigned threads, const std::string& peer) {
+        asProcess(ourTool(ourName(method, threads), self, method, threads), peer, true);
+    };
+    // Our methods in memory against libdeflate; the chain methods also code the
+    // blocks of one file on all cores.
+    for (int method = 0; method < 4; ++method) inMemory(method, 1, "libdeflate -6", method == 3);
+    inMemory(3, cores, "libdeflate -6", true);
+    inMemory(4, 1, "libdeflate -12", false);
+    inMemory(4, cores, "libdeflate -12", false);
+    // As processes against the programs they are meant to outpace.
+    ourProcess(0, 1, "zstd -1");
+    ourProcess(1, 1, "zstd -1");
+    ourProcess(4, 1, "gzip -9");
+    ourProcess(4, cores, "gzip -9");
+    // The peers.
+    for (int level : {6, 12})
+        engines.push_back({"libdeflate -" + std::to_string(level), true,
+                           [&files, level](size_t i) { return measureLibdeflate(level, files[i]); },
+                           "", false});
+    for (const ExternalTool& tool : externalTools()) asProcess(tool, "", false);
 
-  for (Engine& engine : engines)
-    for (size_t p = 0; p < engines.size(); ++p)
-      if (engine.peerName == engines[p].name && engines[p].peerName.empty()) engine.peer = static_cast<int>(p);
-  return engines;
+    for (Engine& engine : engines)
+        for (size_t p = 0; p < engines.size(); ++p)
+            if (engine.peerName == engines[p].name && engines[p].peerName.empty())
+                engine.peer = static_cast<int>(p);
+    return engines;
 }
 
 void printParallelPacking(const std::vector<Bytes>& files) {
-  // Several files on all cores, entries handed back in order: the corpus twice
-  // over gives eight files.
-  std::vector<Bytes> eight;
-  while (eight.size() < 8)
-    for (const Bytes& file : files)
-      if (eight.size() < 8) eight.push_back(file);
-  const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u);
-  std::printf("\nParallel packing of %zu files on %u threads (speed-up over one thread; goal >= %.1f):\n",
-              eight.size(), threads, 0.7 * threads);
-  for (int method : {0, 3, 4}) {
-    uint64_t oneBytes = 0, allBytes = 0;
-    const auto m = static_cast<codec::CompressionMethod>(method);
-    const double one = packAllSeconds(eight, m, 1, oneBytes);
-    const double all = packAllSeconds(eight, m, threads, allBytes);
-    std::printf("  %-10s %6.2f%s\n", kMethodNames[method], one / all, oneBytes == allBytes ? "" : "  DIFFERENT BYTES");
-  }
+    // Several files on all cores, entries handed back in order: the corpus twice
+    // over gives eight files.
+    std::vector<Bytes> eight;
+    while (eight.size() < 8)
+        for (const Bytes& file : files)
+            if (eight.size() < 8) eight.push_back(file);
+    const unsigned threads = std::min(std::max(1u, std::thread::hardware_concurrency()), 8u);
+    std::printf(
+        "\nParallel packing of %zu files on %u threads (speed-up over one thread; goal >= %.1f):\n",
+        eight.size(), threads, 0.7 * threads);
+    for (int method : {0, 3, 4}) {
+        uint64_t oneBytes = 0, allBytes = 0;
+        const auto m = static_cast<codec::CompressionMethod>(method);
+        const double one = packAllSeconds(eight, m, 1, oneBytes);
+        const double all = packAllSeconds(eight, m, threads, allBytes);
+        std::printf("  %-10s %6.2f%s\n", kMethodNames[method], one / all,
+                    oneBytes == allBytes ? "" : "  DIFFERENT BYTES");
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 5 && args[0] == "--pack")
-    return packAsProcess(std::atoi(args[1].c_str()), static_cast<unsigned>(std::atoi(args[2].c_str())), args[3],
-                         args[4]);
-  if (args.size() == 3 && args[0] == "--unpack") return unpackAsProcess(args[1], args[2]);
-  if (args.empty() || args[0].starts_with("--")) {
-    std::fprintf(stderr, "usage: compare FILE...\n");
-    return 2;
-  }
-  const std::vector<fs::path> paths(args.begin(), args.end());
-  std::vector<Bytes> files(paths.size());
-  for (size_t i = 0; i < paths.size(); ++i)
-    if (!readFile(paths[i], files[i])) {
-      std::fprintf(stderr, "compare: cannot read %s\n", paths[i].c_str());
-      return 1;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 5 && args[0] == "--pack")
+        return packAsProcess(std::atoi(args[1].c_str()),
+                             static_cast<unsigned>(std::atoi(args[2].c_str())), args[3], args[4]);
+    if (args.size() == 3 && args[0] == "--unpack") return unpackAsProcess(args[1], args[2]);
+    if (args.empty() || args[0].starts_with("--")) {
+        std::fprintf(stderr, "usage: compare FILE...\n");
+        return 2;
     }
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path scratch = fs::path(tmp ? tmp : "/tmp") / ("hbx-compare-" + std::to_string(getpid()));
+    const std::vector<fs::path> paths(args.begin(), args.end());
+    std::vector<Bytes> files(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!readFile(paths[i], files[i])) {
+            std::fprintf(stderr, "compare: cannot read %s\n", paths[i].c_str());
+            return 1;
+        }
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path scratch =
+        fs::path(tmp ? tmp : "/tmp") / ("hbx-compare-" + std::to_string(getpid()));
 
-  codec::CodecBuffers unpackBuffers;
-  if (codec::codecSetUp(unpackBuffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) {
-    std::fprintf(stderr, "codec set-up failed\n");
-    return 1;
-  }
-  const std::vector<Engine> engines = allEngines(files, paths, scratch, unpackBuffers);
+    codec::CodecBuffers unpackBuffers;
+    if (codec::codecSetUp(unpackBuffers, "test", codec::CompressionMethod::Normal) !=
+        codec::CodecOk) {
+        std::fprintf(stderr, "codec set-up failed\n");
+        return 1;
+    }
+    const std::vector<Engine> engines = allEngines(files, paths, scratch, unpackBuffers);
 
-  std::printf(
-      "%d rounds per file. timed: memory = pack and unpack calls timed in this program on data in memory;\n"
-      "process = wall time of the whole program run (start-up, file read and write included; ours as\n"
-      "compare --pack/--unpack). MB/s: median over the rounds. pack x, unpack x: our speed / the peer's,\n"
-      "taken per round from the two measured back to back, median (min-max). * = goal: pack x >= 1.\n\n",
-      kRounds);
-  std::printf("%-9s %-14s %-7s %7s %9s %9s  %-14s %-17s %-17s\n", "file", "engine", "timed", "ratio", "pack MB/s",
-              "unpk MB/s", "vs", "pack x", "unpack x");
-  Rounds total(engines.size());
-  for (size_t i = 0; i < files.size(); ++i) {
-    const Rounds rounds = measureRounds(engines, i);
-    printRows(paths[i].filename(), engines, rounds);
-    total.add(rounds);
-    std::fflush(stdout);
-  }
-  fs::remove_all(scratch);
-  printRows("all", engines, total);
+    std::printf(
+        "%d rounds per file. timed: memory = pack and unpack calls timed in this program on data "
+        "in memory;\n"
+        "process = wall time of the whole program run (start-up, file read and write included; "
+        "ours as\n"
+        "compare --pack/--unpack). MB/s: median over the rounds. pack x, unpack x: our speed / the "
+        "peer's,\n"
+        "taken per round from the two measured back to back, median (min-max). * = goal: pack x >= "
+        "1.\n\n",
+        kRounds);
+    std::printf("%-9s %-14s %-7s %7s %9s %9s  %-14s %-17s %-17s\n", "file", "engine", "timed",
+                "ratio", "pack MB/s", "unpk MB/s", "vs", "pack x", "unpack x");
+    Rounds total(engines.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Rounds rounds = measureRounds(engines, i);
+        printRows(paths[i].filename(), engines, rounds);
+        total.add(rounds);
+        std::fflush(stdout);
+    }
+    fs::remove_all(scratch);
+    printRows("all", engines, total);
 
-  printParallelPacking(files);
-  return 0;
+    printParallelPacking(files);
+    return 0;
 }

@@ -29,171 +29,185 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct CorpusFile {
-  std::string name;
-  Bytes raw;
-  Bytes entry;     // Normal-method blocks
-  Bytes deflated;  // libdeflate's stream of the same bytes
+    std::string name;
+    Bytes raw;
+    Bytes entry;     // Normal-method blocks
+    Bytes deflated;  // libdeflate's stream of the same bytes
 };
 
 class WholeSource : public codec::PackSource {
- public:
-  explicit WholeSource(const Bytes& bytes) : bytes_(bytes) {}
-  codec::ReadResult read(std::span<uint8_t> buffer) override {
-    const std::size_t n = std::min(buffer.size(), bytes_.size() - at_);
-    std::memcpy(buffer.data(), bytes_.data() + at_, n);
-    at_ += n;
-    return {static_cast<uint32_t>(n), 0};
-  }
+public:
+    explicit WholeSource(const Bytes& bytes) : bytes_(bytes) {}
+    codec::ReadResult read(std::span<uint8_t> buffer) override {
+        const std::size_t n = std::min(buffer.size(), bytes_.size() - at_);
+        std::memcpy(buffer.data(), bytes_.data() + at_, n);
+        at_ += n;
+        return {static_cast<uint32_t>(n), 0};
+    }
 
- private:
-  const Bytes& bytes_;
-  std::size_t at_ = 0;
+private:
+    const Bytes& bytes_;
+    std::size_t at_ = 0;
 };
 
 class AppendSink : public codec::BlockSink {
- public:
-  explicit AppendSink(Bytes& out) : out_(out) {}
-  int writeBlock(std::span<const uint8_t> block) override {
-    out_.insert(out_.end(), block.begin(), block.end());
-    return 0;
-  }
+public:
+    explicit AppendSink(Bytes& out) : out_(out) {}
+    int writeBlock(std::span<const uint8_t> block) override {
+        out_.insert(out_.end(), block.begin(), block.end());
+        return 0;
+    }
 
- private:
-  Bytes& out_;
+private:
+    Bytes& out_;
 };
 
 class QuietPackProgress : public codec::PackProgress {
- public:
-  void blockDone(uint32_t, uint32_t) override {}
-  bool abortRequested() override { return false; }
+public:
+    void blockDone(uint32_t, uint32_t) override {}
+    bool abortRequested() override { return false; }
 };
 
 // Writes into a buffer of the file's size, as a file write would copy it.
 class BufferSink : public codec::OutputSink {
- public:
-  explicit BufferSink(Bytes& out) : out_(out) {}
-  int write(std::span<const uint8_t> bytes, uint32_t& written) override {
-    written = static_cast<uint32_t>(std::min(bytes.size(), out_.size() - at_));
-    std::memcpy(out_.data() + at_, bytes.data(), written);
-    at_ += written;
-    return 0;
-  }
+public:
+    explicit BufferSink(Bytes& out) : out_(out) {}
+    int write(std::span<const uint8_t> bytes, uint32_t& written) override {
+        written = static_cast<uint32_t>(std::min(bytes.size(), out_.size() - at_));
+        std::memcpy(out_.data() + at_, bytes.data(), written);
+        at_ += written;
+        return 0;
+    }
 
- private:
-  Bytes& out_;
-  std::size_t at_ = 0;
+private:
+    Bytes& out_;
+    std::size_t at_ = 0;
 };
 
 Bytes readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 CorpusFile prepare(const std::filesystem::path& path) {
-  CorpusFile file{path.filename().string(), readFile(path), {}, {}};
-  codec::FilePacker packer(codec::CompressionMethod::Normal);
-  WholeSource source(file.raw);
-  AppendSink sink(file.entry);
-  QuietPackProgress progress;
-  packer.compressFile(source, static_cast<uint32_t>(file.raw.size()), sink, progress);
+    CorpusFile file{path.filename().string(), readFile(path), {}, {}};
+    codec::FilePacker packer(codec::CompressionMethod::Normal);
+    WholeSource source(file.raw);
+    AppendSink sink(file.entry);
+    QuietPackProgress progress;
+    packer.compressFile(source, static_cast<uint32_t>(file.raw.size()), sink, progress);
 
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-  file.deflated.resize(libdeflate_deflate_compress_bound(compressor, file.raw.size()));
-  file.deflated.resize(
-      libdeflate_deflate_compress(compressor, file.raw.data(), file.raw.size(), file.deflated.data(), file.deflated.size()));
-  libdeflate_free_compressor(compressor);
-  return file;
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
+    file.deflated.resize(libdeflate_deflate_compress_bound(compressor, file.raw.size()));
+    file.deflated.resize(libdeflate_deflate_compress(compressor, file.raw.data(), file.raw.size(),
+                                                     file.deflated.data(), file.deflated.size()));
+    libdeflate_free_compressor(compressor);
+    return file;
 }
 
 // Extraction into memory (`toMemory`), or the test operation: the same
 // decoding and check value, with no copy of the output.
-void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers, bool toMemory) {
-  Bytes out(file->raw.size());
-  codec::EntryProgress progress;
-  codec::CheckValue expected;
-  expected.fold(file->raw);
-  for (auto _ : state) {
-    codec_test::MemorySource source(file->entry);
-    BufferSink sink(out);
-    const auto result = codec::decompressEntry(*buffers, static_cast<uint32_t>(file->raw.size()), false, source,
-                                               toMemory ? &sink : nullptr, progress);
-    if (result.status != codec::DecodeStatus::Done || result.checkValue != expected.value())
-      state.SkipWithError("entry does not decode");
-  }
-  if (toMemory && out != file->raw) state.SkipWithError("decoded bytes differ");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
-  state.counters["ratio%"] = 100.0 * file->entry.size() / file->raw.size();
+void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers,
+               bool toMemory) {
+    Bytes out(file->raw.size());
+    codec::EntryProgress progress;
+    codec::CheckValue expected;
+    expected.fold(file->raw);
+    for (auto _ : state) {
+        codec_test::MemorySource source(file->entry);
+        BufferSink sink(out);
+        const auto result =
+            codec::decompressEntry(*buffers, static_cast<uint32_t>(file->raw.size()), false, source,
+                                   toMemory ? &sink : nullptr, progress);
+        if (result.status != codec::DecodeStatus::Done || result.checkValue != expected.value())
+            state.SkipWithError("entry does not decode");
+    }
+    if (toMemory && out != file->raw) state.SkipWithError("decoded bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
+    state.counters["ratio%"] = 100.0 * file->entry.size() / file->raw.size();
 }
 
 void decodeLibdeflate(benchmark::State& state, const CorpusFile* file) {
-  Bytes out(file->raw.size());
-  libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
-  for (auto _ : state) {
-    if (libdeflate_deflate_decompress(decompressor, file->deflated.data(), file->deflated.size(), out.data(),
-                                      out.size(), nullptr) != LIBDEFLATE_SUCCESS)
-      state.SkipWithError("libdeflate failed");
-  }
-  libdeflate_free_decompressor(decompressor);
-  if (out != file->raw) state.SkipWithError("decoded bytes differ");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
-  state.counters["ratio%"] = 100.0 * file->deflated.size() / file->raw.size();
+    Bytes out(file->raw.size());
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        if (libdeflate_deflate_decompress(decompressor, file->deflated.data(),
+                                          file->deflated.size(), out.data(), out.size(),
+                                          nullptr) != LIBDEFLATE_SUCCESS)
+            state.SkipWithError("libdeflate failed");
+    }
+    libdeflate_free_decompressor(decompressor);
+    if (out != file->raw) state.SkipWithError("decoded bytes differ");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->raw.size()));
+    state.counters["ratio%"] = 100.0 * file->deflated.size() / file->raw.size();
 }
 
 // Console output as usual, plus the hbx / libdeflate table at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // With repetitions, the table takes each benchmark's median.
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
-      const std::string name = run.run_name.function_name;
-      const auto slash = name.find('/');
-      const auto it = run.counters.find("bytes_per_second");
-      if (slash == std::string::npos || it == run.counters.end()) continue;
-      speeds_[name.substr(slash + 1)][name.substr(0, slash)] = it->second.value / 1e6;
+public:
+    // With repetitions, the table takes each benchmark's median.
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
+            const std::string name = run.run_name.function_name;
+            const auto slash = name.find('/');
+            const auto it = run.counters.find("bytes_per_second");
+            if (slash == std::string::npos || it == run.counters.end()) continue;
+            speeds_[name.substr(slash + 1)][name.substr(0, slash)] = it->second.value / 1e6;
+        }
+        ConsoleReporter::ReportRuns(runs);
     }
-    ConsoleReporter::ReportRuns(runs);
-  }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nMB/s of decoding (test: check value only; extract: also copied out) against libdeflate\n");
-    std::printf("%-12s %10s %10s %12s %8s %8s\n", "file", "test", "extract", "libdeflate", "ratio", "ratio");
-    for (auto& [file, speed] : speeds_)
-      if (speed.count("hbx_test") && speed.count("hbx_extract") && speed.count("libdeflate_decode"))
-        std::printf("%-12s %10.1f %10.1f %12.1f %8.2f %8.2f\n", file.c_str(), speed["hbx_test"],
-                    speed["hbx_extract"], speed["libdeflate_decode"], speed["hbx_test"] / speed["libdeflate_decode"],
-                    speed["hbx_extract"] / speed["libdeflate_decode"]);
-  }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf(
+            "\nMB/s of decoding (test: check value only; extract: also copied out) against "
+            "libdeflate\n");
+        std::printf("%-12s %10s %10s %12s %8s %8s\n", "file", "test", "extract", "libdeflate",
+                    "ratio", "ratio");
+        for (auto& [file, speed] : speeds_)
+            if (speed.count("hbx_test") && speed.count("hbx_extract") &&
+                speed.count("libdeflate_decode"))
+                std::printf("%-12s %10.1f %10.1f %12.1f %8.2f %8.2f\n", file.c_str(),
+                            speed["hbx_test"], speed["hbx_extract"], speed["libdeflate_decode"],
+                            speed["hbx_test"] / speed["libdeflate_decode"],
+                            speed["hbx_extract"] / speed["libdeflate_decode"]);
+    }
 
- private:
-  std::map<std::string, std::map<std::string, double>> speeds_;
+private:
+    std::map<std::string, std::map<std::string, double>> speeds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* corpus = std::getenv("HBX_CORPUS");
-  if (corpus == nullptr) {
-    std::fprintf(stderr, "HBX_CORPUS must name a directory of unpacked corpus files\n");
-    return 1;
-  }
-  std::vector<std::unique_ptr<CorpusFile>> files;
-  for (const auto& item : std::filesystem::directory_iterator(corpus))
-    if (item.is_regular_file()) files.push_back(std::make_unique<CorpusFile>(prepare(item.path())));
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a->name < b->name; });
+    const char* corpus = std::getenv("HBX_CORPUS");
+    if (corpus == nullptr) {
+        std::fprintf(stderr, "HBX_CORPUS must name a directory of unpacked corpus files\n");
+        return 1;
+    }
+    std::vector<std::unique_ptr<CorpusFile>> files;
+    for (const auto& item : std::filesystem::directory_iterator(corpus))
+        if (item.is_regular_file())
+            files.push_back(std::make_unique<CorpusFile>(prepare(item.path())));
+    std::sort(files.begin(), files.end(),
+              [](const auto& a, const auto& b) { return a->name < b->name; });
 
-  auto buffers = std::make_unique<codec::CodecBuffers>();
-  if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk) return 1;
-  for (const auto& file : files) {
-    benchmark::RegisterBenchmark(("hbx_test/" + file->name).c_str(), decodeHbx, file.get(), buffers.get(), false);
-    benchmark::RegisterBenchmark(("hbx_extract/" + file->name).c_str(), decodeHbx, file.get(), buffers.get(), true);
-    benchmark::RegisterBenchmark(("libdeflate_decode/" + file->name).c_str(), decodeLibdeflate, file.get());
-  }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+    auto buffers = std::make_unique<codec::CodecBuffers>();
+    if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+        return 1;
+    for (const auto& file : files) {
+        benchmark::RegisterBenchmark(("hbx_test/" + file->name).c_str(), decodeHbx, file.get(),
+                                     buffers.get(), false);
+        benchmark::RegisterBenchmark(("hbx_extract/" + file->name).c_str(), decodeHbx, file.get(),
+                                     buffers.get(), true);
+        benchmark::RegisterBenchmark(("libdeflate_decode/" + file->name).c_str(), decodeLibdeflate,
+                                     file.get());
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -21,13 +21,13 @@ namespace codec {
 void buildFixedTables(DecodeTables& tables);
 
 struct BlockDecodeResult {
-  enum Status : uint8_t {
-    Decoded,    // `size` bytes from the first header byte make the block
-    Damaged,    // the data cannot be a block
-    Truncated,  // the block may go on past the input: decode again with more
-  };
-  Status status;
-  uint32_t size = 0;
+    enum Status : uint8_t {
+        Decoded,    // `size` bytes from the first header byte make the block
+        Damaged,    // the data cannot be a block
+        Truncated,  // the block may go on past the input: decode again with more
+    };
+    Status status;
+    uint32_t size = 0;
 };
 
 // Decodes the compressed block whose header starts `input` (which holds only

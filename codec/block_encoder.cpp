@@ -9,58 +9,58 @@ namespace codec {
 
 void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> lengths,
                       SymbolOrder order) {
-  const uint32_t symbols = static_cast<uint32_t>(frequencies.size());
-  std::fill(lengths.begin(), lengths.end(), uint8_t{0});
+    const uint32_t symbols = static_cast<uint32_t>(frequencies.size());
+    std::fill(lengths.begin(), lengths.end(), uint8_t{0});
 
-  // Nodes 0 .. symbols-1 are the leaves, internal nodes follow in creation order.
-  constexpr uint32_t kMaxNodes = 2 * kEncoderLiteralLengthSymbols;
-  std::array<uint32_t, kMaxNodes> weight;
-  std::array<uint16_t, kMaxNodes> parent;
-  std::array<uint16_t, kMaxNodes> list;  // node numbers, ascending weight from listHead
-  uint32_t listHead = 0, listEnd = 0;
+    // Nodes 0 .. symbols-1 are the leaves, internal nodes follow in creation order.
+    constexpr uint32_t kMaxNodes = 2 * kEncoderLiteralLengthSymbols;
+    std::array<uint32_t, kMaxNodes> weight;
+    std::array<uint16_t, kMaxNodes> parent;
+    std::array<uint16_t, kMaxNodes> list;  // node numbers, ascending weight from listHead
+    uint32_t listHead = 0, listEnd = 0;
 
-  // Inserts a node in front of the first listed node of equal or greater weight
-  // (the list is sorted, so that place is found by bisection).
-  auto insert = [&](uint16_t node) {
-    const uint32_t nodeWeight = weight[node];
-    const uint32_t at = static_cast<uint32_t>(
-        std::lower_bound(list.data() + listHead, list.data() + listEnd, nodeWeight,
-                         [&](uint16_t listed, uint32_t w) { return weight[listed] < w; }) -
-        list.data());
-    std::memmove(&list[at + 1], &list[at], (listEnd - at) * sizeof(list[0]));
-    list[at] = node;
-    ++listEnd;
-  };
+    // Inserts a node in front of the first listed node of equal or greater weight
+    // (the list is sorted, so that place is found by bisection).
+    auto insert = [&](uint16_t node) {
+        const uint32_t nodeWeight = weight[node];
+        const uint32_t at = static_cast<uint32_t>(
+            std::lower_bound(list.data() + listHead, list.data() + listEnd, nodeWeight,
+                             [&](uint16_t listed, uint32_t w) { return weight[listed] < w; }) -
+            list.data());
+        std::memmove(&list[at + 1], &list[at], (listEnd - at) * sizeof(list[0]));
+        list[at] = node;
+        ++listEnd;
+    };
 
-  for (uint32_t i = 0; i < symbols; ++i) {
-    const uint32_t symbol = order == SymbolOrder::Ascending ? i : symbols - 1 - i;
-    if (frequencies[symbol] == 0) continue;
-    weight[symbol] = frequencies[symbol];
-    insert(static_cast<uint16_t>(symbol));
-  }
-  if (listEnd == 0) return;
-  if (listEnd == 1) {
-    lengths[list[0]] = 1;
-    return;
-  }
+    for (uint32_t i = 0; i < symbols; ++i) {
+        const uint32_t symbol = order == SymbolOrder::Ascending ? i : symbols - 1 - i;
+        if (frequencies[symbol] == 0) continue;
+        weight[symbol] = frequencies[symbol];
+        insert(static_cast<uint16_t>(symbol));
+    }
+    if (listEnd == 0) return;
+    if (listEnd == 1) {
+        lengths[list[0]] = 1;
+        return;
+    }
 
-  uint32_t nextNode = symbols;
-  while (listEnd - listHead > 1) {
-    const uint16_t a = list[listHead], b = list[listHead + 1];
-    listHead += 2;
-    const uint16_t node = static_cast<uint16_t>(nextNode++);
-    weight[node] = weight[a] + weight[b];
-    parent[a] = parent[b] = node;
-    insert(node);
-  }
+    uint32_t nextNode = symbols;
+    while (listEnd - listHead > 1) {
+        const uint16_t a = list[listHead], b = list[listHead + 1];
+        listHead += 2;
+        const uint16_t node = static_cast<uint16_t>(nextNode++);
+        weight[node] = weight[a] + weight[b];
+        parent[a] = parent[b] = node;
+        insert(node);
+    }
 
-  // Depths top-down: a parent is always created after its children.
-  std::array<uint8_t, kMaxNodes> depth;
-  const uint32_t root = nextNode - 1;
-  depth[root] = 0;
-  for (uint32_t node = root; node-- > symbols;) depth[node] = depth[parent[node]] + 1;
-  for (uint32_t symbol = 0; symbol < symbols; ++symbol)
-    if (frequencies[symbol] != 0) lengths[symbol] = depth[parent[symbol]] + 1;
+    // Depths top-down: a parent is always created after its children.
+    std::array<uint8_t, kMaxNodes> depth;
+    const uint32_t root = nextNode - 1;
+    depth[root] = 0;
+    for (uint32_t node = root; node-- > symbols;) depth[node] = depth[parent[node]] + 1;
+    for (uint32_t symbol = 0; symbol < symbols; ++symbol)
+        if (frequencies[symbol] != 0) lengths[symbol] = depth[parent[symbol]] + 1;
 }
 
 namespace {
@@ -71,158 +71,163 @@ namespace {
 // BitWriter after the table description; the buffer needs 8 bytes of room past
 // the stop byte (it has 19), and its zero bytes stay zero past the bits.
 class SymbolWriter {
- public:
-  SymbolWriter(uint8_t* buffer, const BitWriter& from)
-      : buffer_(buffer),
-        out_(buffer + from.byteIndex()),
-        bits_(*out_ & ((1u << from.bitIndex()) - 1)),
-        count_(from.bitIndex()) {}
+public:
+    SymbolWriter(uint8_t* buffer, const BitWriter& from)
+        : buffer_(buffer), out_(buffer + from.byteIndex()),
+          bits_(*out_ & ((1u << from.bitIndex()) - 1)), count_(from.bitIndex()) {}
 
-  // value has no bits at or above width; width is at most 56 (a code with its
-  // extra bits has at most 31).
-  HBX_HOT void put(uint64_t value, unsigned width) {
-    bits_ |= value << count_;
-    count_ += width;
-    store(bits_);
-    const unsigned bytes = count_ >> 3;  // below 8: fewer than 64 bits pending
-    out_ += bytes;
-    bits_ >>= 8 * bytes;
-    count_ &= 7;
-  }
+    // value has no bits at or above width; width is at most 56 (a code with its
+    // extra bits has at most 31).
+    HBX_HOT void put(uint64_t value, unsigned width) {
+        bits_ |= value << count_;
+        count_ += width;
+        store(bits_);
+        const unsigned bytes = count_ >> 3;  // below 8: fewer than 64 bits pending
+        out_ += bytes;
+        bits_ >>= 8 * bytes;
+        count_ &= 7;
+    }
 
-  uint32_t byteIndex() const { return static_cast<uint32_t>(out_ - buffer_); }
+    uint32_t byteIndex() const { return static_cast<uint32_t>(out_ - buffer_); }
 
-  // The pending bits are stored already; returns the byte index of the next free bit.
-  uint32_t finish() const { return byteIndex(); }
+    // The pending bits are stored already; returns the byte index of the next free bit.
+    uint32_t finish() const { return byteIndex(); }
 
- private:
-  void store(uint64_t word) {  // little-endian, whatever the host
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    std::memcpy(out_, &word, sizeof word);
-  }
+private:
+    void store(uint64_t word) {  // little-endian, whatever the host
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        std::memcpy(out_, &word, sizeof word);
+    }
 
-  uint8_t* buffer_;
-  uint8_t* out_;
-  uint64_t bits_;
-  unsigned count_;  // pending bits in the byte at out_, below 8
+    uint8_t* buffer_;
+    uint8_t* out_;
+    uint64_t bits_;
+    unsigned count_;  // pending bits in the byte at out_, below 8
 };
 
 // The literal/length and distance codes a block's symbols are written with.
 struct SymbolCodes {
-  const uint8_t* literalLengthLengths;
-  const uint16_t* literalLengthCodes;
-  const uint8_t* distanceLengths;
-  const uint16_t* distanceCodes;
+    const uint8_t* literalLengthLengths;
+    const uint16_t* literalLengthCodes;
+    const uint8_t* distanceLengths;
+    const uint16_t* distanceCodes;
 
-  HBX_HOT void literal(SymbolWriter& writer, uint8_t byte) const {
-    writer.put(literalLengthCodes[byte], literalLengthLengths[byte]);
-  }
+    HBX_HOT void literal(SymbolWriter& writer, uint8_t byte) const {
+        writer.put(literalLengthCodes[byte], literalLengthLengths[byte]);
+    }
 
-  // Two literal codes in one field: at most 32 bits.
-  HBX_HOT void literals(SymbolWriter& writer, uint8_t first, uint8_t second) const {
-    writer.put(literalLengthCodes[first] | uint64_t{literalLengthCodes[second]} << literalLengthLengths[first],
-               literalLengthLengths[first] + literalLengthLengths[second]);
-  }
+    // Two literal codes in one field: at most 32 bits.
+    HBX_HOT void literals(SymbolWriter& writer, uint8_t first, uint8_t second) const {
+        writer.put(literalLengthCodes[first] | uint64_t{literalLengthCodes[second]}
+                                                   << literalLengthLengths[first],
+                   literalLengthLengths[first] + literalLengthLengths[second]);
+    }
 
-  // Each code with its extra bits in one field: at most 16 + 15 bits.
-  HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1,
-                     uint32_t lengthCode, uint32_t distanceCode) const {
-    const uint32_t k = kLiteralCount + lengthCode;
-    const ExtraBitsCode& length = kLengthCodes[lengthCode];
-    writer.put(literalLengthCodes[k] | uint64_t{lengthMinus2 - length.base} << literalLengthLengths[k],
-               literalLengthLengths[k] + length.extraBits);
-    const uint32_t d = distanceCode;
-    const ExtraBitsCode& distance = kDistanceCodes[d];
-    writer.put(distanceCodes[d] | uint64_t{distanceMinus1 - distance.base} << distanceLengths[d],
-               distanceLengths[d] + distance.extraBits);
-  }
+    // Each code with its extra bits in one field: at most 16 + 15 bits.
+    HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1,
+                       uint32_t lengthCode, uint32_t distanceCode) const {
+        const uint32_t k = kLiteralCount + lengthCode;
+        const ExtraBitsCode& length = kLengthCodes[lengthCode];
+        writer.put(
+            literalLengthCodes[k] | uint64_t{lengthMinus2 - length.base} << literalLengthLengths[k],
+            literalLengthLengths[k] + length.extraBits);
+        const uint32_t d = distanceCode;
+        const ExtraBitsCode& distance = kDistanceCodes[d];
+        writer.put(
+            distanceCodes[d] | uint64_t{distanceMinus1 - distance.base} << distanceLengths[d],
+            distanceLengths[d] + distance.extraBits);
+    }
 };
 
 BitWriter zeroedWriter(std::span<uint8_t> buffer) {
-  std::memset(buffer.data(), 0, kBlockBufferData);
-  return BitWriter(buffer);
+    std::memset(buffer.data(), 0, kBlockBufferData);
+    return BitWriter(buffer);
 }
 
 }  // namespace
 
 uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& parse,
                      std::span<uint8_t> buffer) {
-  BitWriter writer = zeroedWriter(buffer);
+    BitWriter writer = zeroedWriter(buffer);
 
-  LiteralLengthCode literalLength;
-  buildCodeLengths(parse.literalLengthFrequencies, literalLength.lengths, SymbolOrder::Ascending);
-  assignCanonicalCodes(literalLength);
-  DistanceCode distance;
-  buildCodeLengths(parse.distanceFrequencies, distance.lengths, SymbolOrder::Descending);
-  assignCanonicalCodes(distance);
+    LiteralLengthCode literalLength;
+    buildCodeLengths(parse.literalLengthFrequencies, literalLength.lengths, SymbolOrder::Ascending);
+    assignCanonicalCodes(literalLength);
+    DistanceCode distance;
+    buildCodeLengths(parse.distanceFrequencies, distance.lengths, SymbolOrder::Descending);
+    assignCanonicalCodes(distance);
 
-  const TableDescription description = describeTables(literalLength.lengths, distance.lengths);
-  if (!tablesFitDescription(description, literalLength.lengths, distance.lengths)) return kStoredMark;
+    const TableDescription description = describeTables(literalLength.lengths, distance.lengths);
+    if (!tablesFitDescription(description, literalLength.lengths, distance.lengths))
+        return kStoredMark;
 
-  std::array<uint16_t, kCodeLengthSymbols> codeLengthCounts{};
-  countCodeLengthSymbols(description, literalLength.lengths, distance.lengths, codeLengthCounts);
-  std::array<uint32_t, kCodeLengthSymbols> codeLengthFrequencies;
-  std::copy(codeLengthCounts.begin(), codeLengthCounts.end(), codeLengthFrequencies.begin());
-  CodeLengthCode codeLength;
-  buildCodeLengths(codeLengthFrequencies, codeLength.lengths, SymbolOrder::Descending);
-  assignCanonicalCodes(codeLength);
-  writeTableDescription(writer, description, literalLength.lengths, distance.lengths, codeLength);
+    std::array<uint16_t, kCodeLengthSymbols> codeLengthCounts{};
+    countCodeLengthSymbols(description, literalLength.lengths, distance.lengths, codeLengthCounts);
+    std::array<uint32_t, kCodeLengthSymbols> codeLengthFrequencies;
+    std::copy(codeLengthCounts.begin(), codeLengthCounts.end(), codeLengthFrequencies.begin());
+    CodeLengthCode codeLength;
+    buildCodeLengths(codeLengthFrequencies, codeLength.lengths, SymbolOrder::Descending);
+    assignCanonicalCodes(codeLength);
+    writeTableDescription(writer, description, literalLength.lengths, distance.lengths, codeLength);
 
-  const SymbolCodes codes{literalLength.lengths.data(), literalLength.codes.data(),
-                          distance.lengths.data(), distance.codes.data()};
-  SymbolWriter symbols(buffer.data(), writer);
-  uint32_t pos = kBlockStart;
-  for (uint32_t i = 0;; ++i) {
-    const MatchRecord& m = parse.matches[i];
-    const uint32_t literalsEnd = i < parse.matchCount ? m.position : end;
-    while (pos < literalsEnd) {
-      const uint32_t at = symbols.byteIndex();
-      if (at >= kEncoderStopByte) return kStoredMark;
-      static_assert(kMaxCodeLength == 16);
-      // A literal code has at most 16 bits, so each of the next (stop - at + 1) / 2
-      // literals starts below the stop byte: they need no test of their own.
-      const uint32_t sliceEnd = pos + std::min(literalsEnd - pos, (kEncoderStopByte - at + 1) / 2);
-      for (; pos + 2 <= sliceEnd; pos += 2) codes.literals(symbols, window[pos], window[pos + 1]);
-      if (pos < sliceEnd) codes.literal(symbols, window[pos++]);
+    const SymbolCodes codes{literalLength.lengths.data(), literalLength.codes.data(),
+                            distance.lengths.data(), distance.codes.data()};
+    SymbolWriter symbols(buffer.data(), writer);
+    uint32_t pos = kBlockStart;
+    for (uint32_t i = 0;; ++i) {
+        const MatchRecord& m = parse.matches[i];
+        const uint32_t literalsEnd = i < parse.matchCount ? m.position : end;
+        while (pos < literalsEnd) {
+            const uint32_t at = symbols.byteIndex();
+            if (at >= kEncoderStopByte) return kStoredMark;
+            static_assert(kMaxCodeLength == 16);
+            // A literal code has at most 16 bits, so each of the next (stop - at + 1) / 2
+            // literals starts below the stop byte: they need no test of their own.
+            const uint32_t sliceEnd =
+                pos + std::min(literalsEnd - pos, (kEncoderStopByte - at + 1) / 2);
+            for (; pos + 2 <= sliceEnd; pos += 2)
+                codes.literals(symbols, window[pos], window[pos + 1]);
+            if (pos < sliceEnd) codes.literal(symbols, window[pos++]);
+        }
+        if (i == parse.matchCount) break;
+        if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
+        codes.match(symbols, m.lengthMinus2, m.distanceMinus1, m.lengthCode, m.distanceCode);
+        pos += m.lengthMinus2 + 2u;
     }
-    if (i == parse.matchCount) break;
-    if (symbols.byteIndex() >= kEncoderStopByte) return kStoredMark;
-    codes.match(symbols, m.lengthMinus2, m.distanceMinus1, m.lengthCode, m.distanceCode);
-    pos += m.lengthMinus2 + 2u;
-  }
-  return symbols.finish();
+    return symbols.finish();
 }
 
 namespace {
 
 // Codes each decision of the SuperFast parse as it is made.
 class FixedCodeEmitter {
- public:
-  FixedCodeEmitter(SymbolWriter& writer, const uint8_t* window)
-      : writer_(writer),
-        window_(window),
-        codes_{fixedLiteralLengthCode().lengths.data(), fixedLiteralLengthCode().codes.data(),
-               fixedDistanceCode().lengths.data(), fixedDistanceCode().codes.data()} {}
+public:
+    FixedCodeEmitter(SymbolWriter& writer, const uint8_t* window)
+        : writer_(writer), window_(window), codes_{fixedLiteralLengthCode().lengths.data(),
+                                                   fixedLiteralLengthCode().codes.data(),
+                                                   fixedDistanceCode().lengths.data(),
+                                                   fixedDistanceCode().codes.data()} {}
 
-  bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
-  void literal(uint32_t pos) { codes_.literal(writer_, window_[pos]); }
-  void match(uint32_t, Match m) {
-    codes_.match(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2), fastDistanceCode(m.distance - 1));
-  }
+    bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
+    void literal(uint32_t pos) { codes_.literal(writer_, window_[pos]); }
+    void match(uint32_t, Match m) {
+        codes_.match(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2),
+                     fastDistanceCode(m.distance - 1));
+    }
 
- private:
-  SymbolWriter& writer_;
-  const uint8_t* window_;
-  SymbolCodes codes_;
+private:
+    SymbolWriter& writer_;
+    const uint8_t* window_;
+    SymbolCodes codes_;
 };
 
 }  // namespace
 
 uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end, std::span<uint8_t> buffer) {
-  SymbolWriter writer(buffer.data(), zeroedWriter(buffer));
-  FixedCodeEmitter emit(writer, finder.window);
-  const uint32_t stoppedAt = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
-  return stoppedAt < end ? kStoredMark : writer.finish();
+    SymbolWriter writer(buffer.data(), zeroedWriter(buffer));
+    FixedCodeEmitter emit(writer, finder.window);
+    const uint32_t stoppedAt = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
+    return stoppedAt < end ? kStoredMark : writer.finish();
 }
 
 }  // namespace codec

@@ -36,11 +36,11 @@ inline constexpr uint8_t kBlockCompressed = 1;  // set in every compressed block
 inline constexpr uint8_t kBlockCrOnly = 2;      // CR LF pairs were folded to CR
 
 struct BlockHeader {
-  uint8_t flags = kBlockStored;  // any nonzero value means compressed
-  uint16_t length = 0;           // raw bytes (stored) or decoded bytes (compressed)
+    uint8_t flags = kBlockStored;  // any nonzero value means compressed
+    uint16_t length = 0;           // raw bytes (stored) or decoded bytes (compressed)
 
-  bool compressed() const { return flags != kBlockStored; }
-  bool crOnly() const { return (flags & kBlockCrOnly) != 0; }
+    bool compressed() const { return flags != kBlockStored; }
+    bool crOnly() const { return (flags & kBlockCrOnly) != 0; }
 };
 
 BlockHeader readBlockHeader(const uint8_t* bytes);
@@ -58,27 +58,26 @@ inline constexpr unsigned kMaxCodeLength = 16;  // longest code putCode writes
 // A length or distance code: the first value it stands for and the number of
 // extra bits added to it.
 struct ExtraBitsCode {
-  uint16_t base;
-  uint8_t extraBits;
+    uint16_t base;
+    uint8_t extraBits;
 };
 
 // Indexed by LengthCode; base in (length - 2). Code 31 carries (length - 2)
 // itself in 15 bits.
 inline constexpr std::array<ExtraBitsCode, kLengthCodeCount> kLengthCodes = {{
-    {0, 0},    {1, 0},    {2, 0},    {3, 0},    {4, 0},   {5, 0},   {6, 0},   {7, 0},
-    {8, 1},    {10, 1},   {12, 1},   {14, 1},   {16, 2},  {20, 2},  {24, 2},  {28, 2},
-    {32, 3},   {40, 3},   {48, 3},   {56, 3},   {64, 4},  {80, 4},  {96, 4},  {112, 4},
-    {128, 5},  {160, 5},  {192, 5},  {224, 5},  {256, 6}, {320, 7}, {448, 8}, {0, 15},
+    {0, 0},   {1, 0},   {2, 0},   {3, 0},   {4, 0},   {5, 0},   {6, 0},   {7, 0},
+    {8, 1},   {10, 1},  {12, 1},  {14, 1},  {16, 2},  {20, 2},  {24, 2},  {28, 2},
+    {32, 3},  {40, 3},  {48, 3},  {56, 3},  {64, 4},  {80, 4},  {96, 4},  {112, 4},
+    {128, 5}, {160, 5}, {192, 5}, {224, 5}, {256, 6}, {320, 7}, {448, 8}, {0, 15},
 }};
 
 // Indexed by DistanceCode; base in (distance - 1).
 inline constexpr std::array<ExtraBitsCode, kDistanceCodeCount> kDistanceCodes = {{
-    {0, 0},      {1, 0},      {2, 0},      {3, 0},      {4, 0},       {5, 1},
-    {7, 1},      {9, 2},      {13, 2},     {17, 3},     {25, 3},      {33, 4},
-    {49, 4},     {65, 5},     {97, 5},     {129, 6},    {193, 6},     {257, 7},
-    {385, 7},    {513, 8},    {769, 8},    {1025, 9},   {1537, 9},    {2049, 10},
-    {3073, 10},  {4097, 11},  {6145, 11},  {8193, 12},  {12289, 12},  {16385, 13},
-    {24577, 13}, {32769, 15},
+    {0, 0},      {1, 0},      {2, 0},      {3, 0},      {4, 0},     {5, 1},     {7, 1},
+    {9, 2},      {13, 2},     {17, 3},     {25, 3},     {33, 4},    {49, 4},    {65, 5},
+    {97, 5},     {129, 6},    {193, 6},    {257, 7},    {385, 7},   {513, 8},   {769, 8},
+    {1025, 9},   {1537, 9},   {2049, 10},  {3073, 10},  {4097, 11}, {6145, 11}, {8193, 12},
+    {12289, 12}, {16385, 13}, {24577, 13}, {32769, 15},
 }};
 
 // The code of a value, by comparison with the first value of each code.
@@ -97,9 +96,9 @@ void fillDistanceSlotTable(std::span<uint8_t, kDistanceSlotTableSize> table);
 // Code lengths and bit-reversed canonical codes of one alphabet.
 template <std::size_t Size>
 struct CodeTable {
-  static constexpr std::size_t size = Size;
-  std::array<uint8_t, Size> lengths{};  // 0 = symbol not coded
-  std::array<uint16_t, Size> codes{};   // ready for LSB-first output
+    static constexpr std::size_t size = Size;
+    std::array<uint8_t, Size> lengths{};  // 0 = symbol not coded
+    std::array<uint16_t, Size> codes{};   // ready for LSB-first output
 };
 using LiteralLengthCode = CodeTable<kEncoderLiteralLengthSymbols>;
 using DistanceCode = CodeTable<kDistanceCodeCount>;
@@ -112,7 +111,7 @@ void assignCanonicalCodes(std::span<const uint8_t> lengths, std::span<uint16_t> 
 
 template <std::size_t Size>
 void assignCanonicalCodes(CodeTable<Size>& table) {
-  assignCanonicalCodes(table.lengths, table.codes);
+    assignCanonicalCodes(table.lengths, table.codes);
 }
 
 // The fixed code of entries packed with the fixed-code flag: literal/length
@@ -128,12 +127,12 @@ const CodeTable<kDistanceCodeCount>& fixedDistanceCode();
 //   9 bits N (literals sent),        if N > 0: 4 bits base, N code length symbols.
 // Code length symbol 0 means "not coded", v means length v + base.
 struct TableDescription {
-  uint16_t literalCount = 0;      // N: highest coded byte value + 1
-  uint8_t lengthCodeCount = 0;    // C: highest coded length code + 1
-  uint8_t distanceCodeCount = 0;  // D: highest coded distance code + 1
-  uint8_t literalBase = 0;        // smallest nonzero length of each table - 1
-  uint8_t lengthBase = 0;
-  uint8_t distanceBase = 0;
+    uint16_t literalCount = 0;      // N: highest coded byte value + 1
+    uint8_t lengthCodeCount = 0;    // C: highest coded length code + 1
+    uint8_t distanceCodeCount = 0;  // D: highest coded distance code + 1
+    uint8_t literalBase = 0;        // smallest nonzero length of each table - 1
+    uint8_t lengthBase = 0;
+    uint8_t distanceBase = 0;
 };
 
 // Counts and bases of a block's tables. literalLengthLengths has at least 288

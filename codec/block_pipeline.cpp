@@ -10,16 +10,16 @@
 namespace codec {
 
 struct BlockPipeline::Worker {
-  MatchFinder finder;
-  BlockParse parse;
+    MatchFinder finder;
+    BlockParse parse;
 };
 
 struct BlockPipeline::Slot {
-  std::vector<uint8_t> raw = std::vector<uint8_t>(kMaxBlockLength);
-  std::vector<uint8_t> half = std::vector<uint8_t>(kHistorySize);  // block half after this block
-  std::vector<uint8_t> output = std::vector<uint8_t>(kBlockBufferSize);
-  Chunk chunk;
-  uint32_t byteIndex = 0;
+    std::vector<uint8_t> raw = std::vector<uint8_t>(kMaxBlockLength);
+    std::vector<uint8_t> half = std::vector<uint8_t>(kHistorySize);  // block half after this block
+    std::vector<uint8_t> output = std::vector<uint8_t>(kBlockBufferSize);
+    Chunk chunk;
+    uint32_t byteIndex = 0;
 };
 
 namespace {
@@ -28,110 +28,115 @@ constexpr unsigned kSlotsPerThread = 3;
 
 BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads)
     : method_(method), threads_(std::max(1u, threads)), carried_(kHistorySize) {
-  for (unsigned i = 0; i < threads_; ++i) workers_.push_back(std::make_unique<Worker>());
-  for (unsigned i = 0; i < threads_ * kSlotsPerThread; ++i) slots_.push_back(std::make_unique<Slot>());
+    for (unsigned i = 0; i < threads_; ++i) workers_.push_back(std::make_unique<Worker>());
+    for (unsigned i = 0; i < threads_ * kSlotsPerThread; ++i)
+        slots_.push_back(std::make_unique<Slot>());
 }
 
 BlockPipeline::~BlockPipeline() = default;
 
 const uint8_t* BlockPipeline::historyOf(std::size_t slot) const {
-  return slot == 0 ? carried_.data() : slots_[slot - 1]->half.data();
+    return slot == 0 ? carried_.data() : slots_[slot - 1]->half.data();
 }
 
 // Codes slots [first, count) on the workers; slot i is block firstBlockNumber + i.
 void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber) {
-  std::atomic<std::size_t> next{first};
-  auto work = [&](Worker& worker) {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      Slot& slot = *slots_[i];
-      uint8_t* window = worker.finder.window;
-      std::memcpy(window, historyOf(i), kHistorySize);
-      std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
-      slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk,
-                                 firstBlockNumber + i == 0, slot.output.data());
-    }
-  };
-  const std::size_t helpers = std::min<std::size_t>(threads_, count - first) - 1;
-  std::vector<std::thread> running;
-  for (std::size_t t = 0; t < helpers; ++t) running.emplace_back(work, std::ref(*workers_[t + 1]));
-  work(*workers_[0]);
-  for (std::thread& thread : running) thread.join();
+    std::atomic<std::size_t> next{first};
+    auto work = [&](Worker& worker) {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            Slot& slot = *slots_[i];
+            uint8_t* window = worker.finder.window;
+            std::memcpy(window, historyOf(i), kHistorySize);
+            std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
+            slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk,
+                                       firstBlockNumber + i == 0, slot.output.data());
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(threads_, count - first) - 1;
+    std::vector<std::thread> running;
+    for (std::size_t t = 0; t < helpers; ++t)
+        running.emplace_back(work, std::ref(*workers_[t + 1]));
+    work(*workers_[0]);
+    for (std::thread& thread : running) thread.join();
 }
 
 PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                        PackProgress& progress) {
-  PackResult result;
-  CheckValue checkValue;
-  std::fill(carried_.begin(), carried_.end(), uint8_t{0});
-  for (auto& worker : workers_) worker->finder.resetForFile();
-  uint64_t blockNumber = 0;
-  uint32_t readSoFar = 0;
-  bool sourceEnded = false;
-  while (!sourceEnded) {
-    // Read a batch; each slot's half image is the previous one with its data on top.
-    std::size_t count = 0;
-    int readError = 0;
-    while (count < slots_.size() && readSoFar < sizeLimit) {
-      Slot& slot = *slots_[count];
-      const uint32_t want = std::min(kMaxBlockLength, sizeLimit - readSoFar);
-      const ReadResult read = readFully(source, {slot.raw.data(), want});
-      if (read.error != 0 || read.count == 0) {
-        readError = read.error;
-        break;
-      }
-      std::memcpy(slot.half.data(), historyOf(count), kHistorySize);
-      slot.chunk = placeChunk(method_, slot.raw.data(), read.count, slot.half.data());
-      readSoFar += read.count;
-      ++count;
-    }
-    sourceEnded = count < slots_.size() || readSoFar >= sizeLimit;
+    PackResult result;
+    CheckValue checkValue;
+    std::fill(carried_.begin(), carried_.end(), uint8_t{0});
+    for (auto& worker : workers_) worker->finder.resetForFile();
+    uint64_t blockNumber = 0;
+    uint32_t readSoFar = 0;
+    bool sourceEnded = false;
+    while (!sourceEnded) {
+        // Read a batch; each slot's half image is the previous one with its data on top.
+        std::size_t count = 0;
+        int readError = 0;
+        while (count < slots_.size() && readSoFar < sizeLimit) {
+            Slot& slot = *slots_[count];
+            const uint32_t want = std::min(kMaxBlockLength, sizeLimit - readSoFar);
+            const ReadResult read = readFully(source, {slot.raw.data(), want});
+            if (read.error != 0 || read.count == 0) {
+                readError = read.error;
+                break;
+            }
+            std::memcpy(slot.half.data(), historyOf(count), kHistorySize);
+            slot.chunk = placeChunk(method_, slot.raw.data(), read.count, slot.half.data());
+            readSoFar += read.count;
+            ++count;
+        }
+        sourceEnded = count < slots_.size() || readSoFar >= sizeLimit;
 
-    // Code them; a folded chunk that is stored changes the windows behind it.
-    for (std::size_t first = 0; first < count;) {
-      codeSlots(first, count, blockNumber);
-      std::size_t redo = first;
-      while (redo < count && (keepsCoded(slots_[redo]->byteIndex, slots_[redo]->chunk) || !slots_[redo]->chunk.crOnly))
-        ++redo;
-      if (redo == count) break;
-      Slot& stored = *slots_[redo];
-      std::memcpy(stored.half.data(), historyOf(redo), kHistorySize);
-      std::memcpy(stored.half.data(), stored.raw.data(), stored.chunk.rawCount);
-      for (std::size_t k = redo + 1; k < count; ++k) {
-        std::memcpy(slots_[k]->half.data(), slots_[k - 1]->half.data(), kHistorySize);
-        placeChunk(method_, slots_[k]->raw.data(), slots_[k]->chunk.rawCount, slots_[k]->half.data());
-      }
-      first = redo + 1;
-    }
+        // Code them; a folded chunk that is stored changes the windows behind it.
+        for (std::size_t first = 0; first < count;) {
+            codeSlots(first, count, blockNumber);
+            std::size_t redo = first;
+            while (redo < count && (keepsCoded(slots_[redo]->byteIndex, slots_[redo]->chunk) ||
+                                    !slots_[redo]->chunk.crOnly))
+                ++redo;
+            if (redo == count) break;
+            Slot& stored = *slots_[redo];
+            std::memcpy(stored.half.data(), historyOf(redo), kHistorySize);
+            std::memcpy(stored.half.data(), stored.raw.data(), stored.chunk.rawCount);
+            for (std::size_t k = redo + 1; k < count; ++k) {
+                std::memcpy(slots_[k]->half.data(), slots_[k - 1]->half.data(), kHistorySize);
+                placeChunk(method_, slots_[k]->raw.data(), slots_[k]->chunk.rawCount,
+                           slots_[k]->half.data());
+            }
+            first = redo + 1;
+        }
 
-    // Write in order.
-    for (std::size_t i = 0; i < count; ++i) {
-      Slot& slot = *slots_[i];
-      const uint32_t blockSize = finishBlock(slot.output.data(), slot.byteIndex, slot.chunk, slot.raw.data());
-      checkValue.fold({slot.raw.data(), slot.chunk.rawCount});
-      result.checkValue = checkValue.value();
-      const int writeError = sink.writeBlock({slot.output.data(), blockSize});
-      if (writeError != 0) {
-        result.status = PackStatus::WriteFailed;
-        result.error = writeError;
-        return result;
-      }
-      result.fileSize += slot.chunk.rawCount;
-      result.packedBytes += blockSize;
-      progress.blockDone(slot.chunk.rawCount, blockSize);
-      if (progress.abortRequested()) {
-        result.status = PackStatus::Aborted;
-        return result;
-      }
+        // Write in order.
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot& slot = *slots_[i];
+            const uint32_t blockSize =
+                finishBlock(slot.output.data(), slot.byteIndex, slot.chunk, slot.raw.data());
+            checkValue.fold({slot.raw.data(), slot.chunk.rawCount});
+            result.checkValue = checkValue.value();
+            const int writeError = sink.writeBlock({slot.output.data(), blockSize});
+            if (writeError != 0) {
+                result.status = PackStatus::WriteFailed;
+                result.error = writeError;
+                return result;
+            }
+            result.fileSize += slot.chunk.rawCount;
+            result.packedBytes += blockSize;
+            progress.blockDone(slot.chunk.rawCount, blockSize);
+            if (progress.abortRequested()) {
+                result.status = PackStatus::Aborted;
+                return result;
+            }
+        }
+        if (readError != 0) {
+            result.status = PackStatus::ReadFailed;
+            result.error = readError;
+            return result;
+        }
+        if (count > 0) std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
+        blockNumber += count;
     }
-    if (readError != 0) {
-      result.status = PackStatus::ReadFailed;
-      result.error = readError;
-      return result;
-    }
-    if (count > 0) std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
-    blockNumber += count;
-  }
-  return result;
+    return result;
 }
 
 }  // namespace codec

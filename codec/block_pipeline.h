@@ -22,26 +22,27 @@
 namespace codec {
 
 class BlockPipeline {
- public:
-  BlockPipeline(const MethodParameters& method, unsigned threads);
-  ~BlockPipeline();
-  BlockPipeline(const BlockPipeline&) = delete;
-  BlockPipeline& operator=(const BlockPipeline&) = delete;
+public:
+    BlockPipeline(const MethodParameters& method, unsigned threads);
+    ~BlockPipeline();
+    BlockPipeline(const BlockPipeline&) = delete;
+    BlockPipeline& operator=(const BlockPipeline&) = delete;
 
-  PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink, PackProgress& progress);
+    PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
+                            PackProgress& progress);
 
- private:
-  struct Worker;
-  struct Slot;
+private:
+    struct Worker;
+    struct Slot;
 
-  const uint8_t* historyOf(std::size_t slot) const;
-  void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber);
+    const uint8_t* historyOf(std::size_t slot) const;
+    void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber);
 
-  MethodParameters method_;
-  unsigned threads_;
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::vector<uint8_t> carried_;  // block half image before the batch
+    MethodParameters method_;
+    unsigned threads_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<uint8_t> carried_;  // block half image before the batch
 };
 
 }  // namespace codec

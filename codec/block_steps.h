@@ -15,10 +15,10 @@ namespace codec {
 
 // One chunk: its raw size and what went into the block half.
 struct Chunk {
-  uint32_t rawCount = 0;
-  uint32_t blockLength = 0;    // bytes in the block half (after folding)
-  bool crOnly = false;         // CR LF pairs were folded
-  uint32_t twoByteReach = 0;   // two-byte scan count of the block
+    uint32_t rawCount = 0;
+    uint32_t blockLength = 0;   // bytes in the block half (after folding)
+    bool crOnly = false;        // CR LF pairs were folded
+    uint32_t twoByteReach = 0;  // two-byte scan count of the block
 };
 
 // Reads until buffer is full or the source ends; a short read alone is no end.
@@ -26,7 +26,8 @@ ReadResult readFully(PackSource& source, std::span<uint8_t> buffer);
 
 // Puts the raw chunk into blockHalf: folded for the chain methods when no lone
 // CR forbids it, else unchanged (raw may already be blockHalf).
-Chunk placeChunk(const MethodParameters& method, const uint8_t* raw, uint32_t rawCount, uint8_t* blockHalf);
+Chunk placeChunk(const MethodParameters& method, const uint8_t* raw, uint32_t rawCount,
+                 uint8_t* blockHalf);
 
 // Prepares the search structures and codes the block that stands in the
 // finder's window into blockBuffer; returns the writer's byte index.
@@ -34,9 +35,12 @@ uint32_t codeBlock(MatchFinder& finder, BlockParse& parse, const MethodParameter
                    const Chunk& chunk, bool firstBlock, uint8_t* blockBuffer);
 
 // Whether a block with this byte index stays coded.
-inline bool keepsCoded(uint32_t byteIndex, const Chunk& chunk) { return byteIndex < chunk.blockLength; }
+inline bool keepsCoded(uint32_t byteIndex, const Chunk& chunk) {
+    return byteIndex < chunk.blockLength;
+}
 
 // Writes the header, or the stored form with the raw bytes; returns the size.
-uint32_t finishBlock(uint8_t* blockBuffer, uint32_t byteIndex, const Chunk& chunk, const uint8_t* raw);
+uint32_t finishBlock(uint8_t* blockBuffer, uint32_t byteIndex, const Chunk& chunk,
+                     const uint8_t* raw);
 
 }  // namespace codec

@@ -30,12 +30,18 @@
 namespace codec {
 
 // ---- Methods and set-up ----------------------------------------------------
-enum class CompressionMethod : uint8_t { SuperFast = 0, Fast = 1, LessMem = 2, Normal = 3, Max = 4 };
+enum class CompressionMethod : uint8_t {
+    SuperFast = 0,
+    Fast = 1,
+    LessMem = 2,
+    Normal = 3,
+    Max = 4
+};
 
 enum CodecResult : uint16_t {
-  CodecOk = 10000,
-  CodecNoMemory = 10001,    // the budget's largest free block was too small
-  CodecNotAligned = 10002,  // kept for callers; flat memory never gives it
+    CodecOk = 10000,
+    CodecNoMemory = 10001,    // the budget's largest free block was too small
+    CodecNotAligned = 10002,  // kept for callers; flat memory never gives it
 };
 
 // The codec's buffers for one program run, charged to the DOS memory budget
@@ -44,14 +50,14 @@ enum CodecResult : uint16_t {
 // as its codec state, decodes with nothing from the heap but the window and
 // the block buffer.
 struct CodecBuffers {
-  dos::HeapBlock window;       // 64016 bytes, of which kWindowSize are used
-  dos::HeapBlock blockBuffer;  // 32016 bytes, kBlockBufferData of archive data at a time
-  dos::HeapBlock firstPlane;   // packing with any method but LessMem: 64032 bytes
-  dos::HeapBlock secondPlane;  // likewise
-  dos::HeapBlock headTable;    // packing: 65535 bytes
-  dos::HeapBlock reserve;      // packing: 64 bytes, never used
-  bool fixedCodes = false;     // packing with SuperFast
-  DecodeTables decodeTables;
+    dos::HeapBlock window;       // 64016 bytes, of which kWindowSize are used
+    dos::HeapBlock blockBuffer;  // 32016 bytes, kBlockBufferData of archive data at a time
+    dos::HeapBlock firstPlane;   // packing with any method but LessMem: 64032 bytes
+    dos::HeapBlock secondPlane;  // likewise
+    dos::HeapBlock headTable;    // packing: 65535 bytes
+    dos::HeapBlock reserve;      // packing: 64 bytes, never used
+    bool fixedCodes = false;     // packing with SuperFast
+    DecodeTables decodeTables;
 };
 
 // Operations whose name begins with "test" or "extr" unpack; all others pack.
@@ -61,26 +67,27 @@ bool isUnpacking(std::string_view operationName);
 // two planes, the head table and the reserve), each only when the budget's
 // largest free block holds it. Unpacking needs 96032 bytes, packing with
 // LessMem 161631, with any other method 289695.
-CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName, CompressionMethod method);
+CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName,
+                       CompressionMethod method);
 
 // ---- Check value and password key ----------------------------------------
 // XOR of a file's bytes in four byte lanes; "CRC" in messages.
 class CheckValue {
- public:
-  void clear() { lanes_ = 0; }
-  // Folds a run of bytes, its first byte into lane 0 (every chunk but a
-  // file's last has a length divisible by 4, so the lanes follow the file).
-  void fold(std::span<const uint8_t> bytes);
-  uint32_t value() const { return lanes_; }  // lane 0 least significant
+public:
+    void clear() { lanes_ = 0; }
+    // Folds a run of bytes, its first byte into lane 0 (every chunk but a
+    // file's last has a length divisible by 4, so the lanes follow the file).
+    void fold(std::span<const uint8_t> bytes);
+    uint32_t value() const { return lanes_; }  // lane 0 least significant
 
- private:
-  uint32_t lanes_ = 0;
+private:
+    uint32_t lanes_ = 0;
 };
 
 // Four key bytes folded from the password: character i goes into byte i mod 4.
 struct PasswordKey {
-  bool set = false;    // a password was given (its key may still be 0)
-  uint32_t value = 0;  // byte 0 least significant
+    bool set = false;    // a password was given (its key may still be 0)
+    uint32_t value = 0;  // byte 0 least significant
 };
 PasswordKey foldPassword(std::string_view password);
 
@@ -90,64 +97,65 @@ uint32_t sealCheckValue(uint32_t checkValue, const PasswordKey& key);
 // Whether a decoded entry is right: its stored value is unsealed only when
 // the entry carries efPassword and a password is set, so a wrong or missing
 // password shows as a bad check value.
-bool checkValueMatches(uint32_t computed, uint32_t stored, bool entryHasPassword, const PasswordKey& key);
+bool checkValueMatches(uint32_t computed, uint32_t stored, bool entryHasPassword,
+                       const PasswordKey& key);
 
 // ---- Decoding one entry --------------------------------------------------
 enum class VolumeChange {
-  EntryEnds,  // the bytes read so far are all the entry has
-  Continued,  // the source now reads the rest of the entry from the next volume
-  Aborted,    // the user gave up at the disk prompt, or the next volume is unusable
+    EntryEnds,  // the bytes read so far are all the entry has
+    Continued,  // the source now reads the rest of the entry from the next volume
+    Aborted,    // the user gave up at the disk prompt, or the next volume is unusable
 };
 
 // The coded bytes of one entry, from its first block on. The engine reads
 // the archive file; reading on past the entry's end is harmless.
 class EntrySource {
- public:
-  virtual ~EntrySource() = default;
-  // Reads up to buffer.size() bytes from the current place and sets `count`;
-  // fewer at the end of the data. Returns 0 or the DOS error of a failed read.
-  virtual int read(std::span<uint8_t> buffer, uint32_t& count) = 0;
-  // Goes back to where the last read began, before that read is tried again.
-  // Returns 0 or a DOS error.
-  virtual int rewindForRetry() = 0;
-  // Asked after a short read. A multi-volume reader changes volume here
-  // (NextVolumeForReading) when the entry continues, so that a block cut at
-  // any byte reads back whole; failures inside the change are its own to
-  // report.
-  virtual VolumeChange nextVolumeForReading() { return VolumeChange::EntryEnds; }
+public:
+    virtual ~EntrySource() = default;
+    // Reads up to buffer.size() bytes from the current place and sets `count`;
+    // fewer at the end of the data. Returns 0 or the DOS error of a failed read.
+    virtual int read(std::span<uint8_t> buffer, uint32_t& count) = 0;
+    // Goes back to where the last read began, before that read is tried again.
+    // Returns 0 or a DOS error.
+    virtual int rewindForRetry() = 0;
+    // Asked after a short read. A multi-volume reader changes volume here
+    // (NextVolumeForReading) when the entry continues, so that a block cut at
+    // any byte reads back whole; failures inside the change are its own to
+    // report.
+    virtual VolumeChange nextVolumeForReading() { return VolumeChange::EntryEnds; }
 };
 
 // Takes the file's bytes, one write per block.
 class OutputSink {
- public:
-  virtual ~OutputSink() = default;
-  // Sets `written`; fewer than asked means the disk is full. Returns 0 or a DOS error.
-  virtual int write(std::span<const uint8_t> bytes, uint32_t& written) = 0;
+public:
+    virtual ~OutputSink() = default;
+    // Sets `written`; fewer than asked means the disk is full. Returns 0 or a DOS error.
+    virtual int write(std::span<const uint8_t> bytes, uint32_t& written) = 0;
 };
 
 class EntryProgress {
- public:
-  virtual ~EntryProgress() = default;
-  // After every block, with the number of bytes it produced (UpdateBytes).
-  virtual void blockDone(uint32_t /*bytes*/) {}
-  // Polled after every block; true ends the entry as aborted (ESC).
-  virtual bool abortRequested() { return false; }
+public:
+    virtual ~EntryProgress() = default;
+    // After every block, with the number of bytes it produced (UpdateBytes).
+    virtual void blockDone(uint32_t /*bytes*/) {}
+    // Polled after every block; true ends the entry as aborted (ESC).
+    virtual bool abortRequested() { return false; }
 };
 
 enum class DecodeStatus {
-  Done,         // fileSize bytes produced; compare checkValue with the header's
-  Damaged,      // the coded data cannot be right: report it as a bad check value
-  Aborted,      // abortRequested, or VolumeChange::Aborted
-  ReadFailed,   // five reads failed in a row; `error` holds the last DOS error
-  WriteFailed,  // the sink failed; `error` holds its DOS error
-  DiskFull,     // the sink wrote fewer bytes than asked
+    Done,         // fileSize bytes produced; compare checkValue with the header's
+    Damaged,      // the coded data cannot be right: report it as a bad check value
+    Aborted,      // abortRequested, or VolumeChange::Aborted
+    ReadFailed,   // five reads failed in a row; `error` holds the last DOS error
+    WriteFailed,  // the sink failed; `error` holds its DOS error
+    DiskFull,     // the sink wrote fewer bytes than asked
 };
 
 struct DecodeResult {
-  DecodeStatus status = DecodeStatus::Done;
-  int error = 0;
-  uint32_t bytesProduced = 0;
-  uint32_t checkValue = 0;  // CheckValue of the bytes produced
+    DecodeStatus status = DecodeStatus::Done;
+    int error = 0;
+    uint32_t bytesProduced = 0;
+    uint32_t checkValue = 0;  // CheckValue of the bytes produced
 };
 
 inline constexpr int kReadAttempts = 5;
@@ -155,7 +163,7 @@ inline constexpr int kReadAttempts = 5;
 // Decodes one entry of `fileSize` bytes: stored, coded and fixed-code blocks,
 // with CR expansion where a block carries kBlockCrOnly. `sink` is null in
 // test mode. Needs codecSetUp's window and block buffer.
-DecodeResult decompressEntry(CodecBuffers& buffers, uint32_t fileSize, bool fixedCodes, EntrySource& source,
-                             OutputSink* sink, EntryProgress& progress);
+DecodeResult decompressEntry(CodecBuffers& buffers, uint32_t fileSize, bool fixedCodes,
+                             EntrySource& source, OutputSink* sink, EntryProgress& progress);
 
 }  // namespace codec

@@ -6,9 +6,9 @@ namespace {
 
 // Obtains `size` bytes when the budget's largest free block holds them.
 bool obtain(dos::HeapBlock& block, uint32_t size) {
-  if (dos::MaxAvail() < size) return false;
-  block = dos::HeapBlock(size);
-  return static_cast<bool>(block);
+    if (dos::MaxAvail() < size) return false;
+    block = dos::HeapBlock(size);
+    return static_cast<bool>(block);
 }
 
 constexpr uint32_t kPlaneSize = 64032;
@@ -18,25 +18,27 @@ constexpr uint32_t kReserveSize = 64;
 }  // namespace
 
 bool isUnpacking(std::string_view operationName) {
-  const std::string_view prefix = operationName.substr(0, 4);
-  return prefix == "test" || prefix == "extr";
+    const std::string_view prefix = operationName.substr(0, 4);
+    return prefix == "test" || prefix == "extr";
 }
 
-CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName, CompressionMethod method) {
-  if (!obtain(buffers.window, kWindowBufferSize) || !obtain(buffers.blockBuffer, kBlockBufferSize))
-    return CodecNoMemory;
-  const bool packing = !isUnpacking(operationName);
-  if (packing) {
-    if (method != CompressionMethod::LessMem &&
-        (!obtain(buffers.firstPlane, kPlaneSize) || !obtain(buffers.secondPlane, kPlaneSize)))
-      return CodecNoMemory;
-    if (!obtain(buffers.headTable, kHeadTableSize) || !obtain(buffers.reserve, kReserveSize))
-      return CodecNoMemory;
-  }
-  // Flat memory: every block starts where it can be addressed, so the
-  // alignment test of the segmented machine has nothing to find.
-  buffers.fixedCodes = packing && method == CompressionMethod::SuperFast;
-  return CodecOk;
+CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName,
+                       CompressionMethod method) {
+    if (!obtain(buffers.window, kWindowBufferSize) ||
+        !obtain(buffers.blockBuffer, kBlockBufferSize))
+        return CodecNoMemory;
+    const bool packing = !isUnpacking(operationName);
+    if (packing) {
+        if (method != CompressionMethod::LessMem &&
+            (!obtain(buffers.firstPlane, kPlaneSize) || !obtain(buffers.secondPlane, kPlaneSize)))
+            return CodecNoMemory;
+        if (!obtain(buffers.headTable, kHeadTableSize) || !obtain(buffers.reserve, kReserveSize))
+            return CodecNoMemory;
+    }
+    // Flat memory: every block starts where it can be addressed, so the
+    // alignment test of the segmented machine has nothing to find.
+    buffers.fixedCodes = packing && method == CompressionMethod::SuperFast;
+    return CodecOk;
 }
 
 }  // namespace codec

@@ -52,7 +52,7 @@ inline constexpr unsigned entryValue(uint32_t entry) { return entry >> 16; }
 // is the literal flag, which only shifts a literal's bits (it has no extra
 // bits) further out.
 inline constexpr uint32_t entryValueWithExtra(uint32_t entry, uint64_t consumedBits) {
-  return entryValue(entry) + static_cast<uint32_t>(consumedBits >> ((entry >> 8) & 0x3F));
+    return entryValue(entry) + static_cast<uint32_t>(consumedBits >> ((entry >> 8) & 0x3F));
 }
 
 // Bits of each main table. The code length alphabet's table is small enough
@@ -65,19 +65,19 @@ inline constexpr unsigned kLongestCodeLengthCode = 15;  // sent in 4 bits
 // Room for the main table and the worst case of sub-tables: every symbol on a
 // sub-table of its own, as deep as the longest code allows.
 constexpr uint32_t decodeTableCapacity(unsigned symbols, unsigned tableBits, unsigned longestCode) {
-  const uint32_t subTables = symbols < (1u << tableBits) ? symbols : (1u << tableBits);
-  return (1u << tableBits) + subTables * (1u << (longestCode - tableBits));
+    const uint32_t subTables = symbols < (1u << tableBits) ? symbols : (1u << tableBits);
+    return (1u << tableBits) + subTables * (1u << (longestCode - tableBits));
 }
 inline constexpr uint32_t kLiteralLengthTableCapacity =
     decodeTableCapacity(kLiteralLengthSymbols, kLiteralLengthTableBits, kMaxCodeLength);
 inline constexpr uint32_t kDistanceTableCapacity =
     decodeTableCapacity(kDistanceCodeCount, kDistanceTableBits, kMaxCodeLength);
-static_assert(decodeTableCapacity(kCodeLengthSymbols, kCodeLengthTableBits, kLongestCodeLengthCode) <=
-              kLiteralLengthTableCapacity);
+static_assert(decodeTableCapacity(kCodeLengthSymbols, kCodeLengthTableBits,
+                                  kLongestCodeLengthCode) <= kLiteralLengthTableCapacity);
 
 struct DecodeTables {
-  std::array<uint32_t, kLiteralLengthTableCapacity> literalLength;  // also the code length table
-  std::array<uint32_t, kDistanceTableCapacity> distance;
+    std::array<uint32_t, kLiteralLengthTableCapacity> literalLength;  // also the code length table
+    std::array<uint32_t, kDistanceTableCapacity> distance;
 };
 
 // What each symbol of an alphabet decodes to: value, flags and, in bits 0-4,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codec/block_format.h"
 #include "codec/block_pipeline.h"
 #include "codec/block_steps.h"
-#include "codec/block_format.h"
 #include "codec/codec.h"
 #include "codec/match_finder.h"
 #include "codec/parse.h"
@@ -13,72 +13,74 @@
 namespace codec {
 
 struct FilePacker::Buffers {
-  MatchFinder finder;
-  BlockParse parse;
-  uint8_t readArea[kMaxBlockLength];
-  uint8_t blockBuffer[kBlockBufferSize];
+    MatchFinder finder;
+    BlockParse parse;
+    uint8_t readArea[kMaxBlockLength];
+    uint8_t blockBuffer[kBlockBufferSize];
 };
-
 
 FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads)
     : method_(method), buffers_(std::make_unique<Buffers>()) {
-  const MethodParameters& parameters = kMethodParameters[static_cast<uint8_t>(method)];
-  if (parameters.chains && blockThreads > 1) pipeline_ = std::make_unique<BlockPipeline>(parameters, blockThreads);
+    const MethodParameters& parameters = kMethodParameters[static_cast<uint8_t>(method)];
+    if (parameters.chains && blockThreads > 1)
+        pipeline_ = std::make_unique<BlockPipeline>(parameters, blockThreads);
 }
 FilePacker::~FilePacker() = default;
 
 PackResult FilePacker::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                     PackProgress& progress) {
-  if (pipeline_) return pipeline_->compressFile(source, sizeLimit, sink, progress);
-  const MethodParameters& method = kMethodParameters[static_cast<uint8_t>(method_)];
-  MatchFinder& finder = buffers_->finder;
-  uint8_t* const window = finder.window;
-  uint8_t* const blockBuffer = buffers_->blockBuffer;
-  uint8_t* const blockHalf = window + kBlockStart;
+    if (pipeline_) return pipeline_->compressFile(source, sizeLimit, sink, progress);
+    const MethodParameters& method = kMethodParameters[static_cast<uint8_t>(method_)];
+    MatchFinder& finder = buffers_->finder;
+    uint8_t* const window = finder.window;
+    uint8_t* const blockBuffer = buffers_->blockBuffer;
+    uint8_t* const blockHalf = window + kBlockStart;
 
-  PackResult result;
-  result.fixedCodes = method.fixedCode;
-  CheckValue checkValue;
-  finder.resetForFile();
-  bool firstBlock = true;
-  while (result.fileSize < sizeLimit) {
-    if (!firstBlock) std::memcpy(window, blockHalf, kHistorySize);
+    PackResult result;
+    result.fixedCodes = method.fixedCode;
+    CheckValue checkValue;
+    finder.resetForFile();
+    bool firstBlock = true;
+    while (result.fileSize < sizeLimit) {
+        if (!firstBlock) std::memcpy(window, blockHalf, kHistorySize);
 
-    // The chunk: the text methods read aside and fold line ends into the window.
-    const uint32_t want = std::min(kMaxBlockLength, sizeLimit - result.fileSize);
-    uint8_t* const raw = method.chains ? buffers_->readArea : blockHalf;
-    const ReadResult read = readFully(source, {raw, want});
-    if (read.error != 0) {
-      result.status = PackStatus::ReadFailed;
-      result.error = read.error;
-      return result;
+        // The chunk: the text methods read aside and fold line ends into the window.
+        const uint32_t want = std::min(kMaxBlockLength, sizeLimit - result.fileSize);
+        uint8_t* const raw = method.chains ? buffers_->readArea : blockHalf;
+        const ReadResult read = readFully(source, {raw, want});
+        if (read.error != 0) {
+            result.status = PackStatus::ReadFailed;
+            result.error = read.error;
+            return result;
+        }
+        if (read.count == 0) break;
+        checkValue.fold({raw, read.count});
+        result.checkValue = checkValue.value();
+        const Chunk chunk = placeChunk(method, raw, read.count, blockHalf);
+
+        const uint32_t byteIndex =
+            codeBlock(finder, buffers_->parse, method, chunk, firstBlock, blockBuffer);
+        const uint32_t blockSize = finishBlock(blockBuffer, byteIndex, chunk, raw);
+        // A stored block leaves its raw bytes in the decoder's window; so must it here.
+        if (!keepsCoded(byteIndex, chunk) && chunk.crOnly)
+            std::memcpy(blockHalf, raw, chunk.rawCount);
+
+        const int writeError = sink.writeBlock({blockBuffer, blockSize});
+        if (writeError != 0) {
+            result.status = PackStatus::WriteFailed;
+            result.error = writeError;
+            return result;
+        }
+        result.fileSize += chunk.rawCount;
+        result.packedBytes += blockSize;
+        progress.blockDone(chunk.rawCount, blockSize);
+        if (progress.abortRequested()) {
+            result.status = PackStatus::Aborted;
+            return result;
+        }
+        firstBlock = false;
     }
-    if (read.count == 0) break;
-    checkValue.fold({raw, read.count});
-    result.checkValue = checkValue.value();
-    const Chunk chunk = placeChunk(method, raw, read.count, blockHalf);
-
-    const uint32_t byteIndex = codeBlock(finder, buffers_->parse, method, chunk, firstBlock, blockBuffer);
-    const uint32_t blockSize = finishBlock(blockBuffer, byteIndex, chunk, raw);
-    // A stored block leaves its raw bytes in the decoder's window; so must it here.
-    if (!keepsCoded(byteIndex, chunk) && chunk.crOnly) std::memcpy(blockHalf, raw, chunk.rawCount);
-
-    const int writeError = sink.writeBlock({blockBuffer, blockSize});
-    if (writeError != 0) {
-      result.status = PackStatus::WriteFailed;
-      result.error = writeError;
-      return result;
-    }
-    result.fileSize += chunk.rawCount;
-    result.packedBytes += blockSize;
-    progress.blockDone(chunk.rawCount, blockSize);
-    if (progress.abortRequested()) {
-      result.status = PackStatus::Aborted;
-      return result;
-    }
-    firstBlock = false;
-  }
-  return result;
+    return result;
 }
 
 }  // namespace codec

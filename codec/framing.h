@@ -28,41 +28,41 @@ enum class CompressionMethod : uint8_t;  // codec.h
 // One read: the bytes delivered (0 at the end of the file) or a nonzero error
 // code (the DOS error of the failed call).
 struct ReadResult {
-  uint32_t count = 0;
-  int error = 0;
+    uint32_t count = 0;
+    int error = 0;
 };
 
 class PackSource {
- public:
-  virtual ~PackSource() = default;
-  virtual ReadResult read(std::span<uint8_t> buffer) = 0;
+public:
+    virtual ~PackSource() = default;
+    virtual ReadResult read(std::span<uint8_t> buffer) = 0;
 };
 
 class BlockSink {
- public:
-  virtual ~BlockSink() = default;
-  // One whole block (header included); returns 0 or a nonzero error code.
-  virtual int writeBlock(std::span<const uint8_t> block) = 0;
+public:
+    virtual ~BlockSink() = default;
+    // One whole block (header included); returns 0 or a nonzero error code.
+    virtual int writeBlock(std::span<const uint8_t> block) = 0;
 };
 
 class PackProgress {
- public:
-  virtual ~PackProgress() = default;
-  // After every block has been written.
-  virtual void blockDone(uint32_t rawBytes, uint32_t blockBytes) = 0;
-  // Polled once per block, after blockDone; true stops the file.
-  virtual bool abortRequested() = 0;
+public:
+    virtual ~PackProgress() = default;
+    // After every block has been written.
+    virtual void blockDone(uint32_t rawBytes, uint32_t blockBytes) = 0;
+    // Polled once per block, after blockDone; true stops the file.
+    virtual bool abortRequested() = 0;
 };
 
 enum class PackStatus { Done, Aborted, ReadFailed, WriteFailed };
 
 struct PackResult {
-  PackStatus status = PackStatus::Done;
-  int error = 0;             // the source's or sink's error code
-  uint32_t fileSize = 0;     // raw bytes packed (the entry's fileSize)
-  uint32_t packedBytes = 0;  // bytes of blocks written
-  uint32_t checkValue = 0;   // CheckValue of the packed bytes, lane 0 lowest
-  bool fixedCodes = false;   // the entry carries efFixedCodes (SuperFast)
+    PackStatus status = PackStatus::Done;
+    int error = 0;             // the source's or sink's error code
+    uint32_t fileSize = 0;     // raw bytes packed (the entry's fileSize)
+    uint32_t packedBytes = 0;  // bytes of blocks written
+    uint32_t checkValue = 0;   // CheckValue of the packed bytes, lane 0 lowest
+    bool fixedCodes = false;   // the entry carries efFixedCodes (SuperFast)
 };
 
 class BlockPipeline;
@@ -71,21 +71,21 @@ class BlockPipeline;
 // blockThreads above 1, Normal and Max code the blocks of a file on that many
 // threads (the same bytes); the other methods are sequential by nature.
 class FilePacker {
- public:
-  explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1);
-  ~FilePacker();
-  FilePacker(const FilePacker&) = delete;
-  FilePacker& operator=(const FilePacker&) = delete;
+public:
+    explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1);
+    ~FilePacker();
+    FilePacker(const FilePacker&) = delete;
+    FilePacker& operator=(const FilePacker&) = delete;
 
-  // Packs the whole source, at most sizeLimit bytes (the size taken at open).
-  PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
-                          PackProgress& progress);
+    // Packs the whole source, at most sizeLimit bytes (the size taken at open).
+    PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
+                            PackProgress& progress);
 
- private:
-  struct Buffers;
-  CompressionMethod method_;
-  std::unique_ptr<Buffers> buffers_;
-  std::unique_ptr<BlockPipeline> pipeline_;
+private:
+    struct Buffers;
+    CompressionMethod method_;
+    std::unique_ptr<Buffers> buffers_;
+    std::unique_ptr<BlockPipeline> pipeline_;
 };
 
 }  // namespace codec

@@ -23,13 +23,13 @@
 namespace codec {
 
 struct PackJob {
-  PackSource* source = nullptr;
-  uint32_t sizeLimit = 0;  // the size taken at open
+    PackSource* source = nullptr;
+    uint32_t sizeLimit = 0;  // the size taken at open
 };
 
 struct PackedEntry {
-  PackResult result;                       // status, fileSize, packedBytes, checkValue
-  std::vector<std::vector<uint8_t>> blocks;  // every block written, header included
+    PackResult result;                         // status, fileSize, packedBytes, checkValue
+    std::vector<std::vector<uint8_t>> blocks;  // every block written, header included
 };
 
 // Called in job order with each packed entry; returning false stops the work

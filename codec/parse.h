@@ -19,38 +19,38 @@ namespace codec {
 inline constexpr uint16_t kMatchListEnd = 65535;  // position of the end mark
 
 struct MatchRecord {
-  uint16_t distanceMinus1;
-  uint16_t lengthMinus2;
-  uint16_t position;
-  uint8_t lengthCode;    // codes of the length and the distance, found once
-  uint8_t distanceCode;  // while parsing, for the counts and the coding
+    uint16_t distanceMinus1;
+    uint16_t lengthMinus2;
+    uint16_t position;
+    uint8_t lengthCode;    // codes of the length and the distance, found once
+    uint8_t distanceCode;  // while parsing, for the counts and the coding
 };
 
 struct BlockParse {
-  uint32_t matchCount = 0;
-  std::array<MatchRecord, kMaxMatches + 1> matches;  // plus the end mark
-  std::array<uint32_t, kEncoderLiteralLengthSymbols> literalLengthFrequencies;
-  std::array<uint32_t, kDistanceCodeCount> distanceFrequencies;
+    uint32_t matchCount = 0;
+    std::array<MatchRecord, kMaxMatches + 1> matches;  // plus the end mark
+    std::array<uint32_t, kEncoderLiteralLengthSymbols> literalLengthFrequencies;
+    std::array<uint32_t, kDistanceCodeCount> distanceFrequencies;
 };
 
 // LengthCode of (length - 2) and DistanceCode of (distance - 1) in one step;
 // the same codes as the comparison scans of block_format.h.
 inline uint32_t fastLengthCode(uint32_t lengthMinus2) {
-  if (lengthMinus2 < 8) return lengthMinus2;
-  if (lengthMinus2 >= 704) return 31;
-  if (lengthMinus2 >= 256) return lengthMinus2 >= 448 ? 30 : lengthMinus2 >= 320 ? 29 : 28;
-  // Codes 8..27: four codes per doubling from 8 on, as in the first lengths 8, 10, 12, ...
-  const uint32_t top = 31 - static_cast<uint32_t>(__builtin_clz(lengthMinus2));  // 3..7
-  return 4 * top - 4 + ((lengthMinus2 >> (top - 2)) & 3);
+    if (lengthMinus2 < 8) return lengthMinus2;
+    if (lengthMinus2 >= 704) return 31;
+    if (lengthMinus2 >= 256) return lengthMinus2 >= 448 ? 30 : lengthMinus2 >= 320 ? 29 : 28;
+    // Codes 8..27: four codes per doubling from 8 on, as in the first lengths 8, 10, 12, ...
+    const uint32_t top = 31 - static_cast<uint32_t>(__builtin_clz(lengthMinus2));  // 3..7
+    return 4 * top - 4 + ((lengthMinus2 >> (top - 2)) & 3);
 }
 
 inline uint32_t fastDistanceCode(uint32_t distanceMinus1) {
-  if (distanceMinus1 < 5) return distanceMinus1;
-  if (distanceMinus1 >= 32769) return 31;
-  // Codes 5..30: two codes per doubling of (distance - 2), from 4 on.
-  const uint32_t t = distanceMinus1 - 1;
-  const uint32_t top = 31 - static_cast<uint32_t>(__builtin_clz(t));  // 2..14
-  return 2 * top + ((t >> (top - 1)) & 1) + 1;
+    if (distanceMinus1 < 5) return distanceMinus1;
+    if (distanceMinus1 >= 32769) return 31;
+    // Codes 5..30: two codes per doubling of (distance - 2), from 4 on.
+    const uint32_t t = distanceMinus1 - 1;
+    const uint32_t top = 31 - static_cast<uint32_t>(__builtin_clz(t));  // 2..14
+    return 2 * top + ((t >> (top - 1)) & 1) + 1;
 }
 
 // Parse of Fast, LessMem, Normal or Max over [kBlockStart, end).  twoByteReach is
@@ -65,23 +65,23 @@ void parseBlock(MatchFinder& finder, const MethodParameters& method, uint32_t en
 // matches.  Returns the position where the loop ended (below end: stopped).
 template <class Emitter>
 uint32_t parseSingleCandidate(MatchFinder& finder, uint32_t end, bool matchLimit, Emitter& emit) {
-  uint32_t pos = kBlockStart;
-  uint32_t matches = 0;
-  while (pos < end && !emit.stop()) {
-    Match m;
-    if (!matchLimit || matches < kMaxMatches) m = headSearch(finder, pos, end);
-    if (m.length >= 3) {
-      emit.match(pos, m);
-      ++matches;
-      insertHeads(finder, pos - 3, pos - 3 + m.length);
-      pos += m.length;
-    } else {
-      emit.literal(pos);
-      insertHead(finder, pos - 3);
-      ++pos;
+    uint32_t pos = kBlockStart;
+    uint32_t matches = 0;
+    while (pos < end && !emit.stop()) {
+        Match m;
+        if (!matchLimit || matches < kMaxMatches) m = headSearch(finder, pos, end);
+        if (m.length >= 3) {
+            emit.match(pos, m);
+            ++matches;
+            insertHeads(finder, pos - 3, pos - 3 + m.length);
+            pos += m.length;
+        } else {
+            emit.literal(pos);
+            insertHead(finder, pos - 3);
+            ++pos;
+        }
     }
-  }
-  return pos;
+    return pos;
 }
 
 }  // namespace codec

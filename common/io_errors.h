@@ -15,19 +15,19 @@
 namespace common {
 
 struct IoState {
-    dos::File archiveFile;     // the archive being read or rebuilt, opened by the caller
-    std::string archivePath;   // its DOS path: CopyTempToArchive puts the new archive there
-    dos::File workFile;        // the file being written: deleted by DiskFull
+    dos::File archiveFile;    // the archive being read or rebuilt, opened by the caller
+    std::string archivePath;  // its DOS path: CopyTempToArchive puts the new archive there
+    dos::File workFile;       // the file being written: deleted by DiskFull
     std::string workFilePath;
     // The work file is a scratch copy that no fatal end may leave behind (ReportIOError
     // deletes it too): the copy of CopyTempToArchive, an extraction's temporary file.
     bool workFileIsScratch = false;
-    std::int32_t entryStart = 0;   // CopyEntryBlock: header position in archiveFile
-    std::int32_t entryLength = 0;  // and the entry's totalLength
-    std::uint8_t archiveDrive = 0; // 1 = A:, 2 = B:, 3 = C:, ...
-    std::string workDir;           // ends in "\"
+    std::int32_t entryStart = 0;    // CopyEntryBlock: header position in archiveFile
+    std::int32_t entryLength = 0;   // and the entry's totalLength
+    std::uint8_t archiveDrive = 0;  // 1 = A:, 2 = B:, 3 = C:, ...
+    std::string workDir;            // ends in "\"
     std::uint8_t ioErrorCode = 0;
-    bool criticalAbort = false;    // set by CriticalErrorHandler on "A"; never cleared
+    bool criticalAbort = false;  // set by CriticalErrorHandler on "A"; never cleared
 };
 
 // The one instance of the program.

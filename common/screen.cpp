@@ -12,16 +12,15 @@ constexpr std::size_t kStatusLineWidth = 80;
 // Box frame: (10,8)-(70,12), double lines, text on row 10.
 constexpr int kBoxLeft = 10, kBoxTop = 8, kBoxRight = 70, kBoxBottom = 12, kBoxTextRow = 10;
 constexpr int kBoxCentre = 40;
-constexpr std::uint8_t kTopLeft = 0xC9, kHorizontal = 0xCD, kTopRight = 0xBB,
-                       kBottomLeft = 0xC8, kBottomRight = 0xBC, kVertical = 0xBA;
+constexpr std::uint8_t kTopLeft = 0xC9, kHorizontal = 0xCD, kTopRight = 0xBB, kBottomLeft = 0xC8,
+                       kBottomRight = 0xBC, kVertical = 0xBA;
 
 // Text at a 1-based screen position in the current attribute, every byte drawn as its glyph
 // (a name or comment byte never acts as a control); the cursor ends after it.
 void PutTextAt(int x, int y, std::string_view text) {
     console::PutText(x - 1, y - 1, text, console::TextAttr());
-    console::SetCursorPosition(std::min<int>(x - 1 + static_cast<int>(text.size()),
-                                             console::kColumns - 1),
-                               y - 1);
+    console::SetCursorPosition(
+        std::min<int>(x - 1 + static_cast<int>(text.size()), console::kColumns - 1), y - 1);
 }
 
 void DropWaitingKey() {
@@ -74,9 +73,7 @@ bool EscPressed() {
 
 void CursorOff() { console::SetCursorShape(console::CursorShape() | console::kCursorHiddenBit); }
 
-void CursorOn() {
-    console::SetCursorShape(console::CursorShape() & ~console::kCursorHiddenBit);
-}
+void CursorOn() { console::SetCursorShape(console::CursorShape() & ~console::kCursorHiddenBit); }
 
 void StatusLine(std::string_view text, std::uint8_t color) {
     console::Window(1, 1, console::kColumns, console::kRows);

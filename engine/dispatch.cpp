@@ -1,6 +1,5 @@
-#include "engine/operations.h"
-
 #include "engine/extract.h"
+#include "engine/operations.h"
 #include "engine/pack.h"
 #include "engine/self_extracting.h"
 #include "engine/volume_operations.h"

@@ -28,15 +28,15 @@ struct EngineState {
     std::uint8_t method = 3;  // CompressionMethod, Normal by default
     bool deleteAfter = false;
     bool askOverwrite = true;
-    std::string password;  // at most 12 characters
+    std::string password;            // at most 12 characters
     codec::PasswordKey passwordKey;  // folded from the password (codec::foldPassword)
     std::string commentFile;
 
-    std::string archiveDir;    // with its trailing "\"
-    std::string archiveName;   // at most 8 characters
-    std::string archiveExt;    // with its dot, at most 4
+    std::string archiveDir;         // with its trailing "\"
+    std::string archiveName;        // at most 8 characters
+    std::string archiveExt;         // with its dot, at most 4
     std::uint8_t archiveDrive = 0;  // 1 = A:, 2 = B:, ...
-    std::string archiveTitle;  // NAME.EXT, at most 12, no trailing "."
+    std::string archiveTitle;       // NAME.EXT, at most 12, no trailing "."
     bool archiveExisted = false;
 
     bool flatExtract = false;
@@ -47,10 +47,10 @@ struct EngineState {
     std::uint16_t volumeNumber = 0;
     bool userAbort = false;
 
-    std::string requestPath;      // workDir + "rqstfHBX.&&&"
-    std::string tempArchivePath;  // workDir + "tmpaHBX.&&&"
-    std::string deleteListPath;   // workDir + "delfHBX.&&&"
-    dos::File requestFile;        // open for the whole run
+    std::string requestPath;           // workDir + "rqstfHBX.&&&"
+    std::string tempArchivePath;       // workDir + "tmpaHBX.&&&"
+    std::string deleteListPath;        // workDir + "delfHBX.&&&"
+    dos::File requestFile;             // open for the whole run
     codec::CodecBuffers codecBuffers;  // obtained by the operation's codec set-up
 };
 

@@ -154,11 +154,8 @@ codec::DecodeResult Decode(EngineState& state, const formats::EntryHeader& heade
         case codec::DecodeStatus::ReadFailed:
         case codec::DecodeStatus::WriteFailed:
             common::FailIO(static_cast<dos::Error>(result.error));
-        case codec::DecodeStatus::DiskFull:
-            common::DiskFull();
-        case codec::DecodeStatus::Aborted:
-            state.userAbort = true;
-            break;
+        case codec::DecodeStatus::DiskFull: common::DiskFull();
+        case codec::DecodeStatus::Aborted: state.userAbort = true; break;
         case codec::DecodeStatus::Done:
         case codec::DecodeStatus::Damaged:
             ++state.processedCount;
@@ -234,15 +231,12 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     LogLine(*target);
     if (state.askOverwrite && TargetExists(*target)) {
         switch (AskOverwrite(fileName)) {
-            case Answer::Abort:
-                state.userAbort = true;
-                return EntryOutcome::Aborted;
+            case Answer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
             case Answer::Skip:
                 LogText(common::Cp437("   Übersprungen"));
                 CountSkipped(state, header);
                 return EntryOutcome::Done;
-            case Answer::Overwrite:
-                break;
+            case Answer::Overwrite: break;
         }
     }
     CreateTemporaryFor(*target);

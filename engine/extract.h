@@ -33,9 +33,9 @@ enum class EntryOutcome {
 // self-extractor write it, with their own texts. The self-extractor passes over the entry
 // comment instead of showing it.
 struct UnpackStyle {
-    std::string_view good = "   CRC OK";                          // UTF-8
-    std::string_view bad = "   Bad CRC! Datei übersprungen.";     // UTF-8
-    int resultGap = 0;  // 0: right after the target path
+    std::string_view good = "   CRC OK";                       // UTF-8
+    std::string_view bad = "   Bad CRC! Datei übersprungen.";  // UTF-8
+    int resultGap = 0;                                         // 0: right after the target path
     bool showComment = true;
 };
 

@@ -26,7 +26,8 @@ std::optional<std::string> TakeCommentFile(const EngineState& state) {
     std::uint32_t size = 0;
     common::CheckIO(file.Size(size));
     comment.assign(std::min<std::size_t>(size, formats::kMaxWrittenComment), '\0');
-    comment.resize(common::ReadBlock(file, comment.data(), static_cast<std::uint32_t>(comment.size())));
+    comment.resize(
+        common::ReadBlock(file, comment.data(), static_cast<std::uint32_t>(comment.size())));
     common::CheckIO(file.Close());
     return comment;
 }

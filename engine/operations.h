@@ -16,8 +16,8 @@ using OperationFunction = void (*)(EngineState& state);
 
 // Flags the dispatcher sets before the call.
 enum OperationFlags : std::uint8_t {
-    kFlatExtract = 0x01,     // extract without the stored paths
-    kTestMode = 0x02,        // decode without writing files
+    kFlatExtract = 0x01,       // extract without the stored paths
+    kTestMode = 0x02,          // decode without writing files
     kReadsArchiveOnly = 0x04,  // the archive is opened read-only (read-only media work)
 };
 

@@ -68,8 +68,8 @@ OldArchiveSurvey Survey(const formats::ArchiveHeader& header, std::uint32_t arch
     formats::ArchiveWalk walk(header, archiveSize);
     formats::EntryHeader entry;
     while (!walk.atEnd()) {
-        const std::string bytes = ReadArchiveAt(static_cast<std::uint32_t>(walk.position()),
-                                                formats::kEntryHeaderSize);
+        const std::string bytes =
+            ReadArchiveAt(static_cast<std::uint32_t>(walk.position()), formats::kEntryHeaderSize);
         if (walk.Step(AsBytes(bytes), entry) != formats::WalkStep::Entry) break;
         if (entry.skipped()) continue;
         if (entry.hasFlag(formats::efContinues) || entry.hasFlag(formats::efContinuation)) {
@@ -216,13 +216,9 @@ Rebuild::Step Rebuild::RebuildEntry(const formats::EntryHeader& entry, std::uint
                                     const std::string& storedPath) {
     std::string name;
     switch (FindRecord(entry, storedPath, name)) {
-        case Search::Aborted:
-            Abandon(state_);
-            return Step::Stop;
-        case Search::NotFound:
-            return CopyEntry(entryStart, entry) ? Step::Next : Step::Stop;
-        case Search::Found:
-            break;
+        case Search::Aborted: Abandon(state_); return Step::Stop;
+        case Search::NotFound: return CopyEntry(entryStart, entry) ? Step::Next : Step::Stop;
+        case Search::Found: break;
     }
     if (mode_ == Mode::Add) return Repack(name, entryStart, entry);
     // A file that the search does not find is not newer: its entry stays. Dates compare as
@@ -267,7 +263,8 @@ Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
 Rebuild::Step Rebuild::Repack(const std::string& name, std::uint32_t entryStart,
                               const formats::EntryHeader& entry) {
     const PackOutcome outcome = PackFile(state_, packer_, name, output_);
-    if (outcome == PackOutcome::Skipped) return CopyEntry(entryStart, entry) ? Step::Next : Step::Stop;
+    if (outcome == PackOutcome::Skipped)
+        return CopyEntry(entryStart, entry) ? Step::Next : Step::Stop;
     // The list holds the name that was packed, so exactly that file is deleted.
     if (outcome == PackOutcome::Packed && deleteList_.IsOpen()) deleteList_.Append(name);
     if (outcome == PackOutcome::Packed) return Step::Next;
@@ -300,7 +297,8 @@ bool Rebuild::CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& en
 bool Rebuild::AppendPass() {
     const std::vector<std::string> names = WorkListNames(state_);
     PackFiles(state_, packer_, names, output_, [&](std::size_t index, PackOutcome outcome) {
-        if (outcome == PackOutcome::Packed && deleteList_.IsOpen()) deleteList_.Append(names[index]);
+        if (outcome == PackOutcome::Packed && deleteList_.IsOpen())
+            deleteList_.Append(names[index]);
         return true;
     });
     if (!state_.userAbort) return true;

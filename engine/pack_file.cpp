@@ -38,7 +38,8 @@ public:
     explicit DosFileSource(dos::File& file) : file_(file) {}
     codec::ReadResult read(std::span<std::uint8_t> buffer) override {
         codec::ReadResult result;
-        result.error = file_.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), result.count);
+        result.error =
+            file_.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), result.count);
         return result;
     }
 
@@ -219,8 +220,8 @@ public:
 
     // False when the work stopped (Esc, or the caller said so).
     bool Pack(codec::FilePacker& packer, codec::CompressionMethod method, unsigned threads) {
-        const bool blocksInParallel = method == codec::CompressionMethod::Normal ||
-                                      method == codec::CompressionMethod::Max;
+        const bool blocksInParallel =
+            method == codec::CompressionMethod::Normal || method == codec::CompressionMethod::Max;
         return FilesSideBySideAreFaster(threads, blocksInParallel) ? PackSideBySide(method, threads)
                                                                    : PackInTurn(packer);
     }
@@ -242,10 +243,11 @@ private:
 
     bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
         bool going = true;
-        codec::packFiles(method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
-            going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
-            return going;
-        });
+        codec::packFiles(
+            method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
+                going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
+                return going;
+            });
         return going && WriteUpTo(files_.size());
     }
 
@@ -317,7 +319,7 @@ private:
     std::vector<File> files_;
     std::vector<codec::PackJob> jobs_;
     std::vector<std::size_t> jobFiles_;  // the file of each job
-    std::size_t next_ = 0;              // the first file not yet written
+    std::size_t next_ = 0;               // the first file not yet written
 };
 
 }  // namespace
@@ -333,7 +335,8 @@ void ArchiveOutput::BeginEntry(const formats::EntryHeader& header, std::string_v
 }
 
 void ArchiveOutput::WriteBlock(std::span<const std::uint8_t> block) {
-    common::WriteBlock(common::Io().workFile, block.data(), static_cast<std::uint32_t>(block.size()));
+    common::WriteBlock(common::Io().workFile, block.data(),
+                       static_cast<std::uint32_t>(block.size()));
     packedBytes_ += static_cast<std::uint32_t>(block.size());
 }
 
@@ -382,7 +385,8 @@ void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const st
         // show: such files are packed here, one after the other.
         std::size_t end = at;
         if (threads > 1) {
-            while (end < names.size() && end - at < groupSize && !OnRemovableDrive(names[end])) ++end;
+            while (end < names.size() && end - at < groupSize && !OnRemovableDrive(names[end]))
+                ++end;
         }
         if (end - at > 1) {
             OpenedGroup group(state, names.subspan(at, end - at), output, packed, at);

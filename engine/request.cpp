@@ -42,8 +42,8 @@ void ReadRequest(EngineState& state) {
     state.selectedCount = numbers.selectedCount;
     state.selectedBytes = numbers.selectedBytes;
     state.fileTypeFlags = numbers.fileTypeFlags;
-    state.searchAttr =
-        (state.fileTypeFlags & formats::kIncludeHiddenSystem) ? kHiddenSearchAttr : kNormalSearchAttr;
+    state.searchAttr = (state.fileTypeFlags & formats::kIncludeHiddenSystem) ? kHiddenSearchAttr
+                                                                             : kNormalSearchAttr;
     const formats::OptionRecord options = formats::ParseOptionRecord(ReadRecord(file));
     state.method = options.method;
     state.deleteAfter = options.deleteAfter;

@@ -28,7 +28,8 @@ constexpr auto kSuperFast = static_cast<std::uint8_t>(codec::CompressionMethod::
 // the file, and the operation abandons the volume the output file still names.
 class VolumeOutput : public EntryOutput {
 public:
-    VolumeOutput(EngineState& state, std::int32_t freeSpace) : state_(state), freeSpace_(freeSpace) {}
+    VolumeOutput(EngineState& state, std::int32_t freeSpace)
+        : state_(state), freeSpace_(freeSpace) {}
 
     // The file that comes next: its size, date and attributes go into every part's header.
     void NextFile(std::string_view name);
@@ -70,8 +71,8 @@ void VolumeOutput::NextFile(std::string_view name) {
 
 std::uint32_t VolumeOutput::Write(std::span<const std::uint8_t> bytes) {
     std::uint32_t written = 0;
-    common::CheckIO(common::Io().workFile.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                                written));
+    common::CheckIO(common::Io().workFile.Write(bytes.data(),
+                                                static_cast<std::uint32_t>(bytes.size()), written));
     return written;
 }
 
@@ -88,7 +89,8 @@ void VolumeOutput::BeginEntry(const formats::EntryHeader& header, std::string_vi
     if (Stopped()) return;
     headerLength_ = static_cast<std::uint32_t>(formats::kEntryHeaderSize + storedPath.size());
     // The header, its path and a byte of data must fit; else the entry begins the next volume.
-    if (freeSpace_ <= static_cast<std::int32_t>(headerLength_) && !NextVolumeBetweenEntries()) return;
+    if (freeSpace_ <= static_cast<std::int32_t>(headerLength_) && !NextVolumeBetweenEntries())
+        return;
 
     part_ = header;
     if (file_) {
@@ -118,7 +120,8 @@ void VolumeOutput::WriteBlock(std::span<const std::uint8_t> block) {
         block = block.subspan(written);
         if (!ContinueOnNextVolume()) return;
     }
-    common::WriteBlock(common::Io().workFile, block.data(), static_cast<std::uint32_t>(block.size()));
+    common::WriteBlock(common::Io().workFile, block.data(),
+                       static_cast<std::uint32_t>(block.size()));
     freeSpace_ -= static_cast<std::int32_t>(block.size());
     packedBytes_ += static_cast<std::uint32_t>(block.size());
 }
@@ -172,7 +175,8 @@ bool VolumeOutput::NextVolume() {
 
     const DiskAnswer answer = AskForDisk(
         state_,
-        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath + "    ENTER um fortzufahren ",
+        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath +
+            "    ENTER um fortzufahren ",
         [this] {
             freeSpace_ = dos::DiskFree(state_.archiveDrive);  // -1: cannot report, taken as full
             return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;

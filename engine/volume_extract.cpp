@@ -27,10 +27,12 @@ std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
     common::CheckIO(archive.Seek(position));
     formats::EntryHeaderBytes bytes{};
     const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
-    std::optional<formats::EntryHeader> header = formats::ReadEntryHeader(std::span(bytes).first(read));
+    std::optional<formats::EntryHeader> header =
+        formats::ReadEntryHeader(std::span(bytes).first(read));
     if (!header || header->totalLength < header->fixedLength()) return std::nullopt;
     EntryAt entry{*header, std::string(header->pathLength, '\0')};
-    if (common::ReadBlock(archive, entry.storedPath.data(), header->pathLength) != header->pathLength) {
+    if (common::ReadBlock(archive, entry.storedPath.data(), header->pathLength) !=
+        header->pathLength) {
         return std::nullopt;
     }
     return entry;
@@ -63,11 +65,12 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
         formats::EntryHeader& header = entry->header;
         const std::uint32_t partEnd = position + static_cast<std::uint32_t>(header.totalLength);
         const std::uint32_t volumesBefore = volumes.volumesOpened();
-        const bool unpack = !header.hasFlag(formats::efContinuation) &&
-                            !(honourStatus && header.skipped());
+        const bool unpack =
+            !header.hasFlag(formats::efContinuation) && !(honourStatus && header.skipped());
         if (unpack) {
             VolumeEntrySource source(volumes, header, partEnd);
-            if (UnpackEntry(state, header, entry->storedPath, source, style) == EntryOutcome::Aborted) {
+            if (UnpackEntry(state, header, entry->storedPath, source, style) ==
+                EntryOutcome::Aborted) {
                 CloseVolume();
                 return false;
             }

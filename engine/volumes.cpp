@@ -35,7 +35,8 @@ std::string NextVolumeExtension(std::string_view extension) {
     const std::string_view digits = extension.empty() ? extension : extension.substr(1);
     unsigned number = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    const bool isNumber = !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
+    const bool isNumber =
+        !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
     return VolumeExtension(isNumber && number < kLastVolumeNumber ? number + 1 : 1);
 }
 
@@ -64,10 +65,9 @@ DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
 
 // ---- Reading ---------------------------------------------------------------------------------
 
-VolumeReader::VolumeReader(EngineState& state, std::uint32_t archiveStart,
-                           std::uint32_t volumeSize, const formats::ArchiveHeader& header)
-    : state_(state),
-      volumeSize_(volumeSize),
+VolumeReader::VolumeReader(EngineState& state, std::uint32_t archiveStart, std::uint32_t volumeSize,
+                           const formats::ArchiveHeader& header)
+    : state_(state), volumeSize_(volumeSize),
       walkStart_(archiveStart + formats::kArchiveHeaderSize + header.commentLength),
       moreVolumes_((header.reserved & kMoreVolumes) != 0) {}
 
@@ -79,15 +79,14 @@ bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
     io.archivePath = state_.archivePath;
 
     bool damaged = false;
-    const DiskAnswer answer = AskForDisk(
-        state_,
-        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath +
-            " und ENTER um fortzufahren!",
-        [&] {
-            const DiskAnswer tried = TryVolume(continued);
-            damaged = tried == DiskAnswer::GiveUp;
-            return tried;
-        });
+    const DiskAnswer answer = AskForDisk(state_,
+                                         common::Cp437("Einlegen der nächsten Disk ") +
+                                             state_.archivePath + " und ENTER um fortzufahren!",
+                                         [&] {
+                                             const DiskAnswer tried = TryVolume(continued);
+                                             damaged = tried == DiskAnswer::GiveUp;
+                                             return tried;
+                                         });
     if (answer == DiskAnswer::Accept) return true;
     if (damaged) {
         common::MessageBoxWait(common::Cp437("Struktur von ") + state_.archivePath +
@@ -122,9 +121,9 @@ DiskAnswer VolumeReader::TryVolume(formats::EntryHeader* continued) {
         common::CheckIO(archive.Close());
         return DiskAnswer::GiveUp;
     }
-    const bool wanted = continued != nullptr
-                            ? first->hasFlag(formats::efContinuation) && SameFile(*first, *continued)
-                            : !first->hasFlag(formats::efContinuation);
+    const bool wanted = continued != nullptr ? first->hasFlag(formats::efContinuation) &&
+                                                   SameFile(*first, *continued)
+                                             : !first->hasFlag(formats::efContinuation);
     if (!wanted) {
         common::CheckIO(archive.Close());
         return DiskAnswer::AskAgain;

@@ -47,7 +47,8 @@ std::string NextVolumeExtension(std::string_view extension);
 // gives up at once; otherwise the status line is cleared and the log window comes back where
 // it was.
 enum class DiskAnswer { Accept, AskAgain, GiveUp };
-DiskAnswer AskForDisk(EngineState& state, std::string_view prompt, const std::function<DiskAnswer()>& accept);
+DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
+                      const std::function<DiskAnswer()>& accept);
 
 // The volumes of an archive as a reader walks them; the volume being read is open in
 // common::Io().archiveFile, and state.archivePath and state.archiveExt name it.

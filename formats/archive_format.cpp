@@ -160,8 +160,7 @@ std::string WithBackslash(std::string_view directory) {
 
 }  // namespace
 
-std::optional<std::string> ExtractionTarget(std::string_view targetDir,
-                                            std::string_view storedPath,
+std::optional<std::string> ExtractionTarget(std::string_view targetDir, std::string_view storedPath,
                                             const EntryHeader& header, bool flat) {
     const std::string name = EntryName(header);
     const std::string extension = EntryExtension(header);
@@ -181,8 +180,7 @@ std::optional<std::string> ExtractionTarget(std::string_view targetDir,
 }
 
 ArchiveWalk::ArchiveWalk(const ArchiveHeader& header, std::int64_t archiveSize, bool checkBound)
-    : position_(std::int64_t{kArchiveHeaderSize} + header.commentLength),
-      archiveSize_(archiveSize),
+    : position_(std::int64_t{kArchiveHeaderSize} + header.commentLength), archiveSize_(archiveSize),
       checkBound_(checkBound) {}
 
 WalkStep ArchiveWalk::Step(std::span<const std::uint8_t> headerBytes, EntryHeader& header) {
@@ -190,8 +188,7 @@ WalkStep ArchiveWalk::Step(std::span<const std::uint8_t> headerBytes, EntryHeade
     if (atEnd()) return WalkStep::End;
     const std::optional<EntryHeader> read = ReadEntryHeader(headerBytes);
     const std::int64_t next = read ? position_ + read->totalLength : 0;
-    if (!read || read->totalLength < read->fixedLength() ||
-        (checkBound_ && next > archiveSize_)) {
+    if (!read || read->totalLength < read->fixedLength() || (checkBound_ && next > archiveSize_)) {
         damaged_ = true;
         return WalkStep::Damaged;
     }

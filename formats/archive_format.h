@@ -117,8 +117,7 @@ inline constexpr std::size_t kMaxTargetPath = 79;
 // a "\" or "." in the name or extension field; a control character (0x00-0x1F, 0x7F); an
 // empty name; or a target path longer than 79 characters, which is refused rather than cut
 // into another name. Code page 437 letters 0x80-0xFF are ordinary DOS name characters.
-std::optional<std::string> ExtractionTarget(std::string_view targetDir,
-                                            std::string_view storedPath,
+std::optional<std::string> ExtractionTarget(std::string_view targetDir, std::string_view storedPath,
                                             const EntryHeader& header, bool flat);
 
 // ---- Walking the entries -------------------------------------------------------------------

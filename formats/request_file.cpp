@@ -13,9 +13,9 @@ struct NumberField {
     std::size_t column;
     std::size_t width;
 };
-constexpr NumberField kCountField{1, 5}, kBytesField{6, 9}, kTypeField{15, 5},
-    kSortKeyField{20, 5}, kDescendingField{25, 5}, kDirFocusField{30, 5},
-    kArchiveFocusField{35, 5}, kTwoColumnField{40, 5};
+constexpr NumberField kCountField{1, 5}, kBytesField{6, 9}, kTypeField{15, 5}, kSortKeyField{20, 5},
+    kDescendingField{25, 5}, kDirFocusField{30, 5}, kArchiveFocusField{35, 5},
+    kTwoColumnField{40, 5};
 constexpr std::size_t kOffsetWidth = 9;
 
 std::string RightAligned(std::uint64_t value, std::size_t width) {
@@ -105,8 +105,8 @@ std::string FormatOptionRecord(const OptionRecord& options) {
 OptionRecord ParseOptionRecord(std::string_view text) {
     OptionRecord options;
     const std::size_t letter = kMethodLetters.find(Column(text, 1));
-    options.method = letter == std::string_view::npos ? kDefaultMethod
-                                                      : static_cast<std::uint8_t>(letter);
+    options.method =
+        letter == std::string_view::npos ? kDefaultMethod : static_cast<std::uint8_t>(letter);
     options.deleteAfter = Column(text, 3) == 'd';
     options.askOverwrite = Column(text, 5) == 'q';
     options.archiveWindowOpen = Column(text, 7) == 'o';

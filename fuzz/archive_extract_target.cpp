@@ -33,8 +33,7 @@ void CheckTarget(const std::string& target) {
 
 void Decode(codec::CodecBuffers& buffers, std::span<const uint8_t> data,
             const formats::EntryHeader& header) {
-    const uint32_t fileSize =
-        std::min(static_cast<uint32_t>(header.fileSize), fuzz::kMaxFileSize);
+    const uint32_t fileSize = std::min(static_cast<uint32_t>(header.fileSize), fuzz::kMaxFileSize);
     const bool fixedCodes = header.hasFlag(formats::efFixedCodes);
     const codec_test::CodecRun run = codec_test::runDecoder(buffers, data, fileSize, fixedCodes);
     const std::string difference = codec_test::differenceFromReference(
@@ -61,16 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::int64_t position = walk.position();
         if (position >= static_cast<std::int64_t>(size)) break;
         const auto at = static_cast<std::size_t>(position);
-        const auto headerBytes = archive.subspan(at, std::min(size - at, formats::kEntryHeaderSize));
+        const auto headerBytes =
+            archive.subspan(at, std::min(size - at, formats::kEntryHeaderSize));
         if (walk.Step(headerBytes, entry) != formats::WalkStep::Entry) break;
         if (walk.position() <= position) Finding("the walk did not advance");
         if (entry.skipped()) continue;
 
         const std::size_t pathStart = std::min(size, at + formats::kEntryHeaderSize);
-        const auto path = archive.subspan(pathStart, std::min<std::size_t>(entry.pathLength, size - pathStart));
+        const auto path =
+            archive.subspan(pathStart, std::min<std::size_t>(entry.pathLength, size - pathStart));
         const std::string storedPath(path.begin(), path.end());
         for (const bool flat : {false, true}) {
-            if (const auto target = formats::ExtractionTarget(kTargetDir, storedPath, entry, flat)) {
+            if (const auto target =
+                    formats::ExtractionTarget(kTargetDir, storedPath, entry, flat)) {
                 CheckTarget(*target);
             }
         }

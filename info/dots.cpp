@@ -35,8 +35,8 @@ bool OnScreen(std::int16_t sx, std::int16_t sy) {
 }
 
 void Plot(vga::Machine& machine, std::int16_t sx, std::int16_t sy, std::uint8_t colour) {
-    machine.writeMemory(vga::kGraphicsSegment, static_cast<std::uint16_t>((sy + 100) * 320 + sx + 160),
-                        colour);
+    machine.writeMemory(vga::kGraphicsSegment,
+                        static_cast<std::uint16_t>((sy + 100) * 320 + sx + 160), colour);
 }
 
 }  // namespace
@@ -46,7 +46,8 @@ ScreenPoint ProjectDot(double x2, double y3, double d) {
     if (denominator == 0) return {kOffScreen, kOffScreen};
     const double sx = std::round(-kEyeDistance * x2 / denominator);
     const double sy = std::round(-kEyeDistance * y3 / denominator);
-    if (!(std::fabs(sx) < kOffScreen && std::fabs(sy) < kOffScreen)) return {kOffScreen, kOffScreen};
+    if (!(std::fabs(sx) < kOffScreen && std::fabs(sy) < kOffScreen))
+        return {kOffScreen, kOffScreen};
     return {static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
 }
 
@@ -85,7 +86,10 @@ void DotsDemo(Viewer& viewer) {
             if (OnScreen(sx[i], sy[i])) {
                 // The grey ramp of the standard palette: nearer dots are brighter.
                 const double shade = 31 + std::round(d / 7);
-                Plot(machine, sx[i], sy[i], static_cast<std::uint8_t>(shade > 31 ? 31 : shade < 16 ? 16 : shade));
+                Plot(machine, sx[i], sy[i],
+                     static_cast<std::uint8_t>(shade > 31   ? 31
+                                               : shade < 16 ? 16
+                                                            : shade));
             }
             dots[i].z = static_cast<std::int16_t>(dots[i].z + 5 > 125 ? -125 : dots[i].z + 5);
         }

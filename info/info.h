@@ -23,7 +23,7 @@ inline constexpr unsigned kFadeDelayMs = 10;
 // The state of the viewer module: scroll position, saved palette, cursor.
 struct Viewer {
     vga::Machine& vga;
-    std::int16_t scrollPos = 0;         // scan lines scrolled up; 0 shows rows 1 to 25
+    std::int16_t scrollPos = 0;  // scan lines scrolled up; 0 shows rows 1 to 25
     std::uint16_t defaultStep = kLineStep;
     std::uint16_t currentStep = kLineStep;
     std::int16_t horizontalOffset = 0;  // pixels; always 0

@@ -12,7 +12,7 @@ constexpr int kColumns = 80;
 constexpr int kRows = 97;
 
 // Attributes of the page.
-constexpr std::uint8_t kBody = 15;         // white on black
+constexpr std::uint8_t kBody = 15;  // white on black
 constexpr std::uint8_t kLightBlue = 9;
 constexpr std::uint8_t kGrey = 7;
 constexpr std::uint8_t kLightCyan = 11;
@@ -187,7 +187,8 @@ constexpr int kBoxLeft = 4, kBoxRight = 70;
 constexpr void DrawBox(Page& page) {
     for (int row = 91; row <= 97; ++row) {
         const bool edge = row == 91 || row == 97;
-        page.fill(row, kBoxLeft + 1, kBoxRight - 1, edge ? 0xCD : ' ', edge ? kWhiteOnBlue : kSolidBlue);
+        page.fill(row, kBoxLeft + 1, kBoxRight - 1, edge ? 0xCD : ' ',
+                  edge ? kWhiteOnBlue : kSolidBlue);
         page.text(row, kBoxLeft, kWhiteOnBlue, row == 91 ? "╔" : row == 97 ? "╚" : "║");
         page.text(row, kBoxRight, kWhiteOnBlue, row == 91 ? "╗" : row == 97 ? "╝" : "║");
     }
@@ -210,19 +211,26 @@ constexpr Page ComposePage() {
 
     page.heading(27, "Willkommen bei Hyperbale");
     page.text(29, 2, kBody, "Hyperbale packt Dateien in Archive mit der Endung .HBX, zeigt ihren");
-    page.text(30, 2, kBody, "Inhalt, prüft sie und entpackt sie wieder. Zu jedem Archiv und zu jeder");
+    page.text(30, 2, kBody,
+              "Inhalt, prüft sie und entpackt sie wieder. Zu jedem Archiv und zu jeder");
     page.text(31, 2, kBody, "Datei gehört ein Kommentar, Einträge lassen sich mit einem Paßwort");
-    page.text(32, 2, kBody, "schützen, große Archive verteilt Hyperbale auf mehrere Disketten, und auf");
+    page.text(32, 2, kBody,
+              "schützen, große Archive verteilt Hyperbale auf mehrere Disketten, und auf");
     page.text(33, 2, kBody, "Wunsch wird aus einem Archiv ein Programm, das sich selbst entpackt.");
 
     page.heading(35, "So arbeitet Hyperbale");
-    page.text(37, 2, kBody, "Die Oberfläche hbx zeigt ein Verzeichnisfenster und ein Archivfenster mit");
-    page.text(38, 2, kBody, "Menüs, Dialogen und einem Textbetrachter. Was gepackt oder entpackt werden");
-    page.text(39, 2, kBody, "soll, übergibt sie dem Packer hbxengine, der den Auftrag mit einer eigenen");
-    page.text(40, 2, kBody, "Fortschrittsanzeige erledigt. Das Startprogramm hbxrun wechselt zwischen");
+    page.text(37, 2, kBody,
+              "Die Oberfläche hbx zeigt ein Verzeichnisfenster und ein Archivfenster mit");
+    page.text(38, 2, kBody,
+              "Menüs, Dialogen und einem Textbetrachter. Was gepackt oder entpackt werden");
+    page.text(39, 2, kBody,
+              "soll, übergibt sie dem Packer hbxengine, der den Auftrag mit einer eigenen");
+    page.text(40, 2, kBody,
+              "Fortschrittsanzeige erledigt. Das Startprogramm hbxrun wechselt zwischen");
     page.text(41, 2, kBody, "beiden, bis Sie die Oberfläche verlassen.");
     page.text(43, 2, kGrey, "Gepackt wird mit einem Fenster von 64006 Bytes in Huffman-codierten");
-    page.text(44, 2, kGrey, "Blöcken zu höchstens 32000 Bytes. Fünf Methoden wägen Geschwindigkeit,");
+    page.text(44, 2, kGrey,
+              "Blöcken zu höchstens 32000 Bytes. Fünf Methoden wägen Geschwindigkeit,");
     page.text(45, 2, kGrey, "Speicherbedarf und Stärke gegeneinander ab:");
 
     DrawTable(page);

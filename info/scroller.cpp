@@ -72,7 +72,8 @@ void ScrollerDemo(Viewer& viewer) {
             for (int l = 0; l < kMatrixColumns; ++l) {
                 for (int k = 0; k < kMatrixRows; ++k) {
                     machine.writeMemory(vga::kGraphicsSegment, offset[l][k], 0);
-                    const int row = 5 * k + wave[static_cast<std::uint16_t>(phase + l + 3 * k) % 255];
+                    const int row =
+                        5 * k + wave[static_cast<std::uint16_t>(phase + l + 3 * k) % 255];
                     const int column = 5 * l + wave[static_cast<std::uint16_t>(k + l) % 255] - 100;
                     offset[l][k] = static_cast<std::uint16_t>(row * 320 + column);
                     machine.writeMemory(vga::kGraphicsSegment, offset[l][k], colour[l][k]);

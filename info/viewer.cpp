@@ -37,26 +37,26 @@ PageEnd KeyLoop(Viewer& viewer) {
         if (!viewer.vga.keyCodeWaiting()) continue;
         // Each code on its own: an extended key's leading 0 does nothing, its scan code acts.
         switch (UpCase(viewer.vga.readKeyCode())) {
-        case 27:
-            FadeOut(viewer, kFadeDelayMs);
-            ResetScroll(viewer);
-            SetCharWidth(viewer, 9);
-            RestoreCursor(viewer);
-            return PageEnd::Esc;
-        case 72:
-            SetSteps(viewer, kLineStep);
-            LineUp(viewer, 0);
-            break;
-        case 80:
-            SetSteps(viewer, kLineStep);
-            LineDown(viewer, kMaxScrollPos);
-            break;
-        case 73: PageUp(viewer, kPageStep, 0); break;
-        case 81: PageDown(viewer, kPageStep, kMaxScrollPos); break;
-        case 59: FadeOut(viewer, kFadeDelayMs); return PageEnd::Dots;
-        case 60: FadeOut(viewer, kFadeDelayMs); return PageEnd::Scroller;
-        case 61: FadeOut(viewer, kFadeDelayMs); return PageEnd::Floor;
-        default: break;
+            case 27:
+                FadeOut(viewer, kFadeDelayMs);
+                ResetScroll(viewer);
+                SetCharWidth(viewer, 9);
+                RestoreCursor(viewer);
+                return PageEnd::Esc;
+            case 72:
+                SetSteps(viewer, kLineStep);
+                LineUp(viewer, 0);
+                break;
+            case 80:
+                SetSteps(viewer, kLineStep);
+                LineDown(viewer, kMaxScrollPos);
+                break;
+            case 73: PageUp(viewer, kPageStep, 0); break;
+            case 81: PageDown(viewer, kPageStep, kMaxScrollPos); break;
+            case 59: FadeOut(viewer, kFadeDelayMs); return PageEnd::Dots;
+            case 60: FadeOut(viewer, kFadeDelayMs); return PageEnd::Scroller;
+            case 61: FadeOut(viewer, kFadeDelayMs); return PageEnd::Floor;
+            default: break;
         }
     }
 }
@@ -164,7 +164,8 @@ void ResetScroll(Viewer& viewer) {
 }
 
 void LineDown(Viewer& viewer, std::int16_t max) {
-    viewer.scrollPos = static_cast<std::int16_t>(std::min<int>(viewer.scrollPos + viewer.currentStep, max));
+    viewer.scrollPos =
+        static_cast<std::int16_t>(std::min<int>(viewer.scrollPos + viewer.currentStep, max));
     ApplyScroll(viewer);
 }
 

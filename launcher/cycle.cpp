@@ -6,9 +6,7 @@
 namespace launcher {
 namespace {
 
-void Report(const std::string& text) {
-    std::fprintf(stderr, "hbxrun: %s\n", text.c_str());
-}
+void Report(const std::string& text) { std::fprintf(stderr, "hbxrun: %s\n", text.c_str()); }
 
 std::string Describe(const std::string& program, const ProgramEnd& end) {
     if (!end.started) return program + " konnte nicht gestartet werden";

@@ -91,13 +91,9 @@ std::optional<std::string> Install(const std::string& name, const std::string& p
 
 }  // namespace
 
-std::string UserConfigDir() {
-    return XdgDir("XDG_CONFIG_HOME", "/.config") + "/hyperbale";
-}
+std::string UserConfigDir() { return XdgDir("XDG_CONFIG_HOME", "/.config") + "/hyperbale"; }
 
-std::string UserWorkDir() {
-    return XdgDir("XDG_STATE_HOME", "/.local/state") + "/hyperbale/work";
-}
+std::string UserWorkDir() { return XdgDir("XDG_STATE_HOME", "/.local/state") + "/hyperbale/work"; }
 
 std::string OwnProgramDir() {
     std::array<char, 4096> path{};

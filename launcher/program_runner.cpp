@@ -52,9 +52,7 @@ TerminalKeeper::~TerminalKeeper() {
     SetHandler(SIGHUP, SIG_DFL);
 }
 
-int TerminalKeeper::StopSignal() {
-    return stopSignal;
-}
+int TerminalKeeper::StopSignal() { return stopSignal; }
 
 void TerminalKeeper::Restore(bool resetScreenModes) {
     if (!haveTerminal) return;
@@ -93,8 +91,7 @@ ProgramEnd TerminalKeeper::Run(const std::string& program, const std::vector<std
     ::sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0) return {false, 0, false};
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     runningChild = 0;
 
     ProgramEnd end;

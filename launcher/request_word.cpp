@@ -19,9 +19,7 @@ constexpr off_t kPasswordRecordOffset = formats::kPasswordRecord * kRecordSize;
 
 }  // namespace
 
-void MakeRequestFilePrivate(const std::string& path) {
-    ::chmod(path.c_str(), 0600);
-}
+void MakeRequestFilePrivate(const std::string& path) { ::chmod(path.c_str(), 0600); }
 
 std::optional<std::string> ReadRequestWord(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

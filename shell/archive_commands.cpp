@@ -7,9 +7,6 @@
 #include "common/screen.h"
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
-#include "tv/application.h"
-#include "tv/dialogs.h"
-#include "tv/filedialogs.h"
 #include "shell/archive_file.h"
 #include "shell/archive_window.h"
 #include "shell/commands.h"
@@ -18,6 +15,9 @@
 #include "shell/file_copy.h"
 #include "shell/input_dialogs.h"
 #include "shell/shell_files.h"
+#include "tv/application.h"
+#include "tv/dialogs.h"
+#include "tv/filedialogs.h"
 
 namespace shell {
 namespace {
@@ -54,13 +54,9 @@ constexpr ExtractingCommand kExtractingCommands[] = {
     {cmTest, "test", false},
 };
 
-void Inform(const std::string& cp437) {
-    tv::messageBox(cp437, tv::mfInformation | tv::mfOKButton);
-}
+void Inform(const std::string& cp437) { tv::messageBox(cp437, tv::mfInformation | tv::mfOKButton); }
 
-void ShowError(const std::string& cp437) {
-    tv::messageBox(cp437, tv::mfError | tv::mfOKButton);
-}
+void ShowError(const std::string& cp437) { tv::messageBox(cp437, tv::mfError | tv::mfOKButton); }
 
 // A status box over the windows as they are now (a dialog just closed is gone first).
 void ShowStatus(std::string_view text) {

@@ -44,17 +44,11 @@ std::string FormatArchiveEntryLine(const formats::EntryHeader& header, std::uint
     return line + " " + RightAligned(offset, kOffsetWidth);
 }
 
-bool IsContinuationLine(std::string_view line) {
-    return Field(line, 73, 1) == "P";
-}
+bool IsContinuationLine(std::string_view line) { return Field(line, 73, 1) == "P"; }
 
-std::uint32_t ArchiveLineSize(std::string_view line) {
-    return FieldDigits(line, 16, 9);
-}
+std::uint32_t ArchiveLineSize(std::string_view line) { return FieldDigits(line, 16, 9); }
 
-std::string_view ArchiveLineDate(std::string_view line) {
-    return Field(line, 45, 8);
-}
+std::string_view ArchiveLineDate(std::string_view line) { return Field(line, 45, 8); }
 
 std::string OffsetField(std::string_view line) {
     return std::string(line.substr(line.size() > kOffsetWidth ? line.size() - kOffsetWidth : 0));

@@ -2,13 +2,13 @@
 
 #include "common/io_errors.h"
 #include "common/screen.h"
-#include "tv/application.h"
-#include "tv/dialogs.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
 #include "shell/columns.h"
 #include "shell/entry_line.h"
 #include "shell/info_line.h"
+#include "tv/application.h"
+#include "tv/dialogs.h"
 
 namespace shell {
 namespace {
@@ -119,9 +119,7 @@ std::vector<std::string> TArchiveWindow::MarkedOffsets() const {
     return offsets;
 }
 
-bool TArchiveWindow::Markable(std::string_view line) const {
-    return !IsContinuationLine(line);
-}
+bool TArchiveWindow::Markable(std::string_view line) const { return !IsContinuationLine(line); }
 
 bool TArchiveWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
     return ToSortableDate(ArchiveLineDate(line)) >= today;

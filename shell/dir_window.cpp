@@ -5,10 +5,10 @@
 #include "common/screen.h"
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
-#include "tv/dialogs.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"
+#include "tv/dialogs.h"
 
 namespace shell {
 namespace {
@@ -61,9 +61,7 @@ void ForEachFound(const std::string& pattern, std::uint8_t attributes, Visit vis
     }
 }
 
-bool TwoColumns(const ShellState& state) {
-    return (state.twoColumnFlags & kDirTwoColumns) != 0;
-}
+bool TwoColumns(const ShellState& state) { return (state.twoColumnFlags & kDirTwoColumns) != 0; }
 
 }  // namespace
 
@@ -94,11 +92,10 @@ void TDirWindow::ReadDirectory() {
     const auto add = [&](const dos::SearchRec& found) {
         std::string line = FormatDirEntryLine(ToFoundEntry(found));
         ChargeLine(line);
-        InsertSorted(lines, std::move(line),
-                     [this](const std::string& existing, const std::string& added) {
-                         return CompareDirLines(existing, added, state_.sortKey,
-                                                state_.sortDescending != 0);
-                     });
+        InsertSorted(
+            lines, std::move(line), [this](const std::string& existing, const std::string& added) {
+                return CompareDirLines(existing, added, state_.sortKey, state_.sortDescending != 0);
+            });
     };
     bool lowMemory = false;
     const auto memoryLeft = [&lowMemory] {
@@ -185,9 +182,7 @@ const std::string* TDirWindow::FocusedEntry() const {
     return &list_->items()[static_cast<std::size_t>(list_->focused)];
 }
 
-std::string TDirWindow::PathOf(const std::string& name) const {
-    return SearchPrefix() + name;
-}
+std::string TDirWindow::PathOf(const std::string& name) const { return SearchPrefix() + name; }
 
 void TDirWindow::DirForward() {
     if (list_->range == 0) return;
@@ -218,9 +213,7 @@ void TDirWindow::DirBack() {
     ShowDirectory(index);
 }
 
-void TDirWindow::DirectoryChanged() {
-    ShowDirectory(0);
-}
+void TDirWindow::DirectoryChanged() { ShowDirectory(0); }
 
 void TDirWindow::ShowDirectory(std::uint16_t focus) {
     state_.dirFocus = focus;
@@ -229,9 +222,7 @@ void TDirWindow::ShowDirectory(std::uint16_t focus) {
     drawView();
 }
 
-bool TDirWindow::IsFileLine(std::string_view line) const {
-    return !IsDirectoryLine(line);
-}
+bool TDirWindow::IsFileLine(std::string_view line) const { return !IsDirectoryLine(line); }
 
 bool TDirWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
     return IsFileLine(line) && ToSortableDate(Field(line, 30, 8)) == today;
@@ -243,9 +234,7 @@ void TDirWindow::handleEvent(tv::TEvent& event) {
     switch (event.message.command) {
         case cmDirForward: DirForward(); break;
         case cmDirBack: DirBack(); break;
-        case cmSelectAllEntries:
-            MarkLines([](std::string_view, int) { return true; }, true);
-            break;
+        case cmSelectAllEntries: MarkLines([](std::string_view, int) { return true; }, true); break;
         default: return;  // the commands of the later file, comment and print work
     }
     clearEvent(event);

@@ -82,13 +82,9 @@ std::string AttributeText(std::uint8_t attributes) {
             (attributes & kAttrReadOnly) ? 'R' : '.', (attributes & kAttrArchive) ? 'A' : '.'};
 }
 
-bool IsDirectoryLine(std::string_view line) {
-    return Field(line, 16, 5) == "<DIR>";
-}
+bool IsDirectoryLine(std::string_view line) { return Field(line, 16, 5) == "<DIR>"; }
 
-bool IsMarked(std::string_view line, char markChar) {
-    return !line.empty() && line[0] == markChar;
-}
+bool IsMarked(std::string_view line, char markChar) { return !line.empty() && line[0] == markChar; }
 
 void ToggleMark(std::string& line, char markChar) {
     SetMark(line, markChar, !IsMarked(line, markChar));
@@ -104,9 +100,7 @@ std::string EntryName(std::string_view line) {
     return name;
 }
 
-std::uint32_t LineSize(std::string_view line) {
-    return FieldDigits(line, 15, 9);
-}
+std::uint32_t LineSize(std::string_view line) { return FieldDigits(line, 15, 9); }
 
 std::string ToSortableDate(std::string_view date) {
     const std::size_t first = date.find('/');

@@ -97,9 +97,7 @@ void TFileViewer::draw() {
     }
 }
 
-bool TFileViewer::valid(std::uint16_t command) {
-    return command != tv::cmValid || valid_;
-}
+bool TFileViewer::valid(std::uint16_t command) { return command != tv::cmValid || valid_; }
 
 TFileViewerWindow::TFileViewerWindow(const tv::TRect& desktop, const std::string& fileName)
     : TWindow(desktop, fileName, tv::wnNoNumber) {

@@ -7,9 +7,7 @@ namespace shell {
 TInfoLine::TInfoLine(const tv::TRect& bounds, std::string text, char windowColor)
     : TView(bounds), text_(std::move(text)), palette_{windowColor} {}
 
-void TInfoLine::setText(std::string text) {
-    text_ = std::move(text);
-}
+void TInfoLine::setText(std::string text) { text_ = std::move(text); }
 
 void TInfoLine::draw() {
     tv::TDrawBuffer buffer;
@@ -19,8 +17,6 @@ void TInfoLine::draw() {
     writeLine(0, 0, size.x, 1, buffer);
 }
 
-tv::TPalette TInfoLine::getPalette() const {
-    return tv::TPalette(palette_, 1);
-}
+tv::TPalette TInfoLine::getPalette() const { return tv::TPalette(palette_, 1); }
 
 }  // namespace shell

@@ -22,11 +22,14 @@ struct InputDialogForm {
     bool masked;
 };
 
-constexpr InputDialogForm kPasswordDialog = {
-    "Passwort setzen", "~P~asswort", {2, 2, 12, 3}, {3, 3, 17, 4}, kPasswordLimit, true};
-constexpr InputDialogForm kTargetDirDialog = {
-    "Wohin sollen die Dateien", "~Z~ielverzeichnis", {2, 2, 20, 3}, {3, 3, 33, 4},
-    kTargetDirLimit, false};
+constexpr InputDialogForm kPasswordDialog = {"Passwort setzen", "~P~asswort",   {2, 2, 12, 3},
+                                             {3, 3, 17, 4},     kPasswordLimit, true};
+constexpr InputDialogForm kTargetDirDialog = {"Wohin sollen die Dateien",
+                                              "~Z~ielverzeichnis",
+                                              {2, 2, 20, 3},
+                                              {3, 3, 33, 4},
+                                              kTargetDirLimit,
+                                              false};
 
 // Runs the dialog on `text`; on OK `text` holds the input.
 bool RunInputDialog(const InputDialogForm& form, std::string& text) {

@@ -1,12 +1,12 @@
 #include "shell/marking_window.h"
 
 #include "common/screen.h"
-#include "tv/dialogs.h"
-#include "tv/scroll.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"
 #include "shell/info_line.h"
+#include "tv/dialogs.h"
+#include "tv/scroll.h"
 
 namespace shell {
 namespace {
@@ -21,12 +21,10 @@ constexpr std::uint32_t kListMemoryBlock = 4096;
 TMarkListBox::TMarkListBox(const tv::TRect& bounds, int numCols, tv::TScrollBar* vScrollBar)
     : TListBox(bounds, numCols, vScrollBar) {}
 
-tv::TPalette TMarkListBox::getPalette() const {
-    return "\x06\x06\x07\x01\x02";
-}
+tv::TPalette TMarkListBox::getPalette() const { return "\x06\x06\x07\x01\x02"; }
 
-TMarkingWindow::TMarkingWindow(const tv::TRect& bounds, const std::string& title,
-                               ShellState& state, char markChar, const MarkingLayout& layout,
+TMarkingWindow::TMarkingWindow(const tv::TRect& bounds, const std::string& title, ShellState& state,
+                               char markChar, const MarkingLayout& layout,
                                const std::string& headerCp437, int columns)
     : TWindow(bounds, title, tv::wnNoNumber), state_(state), markChar_(markChar), layout_(layout) {
     flags = 0;
@@ -47,9 +45,7 @@ void TMarkingWindow::ClearList() {
     charged_ = 0;
 }
 
-bool TMarkingWindow::ListMemoryLeft() {
-    return dos::MaxAvail() >= kListMemoryReserve;
-}
+bool TMarkingWindow::ListMemoryLeft() { return dos::MaxAvail() >= kListMemoryReserve; }
 
 void TMarkingWindow::ReportListMemoryLow() {
     tv::messageBox(common::Cp437("Nicht genügend Speicher für die Eintragsliste"),
@@ -101,10 +97,10 @@ void TMarkingWindow::MarkLines(const std::function<bool(std::string_view line, i
 
 void TMarkingWindow::draw() {
     pathLine_->setText(std::string(layout_.pathLabel) + LeftAligned(ShownPath(), 70) + " ");
-    counterLine_->setText(std::string(layout_.counterIndent, ' ') + "selektierte Dateien: " +
-                          LeftAligned(std::to_string(state_.selectedCount), 5) +
-                          "        selektierte Bytes: " +
-                          LeftAligned(std::to_string(state_.selectedBytes), 9));
+    counterLine_->setText(
+        std::string(layout_.counterIndent, ' ') +
+        "selektierte Dateien: " + LeftAligned(std::to_string(state_.selectedCount), 5) +
+        "        selektierte Bytes: " + LeftAligned(std::to_string(state_.selectedBytes), 9));
     TWindow::draw();
 }
 

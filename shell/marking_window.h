@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/dos/process.h"
+#include "shell/shell_state.h"
 #include "tv/lists.h"
 #include "tv/window.h"
-#include "shell/shell_state.h"
 
 namespace shell {
 
@@ -84,8 +84,7 @@ protected:
 
     // Sets or clears the mark of every markable line for which `wanted` holds, then counts and
     // redraws; an empty list stays as it is.
-    void MarkLines(const std::function<bool(std::string_view line, int index)>& wanted,
-                   bool mark);
+    void MarkLines(const std::function<bool(std::string_view line, int index)>& wanted, bool mark);
 
     ShellState& state_;
     TMarkListBox* list_ = nullptr;

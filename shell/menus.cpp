@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "common/screen.h"
-#include "tv/events.h"
 #include "shell/commands.h"
+#include "tv/events.h"
 
 namespace shell {
 namespace {

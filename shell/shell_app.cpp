@@ -2,9 +2,6 @@
 
 #include "common/io_errors.h"
 #include "formats/request_file.h"
-#include "tv/editor.h"
-#include "tv/filedialogs.h"
-#include "tv/memory.h"
 #include "shell/archive_commands.h"
 #include "shell/archive_file.h"
 #include "shell/archive_window.h"
@@ -14,6 +11,9 @@
 #include "shell/file_viewer.h"
 #include "shell/menus.h"
 #include "shell/shell_files.h"
+#include "tv/editor.h"
+#include "tv/filedialogs.h"
+#include "tv/memory.h"
 
 namespace shell {
 namespace {
@@ -34,12 +34,8 @@ ShellPaths ShellPaths::FromArguments(const char* const* argv) {
 std::string ShellPaths::RequestFile() const {
     return workDir + std::string(formats::kRequestFileName);
 }
-std::string ShellPaths::ConfigFile() const {
-    return programDir + "HBX.CFG";
-}
-std::string ShellPaths::HelpFile() const {
-    return programDir + "HBX.HLP";
-}
+std::string ShellPaths::ConfigFile() const { return programDir + "HBX.CFG"; }
+std::string ShellPaths::HelpFile() const { return programDir + "HBX.HLP"; }
 
 FrameworkSettings::FrameworkSettings() {
     tv::setHeapLimit(kHeapParagraphs);
@@ -47,8 +43,7 @@ FrameworkSettings::FrameworkSettings() {
 }
 
 TShellApp::TShellApp(ShellPaths paths)
-    : TApplication(MakeShellStatusLine, MakeShellMenuBar),
-      paths_(std::move(paths)),
+    : TApplication(MakeShellStatusLine, MakeShellMenuBar), paths_(std::move(paths)),
       state_(DefaultShellState(paths_.startDir)) {
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tv/application.h"
 #include "shell/shell_state.h"
+#include "tv/application.h"
 
 namespace shell {
 

@@ -16,9 +16,11 @@ namespace stub {
 namespace {
 
 constexpr std::string_view kBanner = "Hyperbale 2.0 - Selbstentpacker";
-constexpr std::string_view kNotice = "Aufruf: NAME [Zielverzeichnis]  (ohne: aktuelles Verzeichnis)";
+constexpr std::string_view kNotice =
+    "Aufruf: NAME [Zielverzeichnis]  (ohne: aktuelles Verzeichnis)";
 constexpr std::string_view kTitleLine = "Hyperbale 2.0  Selbstentpackendes Archiv";
-constexpr std::string_view kArchiveLine = "               -=> HBX 2.0 Selbstentpackendes Archiv <=-";
+constexpr std::string_view kArchiveLine =
+    "               -=> HBX 2.0 Selbstentpackendes Archiv <=-";
 constexpr std::string_view kQuestion = "Entpacken starten (J/n): ";
 constexpr std::string_view kPressAKey = "Drücken Sie eine Taste um fortzufahren ";
 constexpr std::uint8_t kPressAKeyColor = 135;  // light grey blinking on black
@@ -59,8 +61,8 @@ std::string ChooseTargetDir() {
     if (dos::ParamCount() < 1) return current;
     const std::string wanted = dos::ParamStr(1);
     if (dos::ChangeDirectory(wanted) != dos::errNone) return current;
-    common::CheckIO(dos::ChangeDirectory(current.size() > 3 ? current.substr(0, current.size() - 1)
-                                                            : current));
+    common::CheckIO(
+        dos::ChangeDirectory(current.size() > 3 ? current.substr(0, current.size() - 1) : current));
     std::string full;
     if (dos::ExpandPath(wanted, full) != dos::errNone) return current;
     return WithBackslash(full);
@@ -81,7 +83,8 @@ void DrawScreen(engine::EngineState& state) {
     engine::ShowTitle(state, kStubTitle);
 }
 
-void Extract(engine::EngineState& state, std::uint32_t fileSize, const formats::ArchiveHeader& header) {
+void Extract(engine::EngineState& state, std::uint32_t fileSize,
+             const formats::ArchiveHeader& header) {
     if (codec::codecSetUp(state.codecBuffers, state.operation, codec::CompressionMethod::Normal) !=
         codec::CodecOk) {
         common::MessageBoxWait(common::Cp437(" Nicht genügend Speicher "));

@@ -12,7 +12,8 @@
 
 namespace stub {
 
-inline constexpr std::array<std::uint8_t, 8> kStubLengthMarker = {'H', 'B', 'X', 'S', 'T', 'U', 'B', 0xA7};
+inline constexpr std::array<std::uint8_t, 8> kStubLengthMarker = {'H', 'B', 'X', 'S',
+                                                                  'T', 'U', 'B', 0xA7};
 inline constexpr std::size_t kStubLengthRecordSize = kStubLengthMarker.size() + 4;
 
 // The patched value; 0 in a program that missed the step after linking.

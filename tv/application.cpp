@@ -41,8 +41,7 @@ void TDeskTop::handleEvent(TEvent& event) {
         for (TView* v : children())
             if ((v->options & ofSelectable) && (v->state & sfVisible)) windows.push_back(v);
         if (windows.size() > 1) {
-            if (event.message.command == cmNext)
-                windows.front()->select();
+            if (event.message.command == cmNext) windows.front()->select();
             else {
                 TView* top = windows.back();
                 auto owned = remove(top);

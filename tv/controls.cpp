@@ -192,16 +192,12 @@ void TInputLine::handleEvent(TEvent& event) {
                 selStart = selEnd = 0;
                 break;
             case kbBack:
-                if (selStart < selEnd)
-                    deleteSelection();
-                else if (curPos > 0)
-                    data.erase(static_cast<std::size_t>(--curPos), 1);
+                if (selStart < selEnd) deleteSelection();
+                else if (curPos > 0) data.erase(static_cast<std::size_t>(--curPos), 1);
                 break;
             case kbDel:
-                if (selStart < selEnd)
-                    deleteSelection();
-                else if (curPos < length)
-                    data.erase(static_cast<std::size_t>(curPos), 1);
+                if (selStart < selEnd) deleteSelection();
+                else if (curPos < length) data.erase(static_cast<std::size_t>(curPos), 1);
                 break;
             case kbIns: setState(sfCursorIns, !(state & sfCursorIns)); break;
             case kbCtrlY:
@@ -225,10 +221,7 @@ void TInputLine::handleEvent(TEvent& event) {
 // ---- TButton -------------------------------------------------------------------------------
 
 TButton::TButton(const TRect& bounds, std::string title, std::uint16_t command, std::uint8_t flags)
-    : TView(bounds),
-      title(std::move(title)),
-      command(command),
-      flags(flags),
+    : TView(bounds), title(std::move(title)), command(command), flags(flags),
       amDefault((flags & bfDefault) != 0) {
     options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
     eventMask |= evBroadcast;
@@ -262,10 +255,8 @@ void TButton::draw() {
 }
 
 void TButton::press() {
-    if (flags & bfBroadcast)
-        message(owner, evBroadcast, command, this);
-    else
-        putEvent(TEvent::command(command, this));
+    if (flags & bfBroadcast) message(owner, evBroadcast, command, this);
+    else putEvent(TEvent::command(command, this));
 }
 
 void TButton::makeDefault(bool enable) {

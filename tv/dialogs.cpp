@@ -29,10 +29,8 @@ void TDialog::handleEvent(TEvent& event) {
             clearEvent(event);
             // The focused button, or else the default one.
             auto* button = dynamic_cast<TButton*>(current);
-            if (button && !(button->state & sfDisabled))
-                button->press();
-            else
-                message(this, evBroadcast, cmDefault, nullptr);
+            if (button && !(button->state & sfDisabled)) button->press();
+            else message(this, evBroadcast, cmDefault, nullptr);
         }
     } else if (event.what == evCommand) {
         switch (event.message.command) {

@@ -205,10 +205,8 @@ void TEditor::textChanged() {
 }
 
 void TEditor::updateCommands() {
-    if (state & sfActive)
-        enableCommands(editingCommands);
-    else
-        disableCommands(editingCommands);
+    if (state & sfActive) enableCommands(editingCommands);
+    else disableCommands(editingCommands);
 }
 
 void TEditor::setState(std::uint16_t flag, bool enable) {
@@ -421,16 +419,14 @@ bool TEditor::handleKey(std::uint16_t key, bool shifted) {
         case kbCtrlDel: deleteSelect(); return true;
         case kbEnter: insertText("\r\n", false); return true;
         case kbBack:
-            if (hasSelection())
-                deleteSelect();
+            if (hasSelection()) deleteSelect();
             else if (curPtr > 0) {
                 deleteRange(stepBack(curPtr), curPtr);
                 textChanged();
             }
             return true;
         case kbDel:
-            if (hasSelection())
-                deleteSelect();
+            if (hasSelection()) deleteSelect();
             else if (curPtr < buffer_.size()) {
                 deleteRange(curPtr, stepForward(curPtr));
                 textChanged();
@@ -613,21 +609,16 @@ bool TFileEditor::valid(std::uint16_t command) {
 void TFileEditor::updateCommands() {
     TEditor::updateCommands();
     const TCommandSet fileCommands{cmSave, cmSaveAs};
-    if (state & sfActive)
-        enableCommands(fileCommands);
-    else
-        disableCommands(fileCommands);
+    if (state & sfActive) enableCommands(fileCommands);
+    else disableCommands(fileCommands);
 }
 
 void TFileEditor::handleEvent(TEvent& event) {
     TEditor::handleEvent(event);
     if (event.what != evCommand || !(state & sfSelected)) return;
-    if (event.message.command == cmSave)
-        save();
-    else if (event.message.command == cmSaveAs)
-        saveAs();
-    else
-        return;
+    if (event.message.command == cmSave) save();
+    else if (event.message.command == cmSaveAs) saveAs();
+    else return;
     clearEvent(event);
 }
 

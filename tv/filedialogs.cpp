@@ -87,8 +87,7 @@ std::string fexpand(const std::string& path) {
 
 TFileDialog::TFileDialog(std::string wild, std::string title, std::string inputLabel,
                          std::uint16_t options, std::uint8_t historyId)
-    : TDialog(TRect(0, 0, 49, 19), std::move(title)),
-      wildCard(std::move(wild)),
+    : TDialog(TRect(0, 0, 49, 19), std::move(title)), wildCard(std::move(wild)),
       historyId_(historyId) {
     this->options |= ofCentered;
     fileName_ =

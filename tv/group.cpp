@@ -140,10 +140,8 @@ std::uint16_t TGroup::execute() {
 }
 
 void TGroup::endModal(std::uint16_t command) {
-    if (state & sfModal)
-        endState = command;
-    else
-        TView::endModal(command);
+    if (state & sfModal) endState = command;
+    else TView::endModal(command);
 }
 
 void TGroup::draw() {

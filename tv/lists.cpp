@@ -81,10 +81,8 @@ void TListViewer::draw() {
             const int item = col * size.y + row + topItem;
             const int x = col * colWidth;
             std::uint8_t color = normal;
-            if (active && item == focused && range > 0)
-                color = focusedColor;
-            else if (item < range && isSelected(item))
-                color = selectedColor;
+            if (active && item == focused && range > 0) color = focusedColor;
+            else if (item < range && isSelected(item)) color = selectedColor;
             b.moveChar(x, ' ', color, colWidth);
             if (item < range) {
                 std::string text = getText(item, colWidth + 1);
@@ -126,10 +124,8 @@ void TListViewer::handleEvent(TEvent& event) {
         do {
             const TPoint local = makeLocal(event.mouse.where);
             int item = itemAt(local);
-            if (item < 0 && local.y < 0)
-                item = focused - 1;
-            else if (item < 0 && local.y >= size.y)
-                item = focused + 1;
+            if (item < 0 && local.y < 0) item = focused - 1;
+            else if (item < 0 && local.y >= size.y) item = focused + 1;
             if (item >= 0) focusItemNum(item);
         } while (mouseEvent(event, evMouseMove | evMouseAuto));
         clearEvent(event);

@@ -78,10 +78,8 @@ std::uint16_t TMenuView::keyShortcut(std::uint16_t keyCode) const {
         const TMenu* m = todo.back();
         todo.pop_back();
         for (const auto& item : m->items) {
-            if (item.subMenu)
-                todo.push_back(item.subMenu.get());
-            else if (item.keyCode != kbNoKey && item.keyCode == keyCode)
-                return item.command;
+            if (item.subMenu) todo.push_back(item.subMenu.get());
+            else if (item.keyCode != kbNoKey && item.keyCode == keyCode) return item.command;
         }
     }
     return 0;
@@ -132,19 +130,15 @@ std::uint16_t TMenuView::execute() {
             const std::uint16_t command = openSubMenu(current_);
             if (command) return command;
             if (exitStep_ == closeAll) return 0;
-            if (exitStep_ != 0)
-                moveCurrent(exitStep_);
-            else
-                open = false;  // Esc in the box: the bar stays highlighted
+            if (exitStep_ != 0) moveCurrent(exitStep_);
+            else open = false;  // Esc in the box: the bar stays highlighted
             continue;
         }
         TEvent event;
         getEvent(event);
         Step step;
-        if (event.what == evKeyDown)
-            step = keyStep(event.keyDown.keyCode, open);
-        else if (event.what & (evMouseDown | evMouseUp))
-            step = mouseStep(event, open);
+        if (event.what == evKeyDown) step = keyStep(event.keyDown.keyCode, open);
+        else if (event.what & (evMouseDown | evMouseUp)) step = mouseStep(event, open);
         if (step.done) return step.command;
     }
 }
@@ -177,10 +171,8 @@ TMenuView::Step TMenuView::keyStep(std::uint16_t key, bool& open) {
             return {};
         case kbUp:
         case kbDown:
-            if (horizontal())
-                open = key == kbDown;
-            else
-                moveCurrent(key == kbUp ? -1 : 1);
+            if (horizontal()) open = key == kbDown;
+            else moveCurrent(key == kbUp ? -1 : 1);
             return {};
         case kbHome: current_ = 0; return {};
         case kbEnd: current_ = n - 1; return {};
@@ -202,10 +194,8 @@ TMenuView::Step TMenuView::mouseStep(const TEvent& event, bool& open) {
         if (event.what == evMouseUp) return {};
         // A click outside a box goes back to the bar (which may open another title); a
         // click anywhere else closes the whole menu.
-        if (parentMenu_ && parentMenu_->mouseInView(event.mouse.where))
-            putEvent(event);
-        else
-            exitStep_ = closeAll;
+        if (parentMenu_ && parentMenu_->mouseInView(event.mouse.where)) putEvent(event);
+        else exitStep_ = closeAll;
         return {true, 0};
     }
     const int index = itemAt(makeLocal(event.mouse.where));

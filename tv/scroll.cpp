@@ -45,8 +45,7 @@ void TScrollBar::draw() {
             cell.moveChar(0, b.cells()[y].ch, b.cells()[y].attr, 1);
             writeLine(0, y, 1, 1, cell);
         }
-    else
-        writeLine(0, 0, length, 1, b);
+    else writeLine(0, 0, length, 1, b);
 }
 
 void TScrollBar::setParams(int v, int min, int max, int pageStep, int arrowStep) {

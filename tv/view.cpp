@@ -11,7 +11,9 @@ constexpr std::uint8_t errorAttr = 0x4F;              // a colour index no palet
 TCommandSet standaloneCommands = TCommandSet::all();  // before an application exists
 
 // Like std::clamp, but defined when lo > hi (a view whose minimum exceeds its owner): lo wins.
-int bounded(int value, int lo, int hi) { return value > hi ? std::max(hi, lo) : std::max(value, lo); }
+int bounded(int value, int lo, int hi) {
+    return value > hi ? std::max(hi, lo) : std::max(value, lo);
+}
 
 TCommandSet& commandSet() {
     return TApplication::application ? TApplication::application->commands : standaloneCommands;
@@ -239,10 +241,8 @@ void TView::handleEvent(TEvent& event) {
 }
 
 void TView::getEvent(TEvent& event) {
-    if (owner)
-        owner->getEvent(event);
-    else
-        event.what = evNothing;
+    if (owner) owner->getEvent(event);
+    else event.what = evNothing;
 }
 
 void TView::putEvent(const TEvent& event) {
@@ -273,10 +273,8 @@ void TView::hide() { setState(sfVisible, false); }
 
 void TView::select() {
     if (!(options & ofSelectable) || !owner) return;
-    if (options & ofTopSelect)
-        makeFirst();
-    else
-        owner->setCurrent(this, normalSelect);
+    if (options & ofTopSelect) makeFirst();
+    else owner->setCurrent(this, normalSelect);
 }
 
 void TView::makeFirst() {
@@ -323,10 +321,8 @@ void TView::dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoi
         const TPoint startOrigin = origin, startSize = size;
         while (mouseEvent(event, evMouseMove | evMouseAuto)) {
             const TPoint d = event.mouse.where - start;
-            if (mode & dmDragMove)
-                moveGrow(startOrigin + d, startSize);
-            else
-                moveGrow(startOrigin, startSize + d);
+            if (mode & dmDragMove) moveGrow(startOrigin + d, startSize);
+            else moveGrow(startOrigin, startSize + d);
         }
     } else {
         const TRect saved = getBounds();
@@ -348,10 +344,8 @@ void TView::dragView(TEvent& event, std::uint8_t mode, const TRect& limits, TPoi
                     return;
                 default: continue;
             }
-            if (resize && (mode & dmDragGrow))
-                moveGrow(origin, s);
-            else if (!resize && (mode & dmDragMove))
-                moveGrow(p, size);
+            if (resize && (mode & dmDragGrow)) moveGrow(origin, s);
+            else if (!resize && (mode & dmDragMove)) moveGrow(p, size);
         }
     }
     setState(sfDragging, false);

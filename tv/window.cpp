@@ -196,10 +196,8 @@ void TWindow::handleEvent(TEvent& event) {
             case cmClose:
                 if (forMe && (flags & wfClose)) {
                     clearEvent(event);
-                    if (state & sfModal)
-                        putEvent(TEvent::command(cmCancel));
-                    else
-                        close();
+                    if (state & sfModal) putEvent(TEvent::command(cmCancel));
+                    else close();
                     return;
                 }
                 break;
@@ -235,10 +233,8 @@ void TWindow::setState(std::uint16_t flag, bool enable) {
         if (flags & (wfMove | wfGrow)) windowCommands.enable(cmResize);
         windowCommands.enable(cmNext);
         windowCommands.enable(cmPrev);
-        if (enable)
-            enableCommands(windowCommands);
-        else
-            disableCommands(windowCommands);
+        if (enable) enableCommands(windowCommands);
+        else disableCommands(windowCommands);
     }
 }
 

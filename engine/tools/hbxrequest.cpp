@@ -25,8 +25,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "hbxrequest: %s\nusage: hbxrequest FILE word=WORD [key=value]...\n",
-                 why);
+    std::fprintf(stderr, "hbxrequest: %s\nusage: hbxrequest FILE word=WORD [key=value]...\n", why);
     return 2;
 }
 
@@ -45,7 +44,8 @@ bool AddOffsetsOf(const std::string& hostArchive, formats::Request& request) {
         if (at >= size) return true;
         const auto start = static_cast<std::size_t>(at);
         const auto available = std::min(bytes.size() - start, formats::kEntryHeaderSize);
-        if (walk.Step(std::span(bytes).subspan(start, available), entry) != formats::WalkStep::Entry) {
+        if (walk.Step(std::span(bytes).subspan(start, available), entry) !=
+            formats::WalkStep::Entry) {
             return false;
         }
         if (!entry.skipped() && !entry.hasFlag(formats::efContinuation)) {
@@ -79,11 +79,14 @@ int main(int argc, char** argv) {
         else if (key == "delete") request.options.deleteAfter = Flag(value);
         else if (key == "password") request.password = value;
         else if (key == "comment") request.commentFile = value;
-        else if (key == "count") request.numbers.selectedCount = static_cast<std::uint16_t>(Number(value));
+        else if (key == "count")
+            request.numbers.selectedCount = static_cast<std::uint16_t>(Number(value));
         else if (key == "bytes") request.numbers.selectedBytes = Number(value);
-        else if (key == "hidden") request.numbers.fileTypeFlags = Flag(value) ? formats::kIncludeHiddenSystem : 0;
+        else if (key == "hidden")
+            request.numbers.fileTypeFlags = Flag(value) ? formats::kIncludeHiddenSystem : 0;
         else if (key == "file") request.workList.push_back(value);
-        else if (key == "offset") request.workList.push_back(formats::FormatOffsetRecord(Number(value)));
+        else if (key == "offset")
+            request.workList.push_back(formats::FormatOffsetRecord(Number(value)));
         else if (key == "offsets-of") {
             if (!AddOffsetsOf(value, request)) return Usage("cannot walk the archive");
         } else {
@@ -93,7 +96,7 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes = formats::EncodeRequestFile(request);
     const int fd = ::open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return Usage("cannot create the request file");
-    const bool written = ::fchmod(fd, 0600) == 0 &&
-                         ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const bool written = ::fchmod(fd, 0600) == 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                                        static_cast<ssize_t>(bytes.size());
     return ::close(fd) == 0 && written ? 0 : Usage("cannot write the request file");
 }

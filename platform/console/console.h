@@ -37,18 +37,32 @@ constexpr int kRows = 25;
 // Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink (shown on the
 // terminal as a bright background).
 struct Cell {
-  uint8_t ch = ' ';
-  uint8_t attr = 0x07;
-  friend bool operator==(const Cell&, const Cell&) = default;
+    uint8_t ch = ' ';
+    uint8_t attr = 0x07;
+    friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 enum Color : uint8_t {
-  Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
-  DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
+    Black,
+    Blue,
+    Green,
+    Cyan,
+    Red,
+    Magenta,
+    Brown,
+    LightGray,
+    DarkGray,
+    LightBlue,
+    LightGreen,
+    LightCyan,
+    LightRed,
+    LightMagenta,
+    Yellow,
+    White
 };
 constexpr uint8_t kBlink = 0x80;
 constexpr uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
-  return uint8_t((background & 0x07) << 4 | (foreground & 0x0F));
+    return uint8_t((background & 0x07) << 4 | (foreground & 0x0F));
 }
 
 // ---- CRT operations -----------------------------------------------------------------------
@@ -56,7 +70,9 @@ constexpr uint8_t MakeAttr(uint8_t foreground, uint8_t background) {
 // Output window, 1-based inclusive screen coordinates; an invalid rectangle is ignored.
 // Moves the cursor to the window's top left corner.
 void Window(int x1, int y1, int x2, int y2);
-struct WindowRect { int x1, y1, x2, y2; };
+struct WindowRect {
+    int x1, y1, x2, y2;
+};
 WindowRect CurrentWindow();
 
 // Cursor relative to the window (1-based); a position outside the window is ignored.
@@ -122,18 +138,50 @@ constexpr uint8_t AsciiOf(KeyCode key) { return uint8_t(key & 0xFF); }
 constexpr uint8_t ScanOf(KeyCode key) { return uint8_t(key >> 8); }
 
 enum : KeyCode {
-  kbEsc = 0x011B, kbEnter = 0x1C0D, kbCtrlEnter = 0x1C0A, kbTab = 0x0F09, kbShiftTab = 0x0F00,
-  kbBack = 0x0E08, kbCtrlBack = 0x0E7F, kbSpace = 0x3920,
-  kbUp = 0x4800, kbDown = 0x5000, kbLeft = 0x4B00, kbRight = 0x4D00,
-  kbHome = 0x4700, kbEnd = 0x4F00, kbPgUp = 0x4900, kbPgDn = 0x5100,
-  kbIns = 0x5200, kbDel = 0x5300,
-  kbCtrlUp = 0x8D00, kbCtrlDown = 0x9100, kbCtrlLeft = 0x7300, kbCtrlRight = 0x7400, kbCtrlHome = 0x7700, kbCtrlEnd = 0x7500,
-  kbCtrlPgUp = 0x8400, kbCtrlPgDn = 0x7600, kbCtrlIns = 0x9200, kbCtrlDel = 0x9300,
-  kbF1 = 0x3B00, kbF2 = 0x3C00, kbF3 = 0x3D00, kbF4 = 0x3E00, kbF5 = 0x3F00,
-  kbF6 = 0x4000, kbF7 = 0x4100, kbF8 = 0x4200, kbF9 = 0x4300, kbF10 = 0x4400,
-  kbF11 = 0x8500, kbF12 = 0x8600,
-  kbCtrlF4 = 0x6100,  // reserved: the disk-change key, never delivered (SetDiskChangeHook)
-  kbGrayMinus = 0x4A2D, kbGrayPlus = 0x4E2B, kbGrayStar = 0x372A,
+    kbEsc = 0x011B,
+    kbEnter = 0x1C0D,
+    kbCtrlEnter = 0x1C0A,
+    kbTab = 0x0F09,
+    kbShiftTab = 0x0F00,
+    kbBack = 0x0E08,
+    kbCtrlBack = 0x0E7F,
+    kbSpace = 0x3920,
+    kbUp = 0x4800,
+    kbDown = 0x5000,
+    kbLeft = 0x4B00,
+    kbRight = 0x4D00,
+    kbHome = 0x4700,
+    kbEnd = 0x4F00,
+    kbPgUp = 0x4900,
+    kbPgDn = 0x5100,
+    kbIns = 0x5200,
+    kbDel = 0x5300,
+    kbCtrlUp = 0x8D00,
+    kbCtrlDown = 0x9100,
+    kbCtrlLeft = 0x7300,
+    kbCtrlRight = 0x7400,
+    kbCtrlHome = 0x7700,
+    kbCtrlEnd = 0x7500,
+    kbCtrlPgUp = 0x8400,
+    kbCtrlPgDn = 0x7600,
+    kbCtrlIns = 0x9200,
+    kbCtrlDel = 0x9300,
+    kbF1 = 0x3B00,
+    kbF2 = 0x3C00,
+    kbF3 = 0x3D00,
+    kbF4 = 0x3E00,
+    kbF5 = 0x3F00,
+    kbF6 = 0x4000,
+    kbF7 = 0x4100,
+    kbF8 = 0x4200,
+    kbF9 = 0x4300,
+    kbF10 = 0x4400,
+    kbF11 = 0x8500,
+    kbF12 = 0x8600,
+    kbCtrlF4 = 0x6100,  // reserved: the disk-change key, never delivered (SetDiskChangeHook)
+    kbGrayMinus = 0x4A2D,
+    kbGrayPlus = 0x4E2B,
+    kbGrayStar = 0x372A,
 };
 // Function keys n = 1..12 plain and with a modifier; Alt with a letter or digit.
 KeyCode FunctionKey(int n);
@@ -146,11 +194,11 @@ KeyCode AltKey(char letterOrDigit);  // 0 when there is none
 enum : uint8_t { kShiftRight = 0x01, kShiftLeft = 0x02, kShiftCtrl = 0x04, kShiftAlt = 0x08 };
 constexpr uint8_t kShiftAny = kShiftRight | kShiftLeft;
 
-bool KeyPressed();           // a key (or the second code of an extended key) is waiting
-uint8_t ReadKey();           // CRT style: ASCII code; an extended key gives 0, then its scan code
-KeyCode ReadKeyWord();       // BIOS style: waits and returns the whole key word
+bool KeyPressed();      // a key (or the second code of an extended key) is waiting
+uint8_t ReadKey();      // CRT style: ASCII code; an extended key gives 0, then its scan code
+KeyCode ReadKeyWord();  // BIOS style: waits and returns the whole key word
 std::optional<KeyCode> PeekKeyWord();  // the waiting key word without taking it
-uint8_t ShiftState();        // modifiers of the last key read
+uint8_t ShiftState();                  // modifiers of the last key read
 
 // A line typed at the cursor, echoed in the text attribute, as a CRT read of a line: Backspace
 // takes back the last character, Esc the whole line, Enter ends it (the cursor goes to the
@@ -168,13 +216,13 @@ enum class EventKind : uint8_t { None, Key, MouseDown, MouseUp, MouseMove };
 enum : uint8_t { kMouseLeft = 0x01, kMouseRight = 0x02, kMouseMiddle = 0x04 };
 
 struct Event {
-  EventKind kind = EventKind::None;
-  KeyCode key = 0;         // Key
-  uint8_t shift = 0;       // Key: BIOS shift-state bits
-  int column = 0, row = 0; // mouse: 0-based cell
-  uint8_t buttons = 0;     // mouse: buttons held after the event
-  bool doubleClick = false;// MouseDown: second press at the same cell within a short time
-  friend bool operator==(const Event&, const Event&) = default;
+    EventKind kind = EventKind::None;
+    KeyCode key = 0;           // Key
+    uint8_t shift = 0;         // Key: BIOS shift-state bits
+    int column = 0, row = 0;   // mouse: 0-based cell
+    uint8_t buttons = 0;       // mouse: buttons held after the event
+    bool doubleClick = false;  // MouseDown: second press at the same cell within a short time
+    friend bool operator==(const Event&, const Event&) = default;
 };
 
 // Takes the next waiting event without waiting; false when there is none.
@@ -195,9 +243,9 @@ void Delay(unsigned ms);  // headless: virtual time, returns at once
 // Speaker on the terminal: HBX_SPEAKER=bell (default; one bell per tone) or off.
 
 struct Tone {
-  unsigned hz = 0;
-  unsigned ms = 0;  // Delay time while the tone sounded
-  friend bool operator==(const Tone&, const Tone&) = default;
+    unsigned hz = 0;
+    unsigned ms = 0;  // Delay time while the tone sounded
+    friend bool operator==(const Tone&, const Tone&) = default;
 };
 constexpr Tone kBellTone{800, 100};  // what BEL in Write sounds
 
@@ -227,15 +275,15 @@ std::string Utf8ToCp437(std::string_view utf8);
 // A scripted key (not "ahead") is pressed when the program waits for input with nothing
 // waiting. Ctrl-F4 in a script calls the disk-change hook as the real key does.
 struct ScriptItem {
-  enum class Kind : uint8_t { Input, Wait } kind = Kind::Input;
-  Event event;              // Input: a key or one mouse event
-  bool typedAhead = false;  // Input: "ahead:" key
-  unsigned waitMs = 0;      // Wait
-  friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
+    enum class Kind : uint8_t { Input, Wait } kind = Kind::Input;
+    Event event;              // Input: a key or one mouse event
+    bool typedAhead = false;  // Input: "ahead:" key
+    unsigned waitMs = 0;      // Wait
+    friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
 };
 struct KeyScript {
-  std::vector<ScriptItem> items;
-  std::string error;  // empty when the whole text parsed; else names the bad token
+    std::vector<ScriptItem> items;
+    std::string error;  // empty when the whole text parsed; else names the bad token
 };
 KeyScript ParseKeyScript(std::string_view text);
 

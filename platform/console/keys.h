@@ -18,8 +18,8 @@ uint8_t ShiftBits(Modifier modifier);
 Modifier FromXtermModifier(int parameter);
 
 struct NamedKey {
-  std::string_view name;
-  KeyCode plain, shift, ctrl, alt;  // 0: the combination does not exist
+    std::string_view name;
+    KeyCode plain, shift, ctrl, alt;  // 0: the combination does not exist
 };
 std::span<const NamedKey> NamedKeys();
 const NamedKey* FindNamedKey(std::string_view name);  // names compared without case

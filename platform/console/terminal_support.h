@@ -12,15 +12,15 @@ namespace console {
 
 // Colour indexes 0-15 of an attribute; blink is shown as a bright background.
 struct CellColours {
-  int foreground, background;
+    int foreground, background;
 };
 constexpr CellColours ColoursOf(uint8_t attr) {
-  return CellColours{attr & 0x0F, (attr >> 4 & 0x07) | ((attr & kBlink) ? 0x08 : 0)};
+    return CellColours{attr & 0x0F, (attr >> 4 & 0x07) | ((attr & kBlink) ? 0x08 : 0)};
 }
 // The PC's colour order (blue = 1) to the ANSI order (red = 1).
 constexpr int AnsiColour(int pcColour) {
-  constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kOrder[pcColour & 7] | (pcColour & 8);
+    constexpr int kOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kOrder[pcColour & 7] | (pcColour & 8);
 }
 
 // HBX_SPEAKER: "off" silences the speaker; anything else rings the bell once per tone.

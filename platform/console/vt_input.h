@@ -11,8 +11,8 @@
 namespace console {
 
 struct VtDecoded {
-  size_t consumed = 0;         // 0: the bytes begin a sequence that is not complete yet
-  std::optional<Event> event;  // none for sequences that mean no key (unknown, wheel)
+    size_t consumed = 0;         // 0: the bytes begin a sequence that is not complete yet
+    std::optional<Event> event;  // none for sequences that mean no key (unknown, wheel)
 };
 
 // Decodes the first key or mouse report in bytes (not empty). final: no more bytes will

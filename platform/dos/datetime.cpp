@@ -6,48 +6,49 @@
 namespace dos {
 
 std::uint32_t PackDateTime(const DateTime& dt) {
-  const std::uint32_t date = ((dt.year - 1980u) & 0x7F) << 9 | (dt.month & 0x0Fu) << 5 | (dt.day & 0x1Fu);
-  const std::uint32_t time = (dt.hour & 0x1Fu) << 11 | (dt.minute & 0x3Fu) << 5 | ((dt.second / 2u) & 0x1Fu);
-  return date << 16 | time;
+    const std::uint32_t date =
+        ((dt.year - 1980u) & 0x7F) << 9 | (dt.month & 0x0Fu) << 5 | (dt.day & 0x1Fu);
+    const std::uint32_t time =
+        (dt.hour & 0x1Fu) << 11 | (dt.minute & 0x3Fu) << 5 | ((dt.second / 2u) & 0x1Fu);
+    return date << 16 | time;
 }
 
 DateTime UnpackDateTime(std::uint32_t packed) {
-  const std::uint32_t date = packed >> 16, time = packed & 0xFFFF;
-  DateTime dt;
-  dt.year = static_cast<std::uint16_t>(1980 + (date >> 9));
-  dt.month = static_cast<std::uint8_t>((date >> 5) & 0x0F);
-  dt.day = static_cast<std::uint8_t>(date & 0x1F);
-  dt.hour = static_cast<std::uint8_t>(time >> 11);
-  dt.minute = static_cast<std::uint8_t>((time >> 5) & 0x3F);
-  dt.second = static_cast<std::uint8_t>((time & 0x1F) * 2);
-  return dt;
+    const std::uint32_t date = packed >> 16, time = packed & 0xFFFF;
+    DateTime dt;
+    dt.year = static_cast<std::uint16_t>(1980 + (date >> 9));
+    dt.month = static_cast<std::uint8_t>((date >> 5) & 0x0F);
+    dt.day = static_cast<std::uint8_t>(date & 0x1F);
+    dt.hour = static_cast<std::uint8_t>(time >> 11);
+    dt.minute = static_cast<std::uint8_t>((time >> 5) & 0x3F);
+    dt.second = static_cast<std::uint8_t>((time & 0x1F) * 2);
+    return dt;
 }
 
 std::uint32_t PackedFromUnixTime(std::int64_t unixSeconds) {
-  const std::time_t t = static_cast<std::time_t>(unixSeconds);
-  std::tm local{};
-  if (!localtime_r(&t, &local) || local.tm_year + 1900 < 1980)
-    return PackDateTime(DateTime{1980, 1, 1, 0, 0, 0});
-  if (local.tm_year + 1900 > 2107) return PackDateTime(DateTime{2107, 12, 31, 23, 59, 58});
-  return PackDateTime(DateTime{static_cast<std::uint16_t>(local.tm_year + 1900),
-                               static_cast<std::uint8_t>(local.tm_mon + 1),
-                               static_cast<std::uint8_t>(local.tm_mday),
-                               static_cast<std::uint8_t>(local.tm_hour),
-                               static_cast<std::uint8_t>(local.tm_min),
-                               static_cast<std::uint8_t>(local.tm_sec)});
+    const std::time_t t = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    if (!localtime_r(&t, &local) || local.tm_year + 1900 < 1980)
+        return PackDateTime(DateTime{1980, 1, 1, 0, 0, 0});
+    if (local.tm_year + 1900 > 2107) return PackDateTime(DateTime{2107, 12, 31, 23, 59, 58});
+    return PackDateTime(
+        DateTime{static_cast<std::uint16_t>(local.tm_year + 1900),
+                 static_cast<std::uint8_t>(local.tm_mon + 1),
+                 static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_hour),
+                 static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec)});
 }
 
 std::int64_t UnixTimeFromPacked(std::uint32_t packed) {
-  const DateTime dt = UnpackDateTime(packed);
-  std::tm local{};
-  local.tm_year = dt.year - 1900;
-  local.tm_mon = dt.month - 1;
-  local.tm_mday = dt.day;
-  local.tm_hour = dt.hour;
-  local.tm_min = dt.minute;
-  local.tm_sec = dt.second;
-  local.tm_isdst = -1;  // the zone's rule for that day
-  return mktime(&local);
+    const DateTime dt = UnpackDateTime(packed);
+    std::tm local{};
+    local.tm_year = dt.year - 1900;
+    local.tm_mon = dt.month - 1;
+    local.tm_mday = dt.day;
+    local.tm_hour = dt.hour;
+    local.tm_min = dt.minute;
+    local.tm_sec = dt.second;
+    local.tm_isdst = -1;  // the zone's rule for that day
+    return mktime(&local);
 }
 
 }  // namespace dos

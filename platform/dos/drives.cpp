@@ -24,11 +24,13 @@ namespace {
 
 constexpr std::uint64_t kMaxFree = 0x7FFFFFFF;
 
-char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+char Upper(char letter) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
 
 const Drive* RemovableDrive(char letter) {
-  const Drive* drive = detail::FindDrive(Upper(letter));
-  return drive && drive->removable ? drive : nullptr;
+    const Drive* drive = detail::FindDrive(Upper(letter));
+    return drive && drive->removable ? drive : nullptr;
 }
 
 }  // namespace
@@ -40,66 +42,66 @@ bool DriveExists(char letter) { return detail::FindDrive(Upper(letter)) != nullp
 char CurrentDrive() { return LoadState().drive; }
 
 Error SetCurrentDrive(char letter) {
-  letter = Upper(letter);
-  if (!DriveExists(letter)) return errInvalidDrive;
-  MachineState state = LoadState();
-  if (state.drive == letter) return errNone;
-  state.drive = letter;
-  return StoreState(state);
+    letter = Upper(letter);
+    if (!DriveExists(letter)) return errInvalidDrive;
+    MachineState state = LoadState();
+    if (state.drive == letter) return errNone;
+    state.drive = letter;
+    return StoreState(state);
 }
 
 Error GetCurrentDirectory(char drive, std::string& path) {
-  const MachineState state = LoadState();
-  const char letter = drive ? Upper(drive) : state.drive;
-  if (!DriveExists(letter)) return errInvalidDrive;
-  path = std::string(1, letter) + ":" + state.DirectoryOf(letter);
-  return errNone;
+    const MachineState state = LoadState();
+    const char letter = drive ? Upper(drive) : state.drive;
+    if (!DriveExists(letter)) return errInvalidDrive;
+    path = std::string(1, letter) + ":" + state.DirectoryOf(letter);
+    return errNone;
 }
 
 Error ChangeDirectory(std::string_view path) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    detail::Target target;
-    if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
-    if (!target.exists || !target.isDirectory || target.dosPath.size() > kMaxDirPath)
-      return errPathNotFound;
-    MachineState state = LoadState();
-    state.directories[target.drive] = target.dosPath.substr(2);
-    if (path.size() >= 2 && path[1] == ':') state.drive = target.drive;
-    return StoreState(state);
-  });
+    return detail::WithCriticalRetry(false, [&](char& drive) {
+        detail::Target target;
+        if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
+        if (!target.exists || !target.isDirectory || target.dosPath.size() > kMaxDirPath)
+            return errPathNotFound;
+        MachineState state = LoadState();
+        state.directories[target.drive] = target.dosPath.substr(2);
+        if (path.size() >= 2 && path[1] == ':') state.drive = target.drive;
+        return StoreState(state);
+    });
 }
 
 Error ChangeDisk() {
-  const MachineState state = LoadState();
-  if (state.lastRemovable && RemovableDrive(state.lastRemovable))
-    return ChangeDisk(state.lastRemovable);
-  for (const Drive& drive : detail::GetSettings().drives)
-    if (drive.removable) return ChangeDisk(drive.letter);
-  return errInvalidDrive;
+    const MachineState state = LoadState();
+    if (state.lastRemovable && RemovableDrive(state.lastRemovable))
+        return ChangeDisk(state.lastRemovable);
+    for (const Drive& drive : detail::GetSettings().drives)
+        if (drive.removable) return ChangeDisk(drive.letter);
+    return errInvalidDrive;
 }
 
 Error ChangeDisk(char letter) {
-  const Drive* drive = RemovableDrive(letter);
-  if (!drive) return errInvalidDrive;
-  const int next = std::max(LoadState().DiskOf(drive->letter), 0) + 1;
-  if (Error err = detail::MakeDirectories(detail::JoinHost(drive->hostDir, std::to_string(next))))
-    return err;
-  return InsertDisk(drive->letter, next);
+    const Drive* drive = RemovableDrive(letter);
+    if (!drive) return errInvalidDrive;
+    const int next = std::max(LoadState().DiskOf(drive->letter), 0) + 1;
+    if (Error err = detail::MakeDirectories(detail::JoinHost(drive->hostDir, std::to_string(next))))
+        return err;
+    return InsertDisk(drive->letter, next);
 }
 
 Error InsertDisk(char letter, int disk) {
-  const Drive* drive = RemovableDrive(letter);
-  if (!drive || disk < 0) return errInvalidDrive;
-  MachineState state = LoadState();
-  state.disks[drive->letter] = disk;
-  state.directories.erase(drive->letter);  // a new disk is entered at its root
-  state.lastRemovable = drive->letter;
-  return StoreState(state);
+    const Drive* drive = RemovableDrive(letter);
+    if (!drive || disk < 0) return errInvalidDrive;
+    MachineState state = LoadState();
+    state.disks[drive->letter] = disk;
+    state.directories.erase(drive->letter);  // a new disk is entered at its root
+    state.lastRemovable = drive->letter;
+    return StoreState(state);
 }
 
 int CurrentDisk(char letter) {
-  const Drive* drive = RemovableDrive(letter);
-  return drive ? LoadState().DiskOf(drive->letter) : 0;
+    const Drive* drive = RemovableDrive(letter);
+    return drive ? LoadState().DiskOf(drive->letter) : 0;
 }
 
 namespace {
@@ -107,71 +109,73 @@ namespace {
 // Free bytes where a path lives: what is left of a removable disk's capacity, else what the
 // host file system holding the path has.
 Error FreeBytesAt(std::string_view path, std::uint64_t& free) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    detail::Target target;
-    if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
-    if (target.capacity) {
-      const std::uint64_t used = detail::DiskUsed(target.diskRoot);
-      free = used >= target.capacity ? 0 : target.capacity - used;
-      return errNone;
-    }
-    const std::string dir =
-        target.exists ? target.hostPath : target.hostPath.substr(0, target.hostPath.rfind('/'));
-    struct statvfs vfs;
-    if (statvfs(dir.c_str(), &vfs) != 0) return ErrorFromErrno(errno);
-    free = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
-    return errNone;
-  });
+    return detail::WithCriticalRetry(false, [&](char& drive) {
+        detail::Target target;
+        if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
+        if (target.capacity) {
+            const std::uint64_t used = detail::DiskUsed(target.diskRoot);
+            free = used >= target.capacity ? 0 : target.capacity - used;
+            return errNone;
+        }
+        const std::string dir =
+            target.exists ? target.hostPath : target.hostPath.substr(0, target.hostPath.rfind('/'));
+        struct statvfs vfs;
+        if (statvfs(dir.c_str(), &vfs) != 0) return ErrorFromErrno(errno);
+        free = static_cast<std::uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+        return errNone;
+    });
 }
 
-std::int32_t Capped(std::uint64_t free) { return static_cast<std::int32_t>(std::min(free, kMaxFree)); }
+std::int32_t Capped(std::uint64_t free) {
+    return static_cast<std::int32_t>(std::min(free, kMaxFree));
+}
 
 }  // namespace
 
 std::int32_t DiskFree(std::uint8_t driveNumber) {
-  const char letter =
-      driveNumber == 0 ? CurrentDrive() : static_cast<char>('A' + driveNumber - 1);
-  if (driveNumber > 26 || !DriveExists(letter)) return -1;
-  // One drive may span several host file systems: the current directory's one counts.
-  const std::string drive(1, letter);
-  std::uint64_t free = 0;
-  Error err = FreeBytesAt(drive + ":.", free);
-  if (err == errPathNotFound) err = FreeBytesAt(drive + ":\\", free);
-  return err ? -1 : Capped(free);
+    const char letter =
+        driveNumber == 0 ? CurrentDrive() : static_cast<char>('A' + driveNumber - 1);
+    if (driveNumber > 26 || !DriveExists(letter)) return -1;
+    // One drive may span several host file systems: the current directory's one counts.
+    const std::string drive(1, letter);
+    std::uint64_t free = 0;
+    Error err = FreeBytesAt(drive + ":.", free);
+    if (err == errPathNotFound) err = FreeBytesAt(drive + ":\\", free);
+    return err ? -1 : Capped(free);
 }
 
 std::int32_t DiskFreeAt(std::string_view path) {
-  std::uint64_t free = 0;
-  return FreeBytesAt(path, free) ? -1 : Capped(free);
+    std::uint64_t free = 0;
+    return FreeBytesAt(path, free) ? -1 : Capped(free);
 }
 
 Error ExpandPath(std::string_view path, std::string& full) {
-  return detail::Expand(LoadState(), path, true, full);
+    return detail::Expand(LoadState(), path, true, full);
 }
 
 Error DosToHostPath(std::string_view path, std::string& host) {
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    detail::Target target;
-    if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
-    host = target.hostPath;
-    return errNone;
-  });
+    return detail::WithCriticalRetry(false, [&](char& drive) {
+        detail::Target target;
+        if (Error err = detail::Resolve(path, detail::Intent::Read, target, drive)) return err;
+        host = target.hostPath;
+        return errNone;
+    });
 }
 
 Error HostToDosPath(std::string_view host, std::string& path) {
-  return detail::HostToDos(LoadState(), host, path);
+    return detail::HostToDos(LoadState(), host, path);
 }
 
 Error DosNameOf(std::string_view hostDir, std::string_view hostName, std::string& dosName) {
-  std::shared_ptr<const detail::Listing> listing;
-  if (Error err = detail::ListDirectory(std::string(hostDir), listing)) return err;
-  for (const detail::HostEntry& e : *listing) {
-    if (e.hostName == hostName) {
-      dosName = e.dosName;
-      return errNone;
+    std::shared_ptr<const detail::Listing> listing;
+    if (Error err = detail::ListDirectory(std::string(hostDir), listing)) return err;
+    for (const detail::HostEntry& e : *listing) {
+        if (e.hostName == hostName) {
+            dosName = e.dosName;
+            return errNone;
+        }
     }
-  }
-  return errFileNotFound;
+    return errFileNotFound;
 }
 
 Error SaveMachineState() { return StoreState(LoadState()); }

@@ -30,22 +30,22 @@
 namespace dos {
 
 inline constexpr std::uint32_t kFloppyCapacity = 1457664;
-inline constexpr std::size_t kMaxPath = 79;      // a full DOS path, drive included
-inline constexpr std::size_t kMaxDirPath = 66;   // a full directory path, "C:\..." without "\"
+inline constexpr std::size_t kMaxPath = 79;     // a full DOS path, drive included
+inline constexpr std::size_t kMaxDirPath = 66;  // a full directory path, "C:\..." without "\"
 
 struct Drive {
-  char letter = 0;
-  std::string hostDir;            // the drive's directory (for a removable drive: of the disks)
-  bool removable = false;
-  std::uint32_t capacity = 0;     // removable drives
-  bool writeProtected = false;    // the whole drive
+    char letter = 0;
+    std::string hostDir;  // the drive's directory (for a removable drive: of the disks)
+    bool removable = false;
+    std::uint32_t capacity = 0;   // removable drives
+    bool writeProtected = false;  // the whole drive
 };
-std::vector<Drive> Drives();                   // in letter order
+std::vector<Drive> Drives();  // in letter order
 bool DriveExists(char letter);
 
 // ---- Current drive and directory ----------------------------------------------------------
-char CurrentDrive();                                     // 'A'..'Z'
-Error SetCurrentDrive(char letter);                      // errInvalidDrive
+char CurrentDrive();                 // 'A'..'Z'
+Error SetCurrentDrive(char letter);  // errInvalidDrive
 // The current directory of a drive as a full path, "C:\HOME\USER" (drive 0: the current one).
 Error GetCurrentDirectory(char drive, std::string& path);
 // Changes the current directory of the path's drive; a path with a drive letter also makes
@@ -58,8 +58,8 @@ Error ChangeDirectory(std::string_view path);
 // fresh blank disk. This is the Ctrl-F4 key and the launcher's disk command.
 Error ChangeDisk();
 Error ChangeDisk(char letter);
-Error InsertDisk(char letter, int disk);                 // 0 = take the disk out
-int CurrentDisk(char letter);                            // 0 = none; fixed drives 0
+Error InsertDisk(char letter, int disk);  // 0 = take the disk out
+int CurrentDisk(char letter);             // 0 = none; fixed drives 0
 
 // Free bytes of drive number (0 = current, 1 = A:, 3 = C:), at most 2^31 - 1; -1 for an
 // invalid drive or one that cannot report. A fixed drive reports the host file system of its

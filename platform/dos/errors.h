@@ -9,22 +9,22 @@ namespace dos {
 // A DOS error number; 0 is success. The programs store its low byte and show its German text.
 using Error = std::uint16_t;
 inline constexpr Error errNone = 0;
-inline constexpr Error errInvalidFunction = 1;   // a bad argument (seek before the start)
+inline constexpr Error errInvalidFunction = 1;  // a bad argument (seek before the start)
 inline constexpr Error errFileNotFound = 2;
-inline constexpr Error errPathNotFound = 3;      // also: over 79 characters, not a DOS name
+inline constexpr Error errPathNotFound = 3;  // also: over 79 characters, not a DOS name
 inline constexpr Error errTooManyOpenFiles = 4;
-inline constexpr Error errAccessDenied = 5;      // also: read-only, 2^31 bytes or more, a directory
+inline constexpr Error errAccessDenied = 5;  // also: read-only, 2^31 bytes or more, a directory
 inline constexpr Error errInvalidHandle = 6;
 inline constexpr Error errNotEnoughMemory = 8;
 inline constexpr Error errInvalidDrive = 15;
-inline constexpr Error errNotSameDevice = 17;    // rename across drives or host file systems
+inline constexpr Error errNotSameDevice = 17;  // rename across drives or host file systems
 inline constexpr Error errNoMoreFiles = 18;
 inline constexpr Error errWriteProtected = 19;
 inline constexpr Error errNotReady = 21;
 inline constexpr Error errWriteFault = 29;
 inline constexpr Error errReadFault = 30;
 inline constexpr Error errGeneralFailure = 31;
-inline constexpr Error errDiskFull = 39;         // no space for a new directory entry or directory
+inline constexpr Error errDiskFull = 39;  // no space for a new directory entry or directory
 inline constexpr Error errFileExists = 80;
 
 // The DOS error for a host errno value (ENOENT -> 2, ENOTDIR -> 3, EMFILE -> 4, EACCES -> 5,
@@ -38,14 +38,14 @@ Error ErrorFromErrno(int errnoValue);
 // operation (after the user changed the disk, say); abort makes the call fail with the DOS
 // error below. Without a handler the call fails at once with that error.
 enum CriticalCode : std::uint8_t {
-  ceWriteProtected = 0,     // -> errWriteProtected
-  ceNotReady = 2,           // -> errNotReady
-  ceGeneralFailure = 12,    // -> errGeneralFailure
+    ceWriteProtected = 0,   // -> errWriteProtected
+    ceNotReady = 2,         // -> errNotReady
+    ceGeneralFailure = 12,  // -> errGeneralFailure
 };
 struct CriticalError {
-  CriticalCode code;
-  char drive;               // 'A'..'Z'
-  bool writing;             // the failed operation was meant to change the disk
+    CriticalCode code;
+    char drive;    // 'A'..'Z'
+    bool writing;  // the failed operation was meant to change the disk
 };
 enum class CriticalAction : std::uint8_t { Retry, Abort };
 using CriticalHandler = std::function<CriticalAction(const CriticalError&)>;

@@ -1,6 +1,4 @@
 // Files by handle: create, open, read, write, seek, close.
-#include "platform/dos/files.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
 #include "platform/dos/detail/resolve.h"
+#include "platform/dos/files.h"
 
 namespace dos {
 
@@ -27,70 +26,70 @@ constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;  // DOS sizes and positions ar
 bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 Error SetHostTime(int fd, std::uint32_t packed) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {UnixTimeFromPacked(packed), 0}};
-  return futimens(fd, times) == 0 ? errNone : ErrorFromErrno(errno);
+    const timespec times[2] = {{0, UTIME_OMIT}, {UnixTimeFromPacked(packed), 0}};
+    return futimens(fd, times) == 0 ? errNone : ErrorFromErrno(errno);
 }
 
 // The end a file on a removable disk may grow to: what its clusters and the disk's free
 // clusters hold.
 std::int64_t CapacityEnd(const std::string& diskRoot, std::uint32_t capacity, std::int64_t size) {
-  const std::uint64_t used = detail::DiskUsed(diskRoot);
-  const std::uint64_t freeClusters = used >= capacity ? 0 : (capacity - used) / detail::kCluster;
-  const std::uint64_t ownClusters = (size + detail::kCluster - 1) / detail::kCluster;
-  return static_cast<std::int64_t>((ownClusters + freeClusters) * detail::kCluster);
+    const std::uint64_t used = detail::DiskUsed(diskRoot);
+    const std::uint64_t freeClusters = used >= capacity ? 0 : (capacity - used) / detail::kCluster;
+    const std::uint64_t ownClusters = (size + detail::kCluster - 1) / detail::kCluster;
+    return static_cast<std::int64_t>((ownClusters + freeClusters) * detail::kCluster);
 }
 
 // A regular file of a size DOS can address, or why not.
 Error CheckOpenable(const struct stat& st) {
-  if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) return errAccessDenied;
-  if (st.st_size > kMaxFileSize) return errAccessDenied;
-  return errNone;
+    if (S_ISDIR(st.st_mode) || !S_ISREG(st.st_mode)) return errAccessDenied;
+    if (st.st_size > kMaxFileSize) return errAccessDenied;
+    return errNone;
 }
 
 }  // namespace
 
 // The opening functions fill a File's private fields.
 struct FileAccess {
-  static Error OpenHost(const Target& target, int flags, File& file) {
-    const bool creating = flags & O_CREAT;
-    // Non-blocking, so that a FIFO put in place since the look-up cannot hang the open.
-    const int fd = open(target.hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorFromErrno(errno);
-    struct stat st;
-    Error err = fstat(fd, &st) == 0 ? CheckOpenable(st) : ErrorFromErrno(errno);
-    if (err == errNone && fcntl(fd, F_SETFL, 0) != 0) err = ErrorFromErrno(errno);
-    if (err) {
-      close(fd);
-      return err;
+    static Error OpenHost(const Target& target, int flags, File& file) {
+        const bool creating = flags & O_CREAT;
+        // Non-blocking, so that a FIFO put in place since the look-up cannot hang the open.
+        const int fd = open(target.hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return ErrorFromErrno(errno);
+        struct stat st;
+        Error err = fstat(fd, &st) == 0 ? CheckOpenable(st) : ErrorFromErrno(errno);
+        if (err == errNone && fcntl(fd, F_SETFL, 0) != 0) err = ErrorFromErrno(errno);
+        if (err) {
+            close(fd);
+            return err;
+        }
+        if (creating) detail::ClearStoredBits(fd);  // a file made anew has the default bits
+        file.Close();
+        file.fd_ = fd;
+        file.drive_ = target.drive;
+        file.capacity_ = target.capacity;
+        file.diskRoot_ = target.capacity ? target.diskRoot : std::string();
+        return errNone;
     }
-    if (creating) detail::ClearStoredBits(fd);  // a file made anew has the default bits
-    file.Close();
-    file.fd_ = fd;
-    file.drive_ = target.drive;
-    file.capacity_ = target.capacity;
-    file.diskRoot_ = target.capacity ? target.diskRoot : std::string();
-    return errNone;
-  }
 };
 
 namespace {
 
 // Create, CreateNew: a new or truncated file named by its DOS name.
 Error CreateFile(std::string_view path, bool exclusive, File& file) {
-  return detail::WithCriticalRetry(true, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, Intent::Write, target, drive)) return err;
-    if (target.dosPath.size() <= 3) return errPathNotFound;
-    if (target.exists) {
-      if (exclusive) return errFileExists;
-      struct stat st;
-      if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-      if (Error err = CheckOpenable(st)) return err;
-      if (detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
-    }
-    const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
-    return FileAccess::OpenHost(target, flags, file);
-  });
+    return detail::WithCriticalRetry(true, [&](char& drive) {
+        Target target;
+        if (Error err = detail::Resolve(path, Intent::Write, target, drive)) return err;
+        if (target.dosPath.size() <= 3) return errPathNotFound;
+        if (target.exists) {
+            if (exclusive) return errFileExists;
+            struct stat st;
+            if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+            if (Error err = CheckOpenable(st)) return err;
+            if (detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
+        }
+        const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
+        return FileAccess::OpenHost(target, flags, file);
+    });
 }
 
 }  // namespace
@@ -100,140 +99,140 @@ File::~File() { Close(); }
 File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-    drive_ = other.drive_;
-    diskRoot_ = std::move(other.diskRoot_);
-    capacity_ = other.capacity_;
-    written_ = std::exchange(other.written_, false);
-    timeSet_ = std::exchange(other.timeSet_, false);
-    time_ = other.time_;
-  }
-  return *this;
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        drive_ = other.drive_;
+        diskRoot_ = std::move(other.diskRoot_);
+        capacity_ = other.capacity_;
+        written_ = std::exchange(other.written_, false);
+        timeSet_ = std::exchange(other.timeSet_, false);
+        time_ = other.time_;
+    }
+    return *this;
 }
 
 Error File::Close() {
-  if (fd_ < 0) return errInvalidHandle;
-  Error err = errNone;
-  if (written_) detail::MarkWritten(fd_);
-  if (timeSet_) err = SetHostTime(fd_, time_);
-  if (close(fd_) != 0 && err == errNone) err = ErrorFromErrno(errno);
-  fd_ = -1;
-  written_ = timeSet_ = false;
-  return err;
+    if (fd_ < 0) return errInvalidHandle;
+    Error err = errNone;
+    if (written_) detail::MarkWritten(fd_);
+    if (timeSet_) err = SetHostTime(fd_, time_);
+    if (close(fd_) != 0 && err == errNone) err = ErrorFromErrno(errno);
+    fd_ = -1;
+    written_ = timeSet_ = false;
+    return err;
 }
 
 Error File::Read(void* buffer, std::uint32_t count, std::uint32_t& done) {
-  done = 0;
-  if (fd_ < 0) return errInvalidHandle;
-  return detail::WithCriticalRetry(false, [&](char& drive) {
-    drive = drive_;
-    while (done < count) {
-      const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return ErrorFromErrno(errno);
-      if (n == 0) break;
-      done += static_cast<std::uint32_t>(n);
-    }
-    return errNone;
-  });
+    done = 0;
+    if (fd_ < 0) return errInvalidHandle;
+    return detail::WithCriticalRetry(false, [&](char& drive) {
+        drive = drive_;
+        while (done < count) {
+            const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return ErrorFromErrno(errno);
+            if (n == 0) break;
+            done += static_cast<std::uint32_t>(n);
+        }
+        return errNone;
+    });
 }
 
 Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) {
-  done = 0;
-  if (fd_ < 0) return errInvalidHandle;
-  return detail::WithCriticalRetry(true, [&](char& drive) {
-    drive = drive_;
-    const off_t position = lseek(fd_, 0, SEEK_CUR);
-    struct stat st;
-    if (position < 0 || fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
-    std::int64_t end = kMaxFileSize;
-    if (capacity_) end = std::min(end, CapacityEnd(diskRoot_, capacity_, st.st_size));
-    // A retry after a critical error goes on from where the write stopped.
-    const std::int64_t room = std::max<std::int64_t>(0, end - position);
-    const std::uint32_t wanted =
-        done + static_cast<std::uint32_t>(std::min<std::int64_t>(count - done, room));
-    while (done < wanted) {
-      const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, wanted - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && IsDiskFull(errno)) break;
-      if (n < 0) return ErrorFromErrno(errno);
-      done += static_cast<std::uint32_t>(n);
-      written_ = true;
-    }
-    return errNone;
-  });
+    done = 0;
+    if (fd_ < 0) return errInvalidHandle;
+    return detail::WithCriticalRetry(true, [&](char& drive) {
+        drive = drive_;
+        const off_t position = lseek(fd_, 0, SEEK_CUR);
+        struct stat st;
+        if (position < 0 || fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+        std::int64_t end = kMaxFileSize;
+        if (capacity_) end = std::min(end, CapacityEnd(diskRoot_, capacity_, st.st_size));
+        // A retry after a critical error goes on from where the write stopped.
+        const std::int64_t room = std::max<std::int64_t>(0, end - position);
+        const std::uint32_t wanted =
+            done + static_cast<std::uint32_t>(std::min<std::int64_t>(count - done, room));
+        while (done < wanted) {
+            const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, wanted - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && IsDiskFull(errno)) break;
+            if (n < 0) return ErrorFromErrno(errno);
+            done += static_cast<std::uint32_t>(n);
+            written_ = true;
+        }
+        return errNone;
+    });
 }
 
 Error File::Seek(std::int64_t offset, SeekFrom from, std::uint32_t& position) {
-  if (fd_ < 0) return errInvalidHandle;
-  std::int64_t base = 0;
-  if (from == SeekFrom::Current) {
-    const off_t current = lseek(fd_, 0, SEEK_CUR);
-    if (current < 0) return ErrorFromErrno(errno);
-    base = current;
-  } else if (from == SeekFrom::End) {
-    struct stat st;
-    if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
-    base = st.st_size;
-  }
-  const std::int64_t target = base + offset;
-  if (target < 0 || target > kMaxFileSize) return errInvalidFunction;
-  if (lseek(fd_, target, SEEK_SET) < 0) return ErrorFromErrno(errno);
-  position = static_cast<std::uint32_t>(target);
-  return errNone;
+    if (fd_ < 0) return errInvalidHandle;
+    std::int64_t base = 0;
+    if (from == SeekFrom::Current) {
+        const off_t current = lseek(fd_, 0, SEEK_CUR);
+        if (current < 0) return ErrorFromErrno(errno);
+        base = current;
+    } else if (from == SeekFrom::End) {
+        struct stat st;
+        if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+        base = st.st_size;
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0 || target > kMaxFileSize) return errInvalidFunction;
+    if (lseek(fd_, target, SEEK_SET) < 0) return ErrorFromErrno(errno);
+    position = static_cast<std::uint32_t>(target);
+    return errNone;
 }
 
 Error File::Position(std::uint32_t& position) const {
-  if (fd_ < 0) return errInvalidHandle;
-  const off_t current = lseek(fd_, 0, SEEK_CUR);
-  if (current < 0) return ErrorFromErrno(errno);
-  position = static_cast<std::uint32_t>(std::min<std::int64_t>(current, kMaxFileSize));
-  return errNone;
+    if (fd_ < 0) return errInvalidHandle;
+    const off_t current = lseek(fd_, 0, SEEK_CUR);
+    if (current < 0) return ErrorFromErrno(errno);
+    position = static_cast<std::uint32_t>(std::min<std::int64_t>(current, kMaxFileSize));
+    return errNone;
 }
 
 Error File::Size(std::uint32_t& size) const {
-  if (fd_ < 0) return errInvalidHandle;
-  struct stat st;
-  if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
-  size = static_cast<std::uint32_t>(std::min<std::int64_t>(st.st_size, kMaxFileSize));
-  return errNone;
+    if (fd_ < 0) return errInvalidHandle;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+    size = static_cast<std::uint32_t>(std::min<std::int64_t>(st.st_size, kMaxFileSize));
+    return errNone;
 }
 
 Error File::Truncate() {
-  if (fd_ < 0) return errInvalidHandle;
-  const off_t current = lseek(fd_, 0, SEEK_CUR);
-  if (current < 0 || ftruncate(fd_, current) != 0) return ErrorFromErrno(errno);
-  written_ = true;
-  return errNone;
+    if (fd_ < 0) return errInvalidHandle;
+    const off_t current = lseek(fd_, 0, SEEK_CUR);
+    if (current < 0 || ftruncate(fd_, current) != 0) return ErrorFromErrno(errno);
+    written_ = true;
+    return errNone;
 }
 
 Error File::Commit() {
-  if (fd_ < 0) return errInvalidHandle;
-  return detail::WithCriticalRetry(true, [&](char& drive) {
-    drive = drive_;
-    return fsync(fd_) == 0 ? errNone : ErrorFromErrno(errno);
-  });
+    if (fd_ < 0) return errInvalidHandle;
+    return detail::WithCriticalRetry(true, [&](char& drive) {
+        drive = drive_;
+        return fsync(fd_) == 0 ? errNone : ErrorFromErrno(errno);
+    });
 }
 
 Error File::GetTime(std::uint32_t& packed) const {
-  if (fd_ < 0) return errInvalidHandle;
-  if (timeSet_) {
-    packed = time_;
+    if (fd_ < 0) return errInvalidHandle;
+    if (timeSet_) {
+        packed = time_;
+        return errNone;
+    }
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+    packed = PackedFromUnixTime(st.st_mtim.tv_sec);
     return errNone;
-  }
-  struct stat st;
-  if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
-  packed = PackedFromUnixTime(st.st_mtim.tv_sec);
-  return errNone;
 }
 
 Error File::SetTime(std::uint32_t packed) {
-  if (fd_ < 0) return errInvalidHandle;
-  time_ = packed;
-  timeSet_ = true;
-  return SetHostTime(fd_, packed);
+    if (fd_ < 0) return errInvalidHandle;
+    time_ = packed;
+    timeSet_ = true;
+    return SetHostTime(fd_, packed);
 }
 
 Error Create(std::string_view path, File& file) { return CreateFile(path, false, file); }
@@ -241,19 +240,22 @@ Error Create(std::string_view path, File& file) { return CreateFile(path, false,
 Error CreateNew(std::string_view path, File& file) { return CreateFile(path, true, file); }
 
 Error Open(std::string_view path, Access access, File& file) {
-  const bool writing = access != Access::Read;
-  return detail::WithCriticalRetry(writing, [&](char& drive) {
-    Target target;
-    if (Error err = detail::Resolve(path, writing ? Intent::Write : Intent::Read, target, drive))
-      return err;
-    if (!target.exists) return errFileNotFound;
-    if (target.isDirectory) return errAccessDenied;
-    struct stat st;
-    if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    if (writing && detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
-    const int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-    return FileAccess::OpenHost(target, flags, file);
-  });
+    const bool writing = access != Access::Read;
+    return detail::WithCriticalRetry(writing, [&](char& drive) {
+        Target target;
+        if (Error err =
+                detail::Resolve(path, writing ? Intent::Write : Intent::Read, target, drive))
+            return err;
+        if (!target.exists) return errFileNotFound;
+        if (target.isDirectory) return errAccessDenied;
+        struct stat st;
+        if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+        if (writing && detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
+        const int flags = access == Access::Read    ? O_RDONLY
+                          : access == Access::Write ? O_WRONLY
+                                                    : O_RDWR;
+        return FileAccess::OpenHost(target, flags, file);
+    });
 }
 
 }  // namespace dos

@@ -17,18 +17,23 @@ namespace dos {
 // attribute "user.hbx.dosattr" where the file system has one. A file without stored bits has
 // the archive bit, as every file written since the last backup has; writing sets it again.
 enum : std::uint8_t {
-  faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faVolumeID = 0x08,
-  faDirectory = 0x10, faArchive = 0x20, faAnyFile = 0x3F,
+    faReadOnly = 0x01,
+    faHidden = 0x02,
+    faSysFile = 0x04,
+    faVolumeID = 0x08,
+    faDirectory = 0x10,
+    faArchive = 0x20,
+    faAnyFile = 0x3F,
 };
 
 // ---- Packed date and time -----------------------------------------------------------------
 // DOS packed local time: high word = date (bits 15-9 year - 1980, 8-5 month, 4-0 day), low
 // word = time (bits 15-11 hour, 10-5 minute, 4-0 seconds / 2).
 struct DateTime {
-  std::uint16_t year = 1980;
-  std::uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    std::uint16_t year = 1980;
+    std::uint8_t month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
-std::uint32_t PackDateTime(const DateTime& dt);     // seconds halved, rounded down
+std::uint32_t PackDateTime(const DateTime& dt);  // seconds halved, rounded down
 DateTime UnpackDateTime(std::uint32_t packed);
 // Host time -> packed local time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
 std::uint32_t PackedFromUnixTime(std::int64_t unixSeconds);
@@ -42,37 +47,40 @@ enum class SeekFrom : std::uint8_t { Start, Current, End };
 // opened, and writing stops short at 2^31 - 1 bytes or when the disk is full (DOS reports a
 // full disk as a short count, not as an error).
 class File {
- public:
-  File() = default;
-  ~File();
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
+public:
+    File() = default;
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
-  Error Close();                                   // errInvalidHandle when not open
+    bool IsOpen() const { return fd_ >= 0; }
+    Error Close();  // errInvalidHandle when not open
 
-  Error Read(void* buffer, std::uint32_t count, std::uint32_t& done);     // done 0 at end
-  Error Write(const void* buffer, std::uint32_t count, std::uint32_t& done);
-  Error Seek(std::int64_t offset, SeekFrom from, std::uint32_t& position);
-  Error Seek(std::int64_t offset) { std::uint32_t p; return Seek(offset, SeekFrom::Start, p); }
-  Error Position(std::uint32_t& position) const;
-  Error Size(std::uint32_t& size) const;
-  Error Truncate();                                // cut the file at the current position
-  Error Commit();                                  // to stable storage (fsync)
-  Error GetTime(std::uint32_t& packed) const;      // the file's packed date and time
-  Error SetTime(std::uint32_t packed);             // takes effect now and again at Close
+    Error Read(void* buffer, std::uint32_t count, std::uint32_t& done);  // done 0 at end
+    Error Write(const void* buffer, std::uint32_t count, std::uint32_t& done);
+    Error Seek(std::int64_t offset, SeekFrom from, std::uint32_t& position);
+    Error Seek(std::int64_t offset) {
+        std::uint32_t p;
+        return Seek(offset, SeekFrom::Start, p);
+    }
+    Error Position(std::uint32_t& position) const;
+    Error Size(std::uint32_t& size) const;
+    Error Truncate();                            // cut the file at the current position
+    Error Commit();                              // to stable storage (fsync)
+    Error GetTime(std::uint32_t& packed) const;  // the file's packed date and time
+    Error SetTime(std::uint32_t packed);         // takes effect now and again at Close
 
- private:
-  friend struct FileAccess;                        // the opening functions (files.cpp)
-  int fd_ = -1;
-  char drive_ = 0;                                 // for the critical-error handler
-  std::string diskRoot_;                           // removable drives: the disk, and
-  std::uint32_t capacity_ = 0;                     // its capacity (0: a fixed drive)
-  bool written_ = false;
-  bool timeSet_ = false;
-  std::uint32_t time_ = 0;
+private:
+    friend struct FileAccess;  // the opening functions (files.cpp)
+    int fd_ = -1;
+    char drive_ = 0;              // for the critical-error handler
+    std::string diskRoot_;        // removable drives: the disk, and
+    std::uint32_t capacity_ = 0;  // its capacity (0: a fixed drive)
+    bool written_ = false;
+    bool timeSet_ = false;
+    std::uint32_t time_ = 0;
 };
 
 // Create (or truncate) a file for reading and writing; a DOS name gets its upper-case host
@@ -83,7 +91,7 @@ Error CreateNew(std::string_view path, File& file);
 // Open an existing regular file. Write access to a read-only file: errAccessDenied.
 Error Open(std::string_view path, Access access, File& file);
 
-Error Erase(std::string_view path);                // read-only files: errAccessDenied
+Error Erase(std::string_view path);  // read-only files: errAccessDenied
 // Rename or move a file or directory on one drive; an existing target file is replaced,
 // atomically on one host file system.
 Error Rename(std::string_view from, std::string_view to);
@@ -96,6 +104,6 @@ Error SetFileTime(std::string_view path, std::uint32_t packed);
 // Directories: a new directory's full DOS path must stay within 66 characters, so that every
 // file below it still has a path of at most 79.
 Error MakeDirectory(std::string_view path);
-Error RemoveDirectory(std::string_view path);      // must be empty
+Error RemoveDirectory(std::string_view path);  // must be empty
 
 }  // namespace dos

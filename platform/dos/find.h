@@ -23,11 +23,11 @@ namespace dos {
 struct SearchState;  // the listing behind a search (find.cpp)
 
 struct SearchRec {
-  std::uint8_t attr = 0;
-  std::uint32_t time = 0;      // packed date and time
-  std::uint32_t size = 0;      // capped at 2^31 - 1
-  std::string name;            // the DOS 8.3 name (upper case, or the host name's alias)
-  std::shared_ptr<SearchState> state;
+    std::uint8_t attr = 0;
+    std::uint32_t time = 0;  // packed date and time
+    std::uint32_t size = 0;  // capped at 2^31 - 1
+    std::string name;        // the DOS 8.3 name (upper case, or the host name's alias)
+    std::shared_ptr<SearchState> state;
 };
 
 // errNoMoreFiles when nothing matches; errPathNotFound for a missing directory.

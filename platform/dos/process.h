@@ -11,9 +11,9 @@
 namespace dos {
 
 // ---- Arguments ----------------------------------------------------------------------------
-void SetArguments(int argc, char** argv);       // main() hands them over first
+void SetArguments(int argc, char** argv);  // main() hands them over first
 int ParamCount();
-std::string ParamStr(int index);                // 0: the program's own DOS path ("" if none)
+std::string ParamStr(int index);  // 0: the program's own DOS path ("" if none)
 
 // The running program's file: /proc/self/exe, as a host path and as a DOS path.
 std::string ProgramHostPath();
@@ -21,34 +21,34 @@ Error ProgramPath(std::string& dosPath);
 
 // ---- System date and time -----------------------------------------------------------------
 struct SystemDate {
-  std::uint16_t year;
-  std::uint8_t month, day, dayOfWeek;           // dayOfWeek 0 = Sunday
+    std::uint16_t year;
+    std::uint8_t month, day, dayOfWeek;  // dayOfWeek 0 = Sunday
 };
 SystemDate GetDate();
-std::uint32_t PackedNow();                      // the local time now, packed
+std::uint32_t PackedNow();  // the local time now, packed
 
 // ---- Memory budget ------------------------------------------------------------------------
 // What a 640 KB DOS machine leaves the program; blocks taken count against it until freed.
 inline constexpr std::uint32_t kDefaultMemoryBudget = 573440;
-std::uint32_t MaxAvail();                       // largest free block
-std::uint32_t MemAvail();                       // all free memory
-void SetMemoryBudget(std::uint32_t bytes);      // tests; HBX_MEMORY sets it at start
+std::uint32_t MaxAvail();                   // largest free block
+std::uint32_t MemAvail();                   // all free memory
+void SetMemoryBudget(std::uint32_t bytes);  // tests; HBX_MEMORY sets it at start
 
 // A heap block charged to the budget; empty (false) when the budget cannot hold it.
 class HeapBlock {
- public:
-  HeapBlock() = default;
-  explicit HeapBlock(std::uint32_t size);
-  ~HeapBlock();
-  HeapBlock(HeapBlock&& other) noexcept;
-  HeapBlock& operator=(HeapBlock&& other) noexcept;
-  explicit operator bool() const { return data_ != nullptr; }
-  std::uint8_t* data() const { return data_.get(); }
-  std::uint32_t size() const { return size_; }
+public:
+    HeapBlock() = default;
+    explicit HeapBlock(std::uint32_t size);
+    ~HeapBlock();
+    HeapBlock(HeapBlock&& other) noexcept;
+    HeapBlock& operator=(HeapBlock&& other) noexcept;
+    explicit operator bool() const { return data_ != nullptr; }
+    std::uint8_t* data() const { return data_.get(); }
+    std::uint32_t size() const { return size_; }
 
- private:
-  std::unique_ptr<std::uint8_t[]> data_;
-  std::uint32_t size_ = 0;
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::uint32_t size_ = 0;
 };
 
 // ---- Settings -----------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 #include "platform/vga/adapter.h"
 
-
 namespace vga {
 namespace {
 
-constexpr std::uint8_t kMiscColourPorts = 0x01;   // CRT controller at 0x3D4 rather than 0x3B4
+constexpr std::uint8_t kMiscColourPorts = 0x01;  // CRT controller at 0x3D4 rather than 0x3B4
 constexpr std::uint8_t kMemoryModeOddEvenOff = 0x04;
 constexpr std::uint8_t kMemoryModeChain4 = 0x08;
 constexpr std::uint8_t kGcReadMapSelect = 0x04;
@@ -31,19 +30,19 @@ std::uint8_t Adapter::in(std::uint16_t port) {
         return retrace_ ? (kStatusRetrace | 0x01) : 0x00;
     }
     switch (port) {
-    case kAttributePort:
-        return attrIndex_ | (paletteAddressSource_ ? attr::kPaletteAddressSource : 0);
-    case kAttributeReadPort: return attrIndex_ < attr::kCount ? attr_[attrIndex_] : 0xFF;
-    case kSequencerPort: return seqIndex_;
-    case kSequencerPort + 1: return seqIndex_ < seq::kCount ? seq_[seqIndex_] : 0xFF;
-    case kPelMaskPort: return pelMask_;
-    case kDacReadIndexPort: return dacReading_ ? 0x03 : 0x00;
-    case kDacWriteIndexPort: return dacIndex_;
-    case kDacDataPort: return readDacData();
-    case kMiscReadPort: return misc_;
-    case kGraphicsPort: return gcIndex_;
-    case kGraphicsPort + 1: return gcIndex_ < gc::kCount ? gc_[gcIndex_] : 0xFF;
-    default: return 0xFF;
+        case kAttributePort:
+            return attrIndex_ | (paletteAddressSource_ ? attr::kPaletteAddressSource : 0);
+        case kAttributeReadPort: return attrIndex_ < attr::kCount ? attr_[attrIndex_] : 0xFF;
+        case kSequencerPort: return seqIndex_;
+        case kSequencerPort + 1: return seqIndex_ < seq::kCount ? seq_[seqIndex_] : 0xFF;
+        case kPelMaskPort: return pelMask_;
+        case kDacReadIndexPort: return dacReading_ ? 0x03 : 0x00;
+        case kDacWriteIndexPort: return dacIndex_;
+        case kDacDataPort: return readDacData();
+        case kMiscReadPort: return misc_;
+        case kGraphicsPort: return gcIndex_;
+        case kGraphicsPort + 1: return gcIndex_ < gc::kCount ? gc_[gcIndex_] : 0xFF;
+        default: return 0xFF;
     }
 }
 
@@ -58,29 +57,29 @@ void Adapter::out(std::uint16_t port, std::uint8_t value) {
         return;
     }
     switch (port) {
-    case kAttributePort: writeAttribute(value); break;
-    case kMiscWritePort: misc_ = value; break;
-    case kSequencerPort: seqIndex_ = value; break;
-    case kSequencerPort + 1:
-        if (seqIndex_ < seq::kCount) seq_[seqIndex_] = value;
-        break;
-    case kPelMaskPort: pelMask_ = value; break;
-    case kDacReadIndexPort:
-        dacIndex_ = value;
-        dacComponent_ = 0;
-        dacReading_ = true;
-        break;
-    case kDacWriteIndexPort:
-        dacIndex_ = value;
-        dacComponent_ = 0;
-        dacReading_ = false;
-        break;
-    case kDacDataPort: writeDacData(value); break;
-    case kGraphicsPort: gcIndex_ = value; break;
-    case kGraphicsPort + 1:
-        if (gcIndex_ < gc::kCount) gc_[gcIndex_] = value;
-        break;
-    default: break;
+        case kAttributePort: writeAttribute(value); break;
+        case kMiscWritePort: misc_ = value; break;
+        case kSequencerPort: seqIndex_ = value; break;
+        case kSequencerPort + 1:
+            if (seqIndex_ < seq::kCount) seq_[seqIndex_] = value;
+            break;
+        case kPelMaskPort: pelMask_ = value; break;
+        case kDacReadIndexPort:
+            dacIndex_ = value;
+            dacComponent_ = 0;
+            dacReading_ = true;
+            break;
+        case kDacWriteIndexPort:
+            dacIndex_ = value;
+            dacComponent_ = 0;
+            dacReading_ = false;
+            break;
+        case kDacDataPort: writeDacData(value); break;
+        case kGraphicsPort: gcIndex_ = value; break;
+        case kGraphicsPort + 1:
+            if (gcIndex_ < gc::kCount) gc_[gcIndex_] = value;
+            break;
+        default: break;
     }
 }
 
@@ -115,8 +114,9 @@ void Adapter::writeDacData(std::uint8_t value) {
 
 std::uint8_t Adapter::readDacData() {
     const Rgb& colour = dac_[dacIndex_];
-    const std::uint8_t value =
-        dacComponent_ == 0 ? colour.red : dacComponent_ == 1 ? colour.green : colour.blue;
+    const std::uint8_t value = dacComponent_ == 0   ? colour.red
+                               : dacComponent_ == 1 ? colour.green
+                                                    : colour.blue;
     if (++dacComponent_ == 3) {
         dacComponent_ = 0;
         ++dacIndex_;

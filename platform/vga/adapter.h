@@ -120,8 +120,8 @@ public:
     }
     // The video BIOS loads the character generator straight into plane 2.
     std::span<std::uint8_t, kPlaneSize> planeForBios(std::size_t p) {
-        return std::span<std::uint8_t, kPlaneSize>(
-            memory_.data() + (p % kPlaneCount) * kPlaneSize, kPlaneSize);
+        return std::span<std::uint8_t, kPlaneSize>(memory_.data() + (p % kPlaneCount) * kPlaneSize,
+                                                   kPlaneSize);
     }
 
 private:

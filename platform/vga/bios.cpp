@@ -27,8 +27,7 @@ constexpr std::uint8_t kGraphicsSequencer[] = {0x03, 0x01, 0x0F, 0x00, 0x0E};
 constexpr std::uint8_t kGraphicsCrtc[] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00,
                                           0x41, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
                                           0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF};
-constexpr std::uint8_t kGraphicsGraphics[] = {0x00, 0x00, 0x00, 0x00, 0x00,
-                                              0x40, 0x05, 0x0F, 0xFF};
+constexpr std::uint8_t kGraphicsGraphics[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF};
 constexpr std::uint8_t kGraphicsAttribute[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
                                                0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
                                                0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00};
@@ -42,12 +41,12 @@ void addHueRing(std::array<Rgb, 256>& palette, std::size_t at, const std::uint8_
         const std::uint8_t up = levels[k], down = levels[4 - k];
         Rgb colour;
         switch (segment) {
-        case 0: colour = {up, lo, hi}; break;
-        case 1: colour = {hi, lo, down}; break;
-        case 2: colour = {hi, up, lo}; break;
-        case 3: colour = {down, hi, lo}; break;
-        case 4: colour = {lo, hi, up}; break;
-        default: colour = {lo, down, hi}; break;
+            case 0: colour = {up, lo, hi}; break;
+            case 1: colour = {hi, lo, down}; break;
+            case 2: colour = {hi, up, lo}; break;
+            case 3: colour = {down, hi, lo}; break;
+            case 4: colour = {lo, hi, up}; break;
+            default: colour = {lo, down, hi}; break;
         }
         palette[at + step] = colour;
     }
@@ -78,13 +77,14 @@ std::array<Rgb, 256> graphicsModePalette() {
     }
     palette[6].green = 21;
     // 16-31: a grey ramp.
-    constexpr std::uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+    constexpr std::uint8_t kGreys[16] = {0,  5,  8,  11, 14, 17, 20, 24,
+                                         28, 32, 36, 40, 45, 50, 56, 63};
     for (unsigned i = 0; i < 16; ++i) palette[16 + i] = {kGreys[i], kGreys[i], kGreys[i]};
     // 32-247: three intensities, each in strong, medium and pale saturation.
     constexpr std::uint8_t kRings[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     for (std::size_t ring = 0; ring < 9; ++ring) addHueRing(palette, 32 + 24 * ring, kRings[ring]);
     return palette;  // 248-255 stay black
 }
@@ -181,7 +181,8 @@ void VideoBios::setCursorPosition(std::uint8_t column, std::uint8_t row) {
     data_[bda::kCursorPosition] = column;
     data_[bda::kCursorPosition + 1] = row;
     const std::uint16_t location = static_cast<std::uint16_t>(row * columns + column);
-    adapter_.outWord(kCrtcPort, static_cast<std::uint16_t>((location & 0xFF00) | crtc::kCursorHigh));
+    adapter_.outWord(kCrtcPort,
+                     static_cast<std::uint16_t>((location & 0xFF00) | crtc::kCursorHigh));
     adapter_.outWord(kCrtcPort, static_cast<std::uint16_t>(location << 8 | crtc::kCursorLow));
 }
 
@@ -215,21 +216,21 @@ void VideoBios::writeCharacter(std::uint8_t ch, std::uint8_t attr) {
     unsigned column = dataByte(bda::kCursorPosition);
     unsigned row = dataByte(bda::kCursorPosition + 1);
     switch (ch) {
-    case 7: return;
-    case 8:
-        if (column > 0) --column;
-        break;
-    case 13: column = 0; break;
-    case 10: ++row; break;
-    default: {
-        const auto at = static_cast<std::uint16_t>(2 * (row * columns + column));
-        adapter_.writeMemory(kTextSegment, at, ch);
-        adapter_.writeMemory(kTextSegment, at + 1, attr);
-        if (++column == columns) {
-            column = 0;
-            ++row;
+        case 7: return;
+        case 8:
+            if (column > 0) --column;
+            break;
+        case 13: column = 0; break;
+        case 10: ++row; break;
+        default: {
+            const auto at = static_cast<std::uint16_t>(2 * (row * columns + column));
+            adapter_.writeMemory(kTextSegment, at, ch);
+            adapter_.writeMemory(kTextSegment, at + 1, attr);
+            if (++column == columns) {
+                column = 0;
+                ++row;
+            }
         }
-    }
     }
     if (row > lastRow) {
         scrollTextUp(attr);

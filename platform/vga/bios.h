@@ -61,7 +61,8 @@ public:
 private:
     void setDataWord(std::uint16_t offset, std::uint16_t value);
     void programRegisters(std::uint8_t misc, std::span<const std::uint8_t> sequencer,
-                          std::span<const std::uint8_t> crtc, std::span<const std::uint8_t> graphics,
+                          std::span<const std::uint8_t> crtc,
+                          std::span<const std::uint8_t> graphics,
                           std::span<const std::uint8_t> attribute);
     void loadDac(std::span<const Rgb> colours);
     void scrollTextUp(std::uint8_t attr);

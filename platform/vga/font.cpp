@@ -18,8 +18,7 @@ constexpr const char* kSmallFonts[] = {"Uni2-VGA8.psf.gz", "FullGreek-VGA8.psf.g
 
 // Shapes that fonts name by a neighbouring code point.
 constexpr std::pair<char32_t, char32_t> kAlternatives[] = {
-    {0x25BA, 0x25B6}, {0x25BA, 0x25B8}, {0x25C4, 0x25C0}, {0x25C4, 0x25C2},
-    {0x00A0, 0x0020},
+    {0x25BA, 0x25B6}, {0x25BA, 0x25B8}, {0x25C4, 0x25C0}, {0x25C4, 0x25C2}, {0x00A0, 0x0020},
 };
 
 constexpr std::uint8_t kPsf1Magic[2] = {0x36, 0x04};
@@ -221,8 +220,8 @@ BiosFonts loadBiosFonts(const std::filesystem::path& fontDir) {
         }
     }
     if (boxes > 0) {
-        fonts.warning = std::to_string(boxes) + " characters have no glyph in the console fonts of " +
-                        fontDir.string() +
+        fonts.warning = std::to_string(boxes) +
+                        " characters have no glyph in the console fonts of " + fontDir.string() +
                         " (package console-setup-linux) and are drawn as boxes";
     }
     return fonts;

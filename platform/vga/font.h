@@ -24,9 +24,9 @@ namespace vga {
 inline constexpr char kConsoleFontDir[] = "/usr/share/consolefonts";
 
 struct BiosFonts {
-    std::array<std::uint8_t, 256 * 16> tall{};   // 8 x 16: 16 rows per character, bit 7 left
-    std::array<std::uint8_t, 256 * 8> small{};   // 8 x 8
-    std::string warning;                         // empty when every character was found
+    std::array<std::uint8_t, 256 * 16> tall{};  // 8 x 16: 16 rows per character, bit 7 left
+    std::array<std::uint8_t, 256 * 8> small{};  // 8 x 8
+    std::string warning;                        // empty when every character was found
 };
 
 BiosFonts loadBiosFonts(const std::filesystem::path& fontDir);

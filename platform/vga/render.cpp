@@ -98,13 +98,15 @@ Picture scanText(const Adapter& adapter, std::uint64_t frame) {
                 background &= 7;
                 if ((attribute & 0x80) && blinkOff) bits = 0;
             }
-            const bool cursorHere = cell == cursorAt && cursorOn && !(cursorStart & kCursorDisabled) &&
+            const bool cursorHere = cell == cursorAt && cursorOn &&
+                                    !(cursorStart & kCursorDisabled) &&
                                     glyphLine >= (cursorStart & 0x1F) && glyphLine <= cursorEnd;
             if (cursorHere) bits = 0xFF;
-            const bool ninthLit =
-                cursorHere || ((mode & kModeLineGraphics) && ch >= 0xC0 && ch <= 0xDF && (bits & 1));
+            const bool ninthLit = cursorHere || ((mode & kModeLineGraphics) && ch >= 0xC0 &&
+                                                 ch <= 0xDF && (bits & 1));
             std::uint8_t* dots = line + column * cellWidth;
-            for (int dot = 0; dot < 8; ++dot) dots[dot] = (bits >> (7 - dot)) & 1 ? foreground : background;
+            for (int dot = 0; dot < 8; ++dot)
+                dots[dot] = (bits >> (7 - dot)) & 1 ? foreground : background;
             if (cellWidth == 9) dots[8] = ninthLit ? foreground : background;
         }
         for (int x = 0; x < width; ++x) put(picture, x, y, colours[line[x + shift]]);
@@ -135,9 +137,9 @@ Picture scanGraphics(const Adapter& adapter) {
 Picture scanOut(const Adapter& adapter, std::uint64_t frame) {
     const bool graphics = adapter.attributeRegister(attr::kModeControl) & kModeGraphics;
     if (!adapter.paletteAddressSource()) {
-        const Colour8 overscan = attributeColour(adapter, adapter.attributeRegister(attr::kOverscan));
-        return graphics ? blank(320, 200, overscan)
-                        : blank(80 * 9, kScanLines, overscan);
+        const Colour8 overscan =
+            attributeColour(adapter, adapter.attributeRegister(attr::kOverscan));
+        return graphics ? blank(320, 200, overscan) : blank(80 * 9, kScanLines, overscan);
     }
     return graphics ? scanGraphics(adapter) : scanText(adapter, frame);
 }

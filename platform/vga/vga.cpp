@@ -13,8 +13,8 @@
 namespace vga {
 namespace {
 
-constexpr int kIdlePolls = 4;             // identical polls in a row that mean "waiting"
-constexpr std::uint64_t kIoMicros = 1;    // virtual cost of a port access or keyboard call
+constexpr int kIdlePolls = 4;           // identical polls in a row that mean "waiting"
+constexpr std::uint64_t kIoMicros = 1;  // virtual cost of a port access or keyboard call
 constexpr std::uint64_t kShowMargin = 1000;
 constexpr std::uint64_t kLongestUnshown = 100'000;
 constexpr std::uint16_t kMonoInputStatusPort = 0x3BA;
@@ -51,8 +51,9 @@ Machine::Started Machine::start(const MachineOptions& options) {
         std::error_code error;
         std::filesystem::create_directories(options.frameDir, error);
         if (error) {
-            return {nullptr, 1, "HBX_FRAMES: cannot create " + options.frameDir.string() + ": " +
-                                    error.message()};
+            return {
+                nullptr, 1,
+                "HBX_FRAMES: cannot create " + options.frameDir.string() + ": " + error.message()};
         }
     }
     BiosFonts fonts = loadBiosFonts(options.fontDir);
@@ -220,8 +221,7 @@ bool Machine::keyWaiting() {
 }
 
 console::KeyCode Machine::readKeyWord() {
-    while (!keyWaiting()) {
-    }
+    while (!keyWaiting()) {}
     const console::KeyCode key = *keys_.pop();
     if (script_) script_->keyRead(clockMicros());
     otherActivity();
@@ -247,7 +247,8 @@ bool Machine::writeFrame(std::string& error) {
     if (options_.frameDir.empty()) return true;
     char name[32];
     std::snprintf(name, sizeof name, "frame-%04u.png", ++framesWritten_);
-    return writePng(options_.frameDir / name, displayedPicture(adapter_, frameAt(clockMicros())), error);
+    return writePng(options_.frameDir / name, displayedPicture(adapter_, frameAt(clockMicros())),
+                    error);
 }
 
 void Machine::recordFrame() {

@@ -39,10 +39,10 @@ namespace vga {
 
 struct MachineOptions {
     bool headless = false;
-    std::string keyScript;            // HBX_KEYS; empty: no script
-    std::filesystem::path frameDir;   // HBX_FRAMES; empty: no frames
+    std::string keyScript;           // HBX_KEYS; empty: no script
+    std::filesystem::path frameDir;  // HBX_FRAMES; empty: no frames
     std::filesystem::path fontDir = kConsoleFontDir;
-    std::string title = "hbxinfo";    // window title and prefix of messages
+    std::string title = "hbxinfo";  // window title and prefix of messages
 };
 
 MachineOptions optionsFromEnvironment(std::string title);
@@ -101,7 +101,10 @@ private:
     enum class PollKind { None, Port, Key };
     // Keeps count of identical polls; true when the program is evidently waiting.
     bool pollIsIdle(PollKind kind, std::uint16_t port, std::uint8_t value);
-    void otherActivity() { pollStreak_ = 0; pollKind_ = PollKind::None; }
+    void otherActivity() {
+        pollStreak_ = 0;
+        pollKind_ = PollKind::None;
+    }
     void spend(std::uint64_t micros);
     void passTimeUntil(std::uint64_t time);
     void offerScriptedKeys();

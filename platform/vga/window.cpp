@@ -56,8 +56,8 @@ std::optional<console::KeyCode> biosKeyOf(const SDL_Keysym& key) {
     const bool shift = key.mod & KMOD_SHIFT, ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12) {
         const int n = static_cast<int>(key.sym - SDLK_F1) + 1;
-        return alt    ? console::AltFunctionKey(n)
-               : ctrl ? console::CtrlFunctionKey(n)
+        return alt     ? console::AltFunctionKey(n)
+               : ctrl  ? console::CtrlFunctionKey(n)
                : shift ? console::ShiftFunctionKey(n)
                        : console::FunctionKey(n);
     }
@@ -79,8 +79,9 @@ std::optional<console::KeyCode> biosKeyOf(const SDL_Keysym& key) {
 
 std::unique_ptr<Window> Window::open(const std::string& title, KeySink onKey, std::string& error) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        error = "no display for the VGA window (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                "HBX_VGA=headless runs without a window";
+        error =
+            "no display for the VGA window (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "HBX_VGA=headless runs without a window";
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -106,7 +107,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, KeySink onKey, st
     return std::unique_ptr<Window>(new Window(std::move(sdl), std::move(onKey)));
 }
 
-Window::Window(std::unique_ptr<Sdl> sdl, KeySink onKey) : sdl_(std::move(sdl)), onKey_(std::move(onKey)) {}
+Window::Window(std::unique_ptr<Sdl> sdl, KeySink onKey)
+    : sdl_(std::move(sdl)), onKey_(std::move(onKey)) {}
 
 Window::~Window() = default;
 
@@ -120,8 +122,9 @@ void Window::show(const Picture& picture) {
     if (!sdl_->texture || sdl_->textureWidth != picture.width ||
         sdl_->textureHeight != picture.height) {
         if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
-        sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB24,
-                                          SDL_TEXTUREACCESS_STREAMING, picture.width, picture.height);
+        sdl_->texture =
+            SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                              picture.width, picture.height);
         sdl_->textureWidth = picture.width;
         sdl_->textureHeight = picture.height;
         if (!sdl_->texture) return;
@@ -134,20 +137,20 @@ void Window::show(const Picture& picture) {
 
 void Window::handle(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: closed_ = true; break;
-    case SDL_KEYDOWN:
-        if (const auto key = biosKeyOf(event.key.keysym)) onKey_(*key);
-        break;
-    case SDL_TEXTINPUT: {
-        // Typed characters; Ctrl and Alt combinations arrive as key presses above (AltGr,
-        // which types characters, is not Alt).
-        if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
-        for (const char ch : console::Utf8ToCp437(event.text.text)) {
-            onKey_(static_cast<std::uint8_t>(ch));
+        case SDL_QUIT: closed_ = true; break;
+        case SDL_KEYDOWN:
+            if (const auto key = biosKeyOf(event.key.keysym)) onKey_(*key);
+            break;
+        case SDL_TEXTINPUT: {
+            // Typed characters; Ctrl and Alt combinations arrive as key presses above (AltGr,
+            // which types characters, is not Alt).
+            if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
+            for (const char ch : console::Utf8ToCp437(event.text.text)) {
+                onKey_(static_cast<std::uint8_t>(ch));
+            }
+            break;
         }
-        break;
-    }
-    default: break;
+        default: break;
     }
 }
 
@@ -165,7 +168,8 @@ void Window::waitUntil(std::uint64_t time) {
         const std::uint64_t remaining = time - current;
         if (remaining > 2000) {
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>((remaining - 1000) / 1000))) handle(event);
+            if (SDL_WaitEventTimeout(&event, static_cast<int>((remaining - 1000) / 1000)))
+                handle(event);
         } else if (remaining > 300) {
             std::this_thread::sleep_for(std::chrono::microseconds(remaining - 200));
         } else {

@@ -24,7 +24,8 @@ public:
     using KeySink = std::function<void(console::KeyCode)>;
 
     // Opens the window; null with `error` set when there is no display or SDL fails.
-    static std::unique_ptr<Window> open(const std::string& title, KeySink onKey, std::string& error);
+    static std::unique_ptr<Window> open(const std::string& title, KeySink onKey,
+                                        std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
     const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file), {}};
     const auto& marker = stub::kStubLengthMarker;
     const auto first = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
-    const bool once = first != bytes.end() &&
-                      std::search(first + 1, bytes.end(), marker.begin(), marker.end()) == bytes.end();
+    const bool once = first != bytes.end() && std::search(first + 1, bytes.end(), marker.begin(),
+                                                          marker.end()) == bytes.end();
     if (!once || bytes.end() - first < static_cast<long>(stub::kStubLengthRecordSize) ||
         bytes.size() > 0xFFFFFFFFu) {
         std::fprintf(stderr, "stub_length_patch: no single StubLength record in %s\n", argv[1]);

@@ -12,8 +12,8 @@
 namespace reference {
 
 struct PackedFile {
-  std::vector<uint8_t> blocks;  // the entry's data: every block, header included
-  uint32_t checkValue = 0;
+    std::vector<uint8_t> blocks;  // the entry's data: every block, header included
+    uint32_t checkValue = 0;
 };
 
 // method: SuperFast 0, Fast 1, LessMem 2, Normal 3, Max 4.

@@ -19,236 +19,242 @@ codec::FilePacker normalPacker() { return codec::FilePacker(codec::CompressionMe
 
 // Flags and length of every block of an entry.
 std::vector<std::pair<uint8_t, uint16_t>> headers(const MemorySink& sink) {
-  std::vector<std::pair<uint8_t, uint16_t>> out;
-  size_t at = 0;
-  for (uint32_t size : sink.blockSizes) {
-    out.push_back({sink.bytes[at], static_cast<uint16_t>(sink.bytes[at + 1] | sink.bytes[at + 2] << 8)});
-    at += size;
-  }
-  return out;
+    std::vector<std::pair<uint8_t, uint16_t>> out;
+    size_t at = 0;
+    for (uint32_t size : sink.blockSizes) {
+        out.push_back(
+            {sink.bytes[at], static_cast<uint16_t>(sink.bytes[at + 1] | sink.bytes[at + 2] << 8)});
+        at += size;
+    }
+    return out;
 }
 
 TEST(Framing, ChunksOf32000BytesAndTheirHeaders) {
-  // 32001 bytes of CR LF lines: a folded block, then a one-byte stored block.
-  std::vector<uint8_t> file;
-  while (file.size() < 32000) file.insert(file.end(), {'a', 'b', 'c', 13, 10});
-  file.push_back('z');
-  MemorySource source(file);
-  MemorySink sink;
-  RecordingProgress progress;
-  auto packer = normalPacker();
-  const codec::PackResult result = packer.compressFile(source, 32001, sink, progress);
-  ASSERT_EQ(result.status, PackStatus::Done);
-  const uint16_t lineEnds = 6400;  // CR LF pairs in the first 32000 bytes
-  EXPECT_EQ(headers(sink), (std::vector<std::pair<uint8_t, uint16_t>>{{3, 32000 - lineEnds}, {0, 1}}));
-  ASSERT_EQ(progress.blocks.size(), 2u);
-  EXPECT_EQ(progress.blocks[0].raw, 32000u);
-  EXPECT_EQ(progress.blocks[1].raw, 1u);
-  EXPECT_EQ(progress.blocks[0].written + progress.blocks[1].written, result.packedBytes);
-}
-
-TEST(Framing, ChunkEndingInCrAndTextWithALoneCrAreNotFolded) {
-  std::vector<uint8_t> text = sample::text(20000, 1, sample::LineEnd::CrLf, false);
-  std::vector<uint8_t> endsInCr = text;
-  endsInCr.push_back(13);
-  std::vector<uint8_t> loneCr = text;
-  loneCr[100] = 13;
-  loneCr[101] = 'x';
-  for (const auto& file : {endsInCr, loneCr}) {
-    auto packer = normalPacker();
-    const packtest::Packed packed = packtest::pack(packer, file);
-    EXPECT_EQ(packed.blocks[0], codec::kBlockCompressed);
-    EXPECT_EQ(packed.blocks[1] | packed.blocks[2] << 8, file.size());
-  }
-  // Fast never folds.
-  EXPECT_EQ(packtest::pack(1, text).blocks[0], codec::kBlockCompressed);
-}
-
-TEST(Framing, ShortReadsGiveTheSameEntry) {
-  const std::vector<uint8_t> file = sample::mixture(80000, 2);
-  auto packer = normalPacker();
-  const packtest::Packed whole = packtest::pack(packer, file);
-  MemorySource trickle(file, 777);
-  MemorySink sink;
-  RecordingProgress progress;
-  EXPECT_EQ(packer.compressFile(trickle, 80000, sink, progress).status, PackStatus::Done);
-  EXPECT_EQ(sink.bytes, whole.blocks);
-}
-
-// The size taken at open bounds the reading; fileSize tells what was packed.
-TEST(Framing, FileThatGrowsOrShrinksGivesAConsistentEntry) {
-  const std::vector<uint8_t> file = sample::mixture(70000, 3);
-  const auto buffers = codec_test::unpackingBuffers();
-  for (uint32_t sizeAtOpen : {50000u, 90000u}) {  // grew after open; shrank after open
+    // 32001 bytes of CR LF lines: a folded block, then a one-byte stored block.
+    std::vector<uint8_t> file;
+    while (file.size() < 32000) file.insert(file.end(), {'a', 'b', 'c', 13, 10});
+    file.push_back('z');
     MemorySource source(file);
     MemorySink sink;
     RecordingProgress progress;
     auto packer = normalPacker();
-    const codec::PackResult result = packer.compressFile(source, sizeAtOpen, sink, progress);
+    const codec::PackResult result = packer.compressFile(source, 32001, sink, progress);
     ASSERT_EQ(result.status, PackStatus::Done);
-    const uint32_t expected = std::min<uint32_t>(sizeAtOpen, 70000);
-    EXPECT_EQ(result.fileSize, expected);
-    const codec_test::CodecRun run = codec_test::runDecoder(*buffers, sink.bytes, result.fileSize, false);
-    EXPECT_EQ(run.result.status, codec::DecodeStatus::Done);
-    EXPECT_EQ(run.result.checkValue, result.checkValue);
-    EXPECT_TRUE(run.output == std::vector<uint8_t>(file.begin(), file.begin() + expected));
-  }
+    const uint16_t lineEnds = 6400;  // CR LF pairs in the first 32000 bytes
+    EXPECT_EQ(headers(sink),
+              (std::vector<std::pair<uint8_t, uint16_t>>{{3, 32000 - lineEnds}, {0, 1}}));
+    ASSERT_EQ(progress.blocks.size(), 2u);
+    EXPECT_EQ(progress.blocks[0].raw, 32000u);
+    EXPECT_EQ(progress.blocks[1].raw, 1u);
+    EXPECT_EQ(progress.blocks[0].written + progress.blocks[1].written, result.packedBytes);
+}
+
+TEST(Framing, ChunkEndingInCrAndTextWithALoneCrAreNotFolded) {
+    std::vector<uint8_t> text = sample::text(20000, 1, sample::LineEnd::CrLf, false);
+    std::vector<uint8_t> endsInCr = text;
+    endsInCr.push_back(13);
+    std::vector<uint8_t> loneCr = text;
+    loneCr[100] = 13;
+    loneCr[101] = 'x';
+    for (const auto& file : {endsInCr, loneCr}) {
+        auto packer = normalPacker();
+        const packtest::Packed packed = packtest::pack(packer, file);
+        EXPECT_EQ(packed.blocks[0], codec::kBlockCompressed);
+        EXPECT_EQ(packed.blocks[1] | packed.blocks[2] << 8, file.size());
+    }
+    // Fast never folds.
+    EXPECT_EQ(packtest::pack(1, text).blocks[0], codec::kBlockCompressed);
+}
+
+TEST(Framing, ShortReadsGiveTheSameEntry) {
+    const std::vector<uint8_t> file = sample::mixture(80000, 2);
+    auto packer = normalPacker();
+    const packtest::Packed whole = packtest::pack(packer, file);
+    MemorySource trickle(file, 777);
+    MemorySink sink;
+    RecordingProgress progress;
+    EXPECT_EQ(packer.compressFile(trickle, 80000, sink, progress).status, PackStatus::Done);
+    EXPECT_EQ(sink.bytes, whole.blocks);
+}
+
+// The size taken at open bounds the reading; fileSize tells what was packed.
+TEST(Framing, FileThatGrowsOrShrinksGivesAConsistentEntry) {
+    const std::vector<uint8_t> file = sample::mixture(70000, 3);
+    const auto buffers = codec_test::unpackingBuffers();
+    for (uint32_t sizeAtOpen : {50000u, 90000u}) {  // grew after open; shrank after open
+        MemorySource source(file);
+        MemorySink sink;
+        RecordingProgress progress;
+        auto packer = normalPacker();
+        const codec::PackResult result = packer.compressFile(source, sizeAtOpen, sink, progress);
+        ASSERT_EQ(result.status, PackStatus::Done);
+        const uint32_t expected = std::min<uint32_t>(sizeAtOpen, 70000);
+        EXPECT_EQ(result.fileSize, expected);
+        const codec_test::CodecRun run =
+            codec_test::runDecoder(*buffers, sink.bytes, result.fileSize, false);
+        EXPECT_EQ(run.result.status, codec::DecodeStatus::Done);
+        EXPECT_EQ(run.result.checkValue, result.checkValue);
+        EXPECT_TRUE(run.output == std::vector<uint8_t>(file.begin(), file.begin() + expected));
+    }
 }
 
 // A stored block holds the bytes that were read, even if the file has changed
 // since: the entry still extracts with a matching check value.
 TEST(Framing, StoredBlockTakesTheBytesAlreadyRead) {
-  class ChangingSource : public codec::PackSource {
-   public:
-    explicit ChangingSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    codec::ReadResult read(std::span<uint8_t> buffer) override {
-      const size_t n = std::min(buffer.size(), bytes_.size() - at_);
-      std::copy_n(bytes_.begin() + at_, n, buffer.begin());
-      served.insert(served.end(), bytes_.begin() + at_, bytes_.begin() + at_ + n);
-      for (size_t i = at_; i < at_ + n; ++i) bytes_[i] ^= 0xFF;  // changed behind the reader
-      at_ += n;
-      return {static_cast<uint32_t>(n), 0};
-    }
-    std::vector<uint8_t> served;
+    class ChangingSource : public codec::PackSource {
+    public:
+        explicit ChangingSource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+        codec::ReadResult read(std::span<uint8_t> buffer) override {
+            const size_t n = std::min(buffer.size(), bytes_.size() - at_);
+            std::copy_n(bytes_.begin() + at_, n, buffer.begin());
+            served.insert(served.end(), bytes_.begin() + at_, bytes_.begin() + at_ + n);
+            for (size_t i = at_; i < at_ + n; ++i) bytes_[i] ^= 0xFF;  // changed behind the reader
+            at_ += n;
+            return {static_cast<uint32_t>(n), 0};
+        }
+        std::vector<uint8_t> served;
 
-   private:
-    std::vector<uint8_t> bytes_;
-    size_t at_ = 0;
-  };
-  for (int method : {0, 3}) {
-    std::vector<uint8_t> random = sample::randomBytes(40000, 4);
-    for (uint8_t& b : random)
-      if (b == 13) b = 14;  // so that Normal folds, then stores the raw chunk
-    ChangingSource source(random);
-    MemorySink sink;
-    RecordingProgress progress;
-    codec::FilePacker packer(static_cast<codec::CompressionMethod>(method));
-    const codec::PackResult result = packer.compressFile(source, 40000, sink, progress);
-    ASSERT_EQ(sink.bytes[0], codec::kBlockStored);
-    const auto buffers = codec_test::unpackingBuffers();
-    const codec_test::CodecRun run =
-        codec_test::runDecoder(*buffers, sink.bytes, result.fileSize, result.fixedCodes);
-    EXPECT_EQ(run.result.checkValue, result.checkValue);
-    EXPECT_TRUE(run.output == source.served);
-  }
+    private:
+        std::vector<uint8_t> bytes_;
+        size_t at_ = 0;
+    };
+    for (int method : {0, 3}) {
+        std::vector<uint8_t> random = sample::randomBytes(40000, 4);
+        for (uint8_t& b : random)
+            if (b == 13) b = 14;  // so that Normal folds, then stores the raw chunk
+        ChangingSource source(random);
+        MemorySink sink;
+        RecordingProgress progress;
+        codec::FilePacker packer(static_cast<codec::CompressionMethod>(method));
+        const codec::PackResult result = packer.compressFile(source, 40000, sink, progress);
+        ASSERT_EQ(sink.bytes[0], codec::kBlockStored);
+        const auto buffers = codec_test::unpackingBuffers();
+        const codec_test::CodecRun run =
+            codec_test::runDecoder(*buffers, sink.bytes, result.fileSize, result.fixedCodes);
+        EXPECT_EQ(run.result.checkValue, result.checkValue);
+        EXPECT_TRUE(run.output == source.served);
+    }
 }
 
 TEST(Framing, ReadAndWriteFailuresAndAbortStopTheFile) {
-  const std::vector<uint8_t> file = sample::mixture(100000, 5);
-  auto packer = normalPacker();
-  {
-    MemorySource source(file);
-    source.failAt(32000, 5);  // the second chunk's read fails
-    MemorySink sink;
-    RecordingProgress progress;
-    const codec::PackResult result = packer.compressFile(source, 100000, sink, progress);
-    EXPECT_EQ(result.status, PackStatus::ReadFailed);
-    EXPECT_EQ(result.error, 5);
-    EXPECT_EQ(sink.blockSizes.size(), 1u);
-  }
-  {
-    MemorySource source(file);
-    MemorySink sink;
-    sink.failWith(29);
-    RecordingProgress progress;
-    const codec::PackResult result = packer.compressFile(source, 100000, sink, progress);
-    EXPECT_EQ(result.status, PackStatus::WriteFailed);
-    EXPECT_EQ(result.error, 29);
-    EXPECT_TRUE(progress.blocks.empty());
-  }
-  {
-    MemorySource source(file);
-    MemorySink sink;
-    RecordingProgress progress;
-    progress.abortAfter = 2;
-    const codec::PackResult result = packer.compressFile(source, 100000, sink, progress);
-    EXPECT_EQ(result.status, PackStatus::Aborted);
-    EXPECT_EQ(sink.blockSizes.size(), 2u);
-    EXPECT_EQ(result.fileSize, 64000u);
-  }
-  // The packer is sound again for the next file.
-  EXPECT_EQ(packtest::pack(packer, file).blocks, packtest::pack(3, file).blocks);
+    const std::vector<uint8_t> file = sample::mixture(100000, 5);
+    auto packer = normalPacker();
+    {
+        MemorySource source(file);
+        source.failAt(32000, 5);  // the second chunk's read fails
+        MemorySink sink;
+        RecordingProgress progress;
+        const codec::PackResult result = packer.compressFile(source, 100000, sink, progress);
+        EXPECT_EQ(result.status, PackStatus::ReadFailed);
+        EXPECT_EQ(result.error, 5);
+        EXPECT_EQ(sink.blockSizes.size(), 1u);
+    }
+    {
+        MemorySource source(file);
+        MemorySink sink;
+        sink.failWith(29);
+        RecordingProgress progress;
+        const codec::PackResult result = packer.compressFile(source, 100000, sink, progress);
+        EXPECT_EQ(result.status, PackStatus::WriteFailed);
+        EXPECT_EQ(result.error, 29);
+        EXPECT_TRUE(progress.blocks.empty());
+    }
+    {
+        MemorySource source(file);
+        MemorySink sink;
+        RecordingProgress progress;
+        progress.abortAfter = 2;
+        const codec::PackResult result = packer.compressFile(source, 100000, sink, progress);
+        EXPECT_EQ(result.status, PackStatus::Aborted);
+        EXPECT_EQ(sink.blockSizes.size(), 2u);
+        EXPECT_EQ(result.fileSize, 64000u);
+    }
+    // The packer is sound again for the next file.
+    EXPECT_EQ(packtest::pack(packer, file).blocks, packtest::pack(3, file).blocks);
 }
 
 TEST(BlockParallelPacking, SameBytesAsSequential) {
-  std::vector<uint8_t> mixed = sample::text(100000, 30, sample::LineEnd::CrLf, true);
-  const std::vector<uint8_t> noise = sample::crLfNoise(70000, 31);
-  mixed.insert(mixed.end(), noise.begin(), noise.end());
-  const std::vector<uint8_t> text = sample::text(50000, 32, sample::LineEnd::CrLf, false);
-  mixed.insert(mixed.end(), text.begin(), text.end());
-  for (auto method : {codec::CompressionMethod::Normal, codec::CompressionMethod::Max}) {
-    for (const auto& file : {sample::mixture(400000, 33), mixed, sample::crLfNoise(200000, 34)}) {
-      codec::FilePacker sequential(method);
-      codec::FilePacker parallel(method, 3);
-      const packtest::Packed expected = packtest::pack(sequential, file);
-      const packtest::Packed got = packtest::pack(parallel, file);
-      EXPECT_EQ(got.result.checkValue, expected.result.checkValue);
-      EXPECT_EQ(got.result.fileSize, expected.result.fileSize);
-      EXPECT_TRUE(got.blocks == expected.blocks);
+    std::vector<uint8_t> mixed = sample::text(100000, 30, sample::LineEnd::CrLf, true);
+    const std::vector<uint8_t> noise = sample::crLfNoise(70000, 31);
+    mixed.insert(mixed.end(), noise.begin(), noise.end());
+    const std::vector<uint8_t> text = sample::text(50000, 32, sample::LineEnd::CrLf, false);
+    mixed.insert(mixed.end(), text.begin(), text.end());
+    for (auto method : {codec::CompressionMethod::Normal, codec::CompressionMethod::Max}) {
+        for (const auto& file :
+             {sample::mixture(400000, 33), mixed, sample::crLfNoise(200000, 34)}) {
+            codec::FilePacker sequential(method);
+            codec::FilePacker parallel(method, 3);
+            const packtest::Packed expected = packtest::pack(sequential, file);
+            const packtest::Packed got = packtest::pack(parallel, file);
+            EXPECT_EQ(got.result.checkValue, expected.result.checkValue);
+            EXPECT_EQ(got.result.fileSize, expected.result.fileSize);
+            EXPECT_TRUE(got.blocks == expected.blocks);
+        }
     }
-  }
 }
 
 TEST(BlockParallelPacking, FailuresAndAbortAsSequential) {
-  const std::vector<uint8_t> file = sample::mixture(400000, 35);
-  codec::FilePacker parallel(codec::CompressionMethod::Normal, 4);
-  {
-    MemorySource source(file);
-    source.failAt(320000, 5);  // inside the second batch
-    MemorySink sink;
-    RecordingProgress progress;
-    const codec::PackResult result = parallel.compressFile(source, 400000, sink, progress);
-    EXPECT_EQ(result.status, PackStatus::ReadFailed);
-    EXPECT_EQ(sink.blockSizes.size(), 10u);
-  }
-  {
-    MemorySource source(file);
-    MemorySink sink;
-    RecordingProgress progress;
-    progress.abortAfter = 3;
-    EXPECT_EQ(parallel.compressFile(source, 400000, sink, progress).status, PackStatus::Aborted);
-    EXPECT_EQ(sink.blockSizes.size(), 3u);
-  }
-  EXPECT_TRUE(packtest::pack(parallel, file).blocks == packtest::pack(3, file).blocks);
+    const std::vector<uint8_t> file = sample::mixture(400000, 35);
+    codec::FilePacker parallel(codec::CompressionMethod::Normal, 4);
+    {
+        MemorySource source(file);
+        source.failAt(320000, 5);  // inside the second batch
+        MemorySink sink;
+        RecordingProgress progress;
+        const codec::PackResult result = parallel.compressFile(source, 400000, sink, progress);
+        EXPECT_EQ(result.status, PackStatus::ReadFailed);
+        EXPECT_EQ(sink.blockSizes.size(), 10u);
+    }
+    {
+        MemorySource source(file);
+        MemorySink sink;
+        RecordingProgress progress;
+        progress.abortAfter = 3;
+        EXPECT_EQ(parallel.compressFile(source, 400000, sink, progress).status,
+                  PackStatus::Aborted);
+        EXPECT_EQ(sink.blockSizes.size(), 3u);
+    }
+    EXPECT_TRUE(packtest::pack(parallel, file).blocks == packtest::pack(3, file).blocks);
 }
 
 TEST(ParallelPacking, SameEntriesInJobOrder) {
-  std::vector<std::vector<uint8_t>> files;
-  for (uint64_t i = 0; i < 7; ++i) files.push_back(sample::mixture(20000 + 9000 * i, 20 + i));
-  for (int method : {0, 4}) {
-    const auto m = static_cast<codec::CompressionMethod>(method);
-    std::vector<std::unique_ptr<MemorySource>> sources;
-    std::vector<codec::PackJob> jobs;
-    for (const auto& file : files) {
-      sources.push_back(std::make_unique<MemorySource>(file));
-      jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+    std::vector<std::vector<uint8_t>> files;
+    for (uint64_t i = 0; i < 7; ++i) files.push_back(sample::mixture(20000 + 9000 * i, 20 + i));
+    for (int method : {0, 4}) {
+        const auto m = static_cast<codec::CompressionMethod>(method);
+        std::vector<std::unique_ptr<MemorySource>> sources;
+        std::vector<codec::PackJob> jobs;
+        for (const auto& file : files) {
+            sources.push_back(std::make_unique<MemorySource>(file));
+            jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+        }
+        std::vector<size_t> order;
+        codec::packFiles(m, jobs, 3, [&](size_t job, const codec::PackedEntry& entry) {
+            order.push_back(job);
+            std::vector<uint8_t> joined;
+            for (const auto& block : entry.blocks)
+                joined.insert(joined.end(), block.begin(), block.end());
+            EXPECT_EQ(joined, packtest::pack(method, files[job]).blocks) << job;
+            EXPECT_EQ(entry.result.packedBytes, joined.size());
+            return true;
+        });
+        EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
     }
-    std::vector<size_t> order;
-    codec::packFiles(m, jobs, 3, [&](size_t job, const codec::PackedEntry& entry) {
-      order.push_back(job);
-      std::vector<uint8_t> joined;
-      for (const auto& block : entry.blocks) joined.insert(joined.end(), block.begin(), block.end());
-      EXPECT_EQ(joined, packtest::pack(method, files[job]).blocks) << job;
-      EXPECT_EQ(entry.result.packedBytes, joined.size());
-      return true;
-    });
-    EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
-  }
 }
 
 TEST(ParallelPacking, DeliveryCanStopTheWork) {
-  std::vector<std::vector<uint8_t>> files(6, sample::text(30000, 6, sample::LineEnd::CrLf, false));
-  std::vector<std::unique_ptr<MemorySource>> sources;
-  std::vector<codec::PackJob> jobs;
-  for (const auto& file : files) {
-    sources.push_back(std::make_unique<MemorySource>(file));
-    jobs.push_back({sources.back().get(), 30000});
-  }
-  size_t delivered = 0;
-  codec::packFiles(codec::CompressionMethod::Fast, jobs, 4, [&](size_t, const codec::PackedEntry&) {
-    return ++delivered < 2;
-  });
-  EXPECT_EQ(delivered, 2u);
+    std::vector<std::vector<uint8_t>> files(6,
+                                            sample::text(30000, 6, sample::LineEnd::CrLf, false));
+    std::vector<std::unique_ptr<MemorySource>> sources;
+    std::vector<codec::PackJob> jobs;
+    for (const auto& file : files) {
+        sources.push_back(std::make_unique<MemorySource>(file));
+        jobs.push_back({sources.back().get(), 30000});
+    }
+    size_t delivered = 0;
+    codec::packFiles(codec::CompressionMethod::Fast, jobs, 4,
+                     [&](size_t, const codec::PackedEntry&) { return ++delivered < 2; });
+    EXPECT_EQ(delivered, 2u);
 }
 
 }  // namespace

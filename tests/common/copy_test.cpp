@@ -38,9 +38,9 @@ protected:
         root_ = pattern;
         fs::create_directories(root_ / "c" / "WORK");
         fs::create_directories(root_ / "a" / "1");
-        std::ofstream(root_ / "drives") << "C: " << (root_ / "c").string() << "\n"
-                                        << "A: " << (root_ / "a").string()
-                                        << " removable capacity=" << kFloppy << "\n";
+        std::ofstream(root_ / "drives")
+            << "C: " << (root_ / "c").string() << "\n"
+            << "A: " << (root_ / "a").string() << " removable capacity=" << kFloppy << "\n";
         setenv("HBX_DRIVES", (root_ / "drives").c_str(), 1);
         setenv("HBX_MACHINE", (root_ / "machine").c_str(), 1);
         dos::ReloadConfiguration();

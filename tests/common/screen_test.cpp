@@ -32,9 +32,12 @@ std::string Hex(std::uint8_t attr, int count) {
     return text;
 }
 
-const std::string kBoxTop = "         ╔═══════════════════════════════════════════════════════════╗";
-const std::string kBoxBottom = "         ╚═══════════════════════════════════════════════════════════╝";
-const std::string kBoxSide = "         ║                                                           ║";
+const std::string kBoxTop =
+    "         ╔═══════════════════════════════════════════════════════════╗";
+const std::string kBoxBottom =
+    "         ╚═══════════════════════════════════════════════════════════╝";
+const std::string kBoxSide =
+    "         ║                                                           ║";
 
 TEST_F(ScreenTest, ErrorBoxGolden) {
     ASSERT_TRUE(console::InjectKeys("Enter"));
@@ -42,13 +45,14 @@ TEST_F(ScreenTest, ErrorBoxGolden) {
     EXPECT_EQ(Row(7), "");
     EXPECT_EQ(Row(8), kBoxTop);
     EXPECT_EQ(Row(9), kBoxSide);
-    EXPECT_EQ(Row(10), "         ║" + std::string(23, ' ') + "Diskette voll" + std::string(23, ' ') + "║");
+    EXPECT_EQ(Row(10),
+              "         ║" + std::string(23, ' ') + "Diskette voll" + std::string(23, ' ') + "║");
     EXPECT_EQ(Row(11), kBoxSide);
     EXPECT_EQ(Row(12), kBoxBottom);
     EXPECT_EQ(Row(13), "");
     // Light grey box, frame white, the text red from column 34.
-    EXPECT_EQ(AttrRow(10), Hex(0x07, 9) + Hex(0x7F, 24) + Hex(0x74, 13) + Hex(0x7F, 24) +
-                               Hex(0x07, 10));
+    EXPECT_EQ(AttrRow(10),
+              Hex(0x07, 9) + Hex(0x7F, 24) + Hex(0x74, 13) + Hex(0x7F, 24) + Hex(0x07, 10));
     EXPECT_FALSE(console::CursorVisible());
 }
 

@@ -50,16 +50,16 @@ Coded Pack(const ArchiveMember& member) {
         case Writer::Stored:
             return {codec_test::buildEntry(member.data, {Coding::Stored, member.foldCrLf}), false};
         case Writer::Literals:
-            return {codec_test::buildEntry(member.data, {Coding::Literals, member.foldCrLf}), false};
+            return {codec_test::buildEntry(member.data, {Coding::Literals, member.foldCrLf}),
+                    false};
         case Writer::Greedy:
             return {codec_test::buildEntry(member.data, {Coding::Greedy, member.foldCrLf}), false};
         case Writer::Fixed:
             return {codec_test::buildEntry(member.data, {Coding::Fixed, member.foldCrLf}), true};
-        default:
-            break;
+        default: break;
     }
-    const auto method = static_cast<codec::CompressionMethod>(
-        static_cast<int>(member.writer) - static_cast<int>(Writer::SuperFast));
+    const auto method = static_cast<codec::CompressionMethod>(static_cast<int>(member.writer) -
+                                                              static_cast<int>(Writer::SuperFast));
     codec::FilePacker packer(method);
     VectorSource source(member.data);
     VectorBlocks sink;
@@ -95,7 +95,8 @@ std::uint32_t ArchiveBuilder::Add(const ArchiveMember& member) {
     header.status = member.status;
     if (coded.fixedCodes) header.entryFlags |= formats::efFixedCodes;
     if (!member.password.empty()) header.entryFlags |= formats::efPassword;
-    header.checkValue = member.password.empty() ? check.value() : codec::sealCheckValue(check.value(), key);
+    header.checkValue =
+        member.password.empty() ? check.value() : codec::sealCheckValue(check.value(), key);
 
     const auto offset = static_cast<std::uint32_t>(bytes_.size());
     const formats::EntryHeaderBytes head = formats::WriteEntryHeader(header);

@@ -12,8 +12,15 @@
 namespace engine_test {
 
 enum class Writer {
-    Stored, Literals, Greedy, Fixed,            // the test kit's block builder
-    SuperFast, Fast, LessMem, Normal, Max,      // the codec's packer
+    Stored,
+    Literals,
+    Greedy,
+    Fixed,  // the test kit's block builder
+    SuperFast,
+    Fast,
+    LessMem,
+    Normal,
+    Max,  // the codec's packer
 };
 
 struct ArchiveMember {
@@ -22,9 +29,9 @@ struct ArchiveMember {
     std::string storedPath;
     std::vector<std::uint8_t> data;
     Writer writer = Writer::Greedy;
-    bool foldCrLf = false;         // block builder: fold CR LF where a chunk allows
-    std::string password;          // seals the check value and sets efPassword
-    std::string comment;           // entry comment
+    bool foldCrLf = false;  // block builder: fold CR LF where a chunk allows
+    std::string password;   // seals the check value and sets efPassword
+    std::string comment;    // entry comment
     std::uint8_t attributes = 0x20;
     std::int32_t dateTime = 0x5A216B2C;  // 2025-01-01 13:25:24
     std::uint8_t status = 0;

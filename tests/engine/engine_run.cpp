@@ -26,9 +26,9 @@ TempMachine::TempMachine(std::uint32_t floppyCapacity) {
     root_ = pattern;
     fs::create_directories(c() / "WORK");
     fs::create_directories(a());
-    std::ofstream(root_ / "drives") << "C: " << c().string() << "\n"
-                                    << "A: " << (root_ / "a").string()
-                                    << " removable capacity=" << floppyCapacity << "\n";
+    std::ofstream(root_ / "drives")
+        << "C: " << c().string() << "\n"
+        << "A: " << (root_ / "a").string() << " removable capacity=" << floppyCapacity << "\n";
 }
 
 TempMachine::~TempMachine() { fs::remove_all(root_); }
@@ -36,7 +36,8 @@ TempMachine::~TempMachine() { fs::remove_all(root_); }
 void TempMachine::Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) const {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 void TempMachine::Write(const fs::path& path, const std::string& text) const {
@@ -67,9 +68,9 @@ namespace {
 // process's heap; the forked copies are not what is being checked for leaks.
 bool inForkedRun = false;
 
-char* const kArguments[] = {const_cast<char*>("hbxengine"), const_cast<char*>("C:\\"),
+char* const kArguments[] = {const_cast<char*>("hbxengine"),  const_cast<char*>("C:\\"),
                             const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
-                            const_cast<char*>("HB22"), nullptr};
+                            const_cast<char*>("HB22"),       nullptr};
 
 // The child's exit code, or -1 when it has not ended in time (a hang is killed, never waited
 // for).
@@ -144,8 +145,10 @@ EngineRun TempMachine::RunProgram(const std::string& program,
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> args, envp;
-        for (const std::string& argument : argv) args.push_back(const_cast<char*>(argument.c_str()));
-        for (const std::string& variable : environment) envp.push_back(const_cast<char*>(variable.c_str()));
+        for (const std::string& argument : argv)
+            args.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& variable : environment)
+            envp.push_back(const_cast<char*>(variable.c_str()));
         args.push_back(nullptr);
         envp.push_back(nullptr);
         if (chdir(c().c_str()) != 0) _exit(126);

@@ -34,7 +34,8 @@ std::vector<std::string> LogLines(const std::string& screen) {
         if (number < 3 || number > 18) continue;
         const std::string side = "║";
         if (row.rfind(side, 0) == 0) row.erase(0, side.size());
-        if (row.size() >= side.size() && row.compare(row.size() - side.size(), side.size(), side) == 0) {
+        if (row.size() >= side.size() &&
+            row.compare(row.size() - side.size(), side.size(), side) == 0) {
             row.erase(row.size() - side.size());
         }
         while (!row.empty() && row.back() == ' ') row.pop_back();
@@ -115,7 +116,8 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
     const EngineRun run = machine.Run(request);
     ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
     for (const ArchiveMember& member : built.members) {
-        EXPECT_EQ(machine.Read(machine.c() / TargetOf(member, true)), Text(member.data)) << member.name;
+        EXPECT_EQ(machine.Read(machine.c() / TargetOf(member, true)), Text(member.data))
+            << member.name;
     }
     const std::string log = run.lastScreen();
     EXPECT_EQ(log.find("Bad CRC"), std::string::npos);
@@ -126,9 +128,10 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
     ASSERT_EQ(stat((machine.c() / "OUT" / "NURLESEN.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);  // the read-only attribute
     const std::vector<std::string> files = machine.Files();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(),
-                            [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(files.begin(), files.end(),
+                      [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
+        0);
 }
 
 TEST(Extract, TestChecksEveryEntryAndWritesNothing) {
@@ -140,11 +143,12 @@ TEST(Extract, TestChecksEveryEntryAndWritesNothing) {
     ASSERT_EQ(run.exitCode, 0);
     // The log's last 16 lines: the entry comment stands between a name and its result.
     const std::vector<std::string> expected = {
-        "FIXED   CRC OK",      "SUPERF.TXT   CRC OK", "FAST.TXT   CRC OK",   "LESSMEM.TXT   CRC OK",
-        "NORMAL.TXT   CRC OK", "MAX.TXT   CRC OK",    "NOISE.TXT   CRC OK",
-        "EMPTY.TXT   CRC OK",  "B32000.TXT   CRC OK", "B32001.TXT   CRC OK",
-        "N32001.TXT   CRC OK", "DEEP.TXT",            "Kommentar der Datei",
-        "   CRC OK",           "GEHEIM.TXT   CRC OK", "NURLESEN.TXT   CRC OK",
+        "FIXED   CRC OK",        "SUPERF.TXT   CRC OK", "FAST.TXT   CRC OK",
+        "LESSMEM.TXT   CRC OK",  "NORMAL.TXT   CRC OK", "MAX.TXT   CRC OK",
+        "NOISE.TXT   CRC OK",    "EMPTY.TXT   CRC OK",  "B32000.TXT   CRC OK",
+        "B32001.TXT   CRC OK",   "N32001.TXT   CRC OK", "DEEP.TXT",
+        "Kommentar der Datei",   "   CRC OK",           "GEHEIM.TXT   CRC OK",
+        "NURLESEN.TXT   CRC OK",
     };
     EXPECT_EQ(LogLines(run.lastScreen()), expected);
     EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}));
@@ -190,8 +194,8 @@ TEST(Extract, FlatExtractionOverwritesSameNames) {
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(machine.Read(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
-    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
-                                                         "c/OUT/SAME.TXT"}));
+    EXPECT_EQ(machine.Files(),
+              (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/SAME.TXT"}));
 }
 
 // A damaged entry, Esc or a wrong password never cost the existing file.
@@ -249,7 +253,8 @@ TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
         if (file.back() != '/') files.push_back(file);
     }
     const std::string below = "c/OUT/" + hostPath;
-    EXPECT_EQ(files, (std::vector<std::string>{"c/ARCHIV.HBX", below + "ALT.TXT", below + "NEU.TXT"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"c/ARCHIV.HBX", below + "ALT.TXT", below + "NEU.TXT"}));
 }
 
 TEST(Extract, OverwriteQuestion) {
@@ -268,9 +273,9 @@ TEST(Extract, OverwriteQuestion) {
     for (const Case& c : cases) {
         TempMachine machine;
         const std::string ten = "0123456789";
-        const Built built = BuildArchive(
-            machine, {Entry("A", Writer::Normal, {ten.begin(), ten.end()}),
-                      Entry("B", Writer::Normal, TextData(10))});
+        const Built built =
+            BuildArchive(machine, {Entry("A", Writer::Normal, {ten.begin(), ten.end()}),
+                                   Entry("B", Writer::Normal, TextData(10))});
         machine.Write(machine.c() / "OUT" / "A.TXT", "a hundred bytes");
         formats::Request request = UnpackRequest("extract", built.offsets);
         request.options.askOverwrite = true;
@@ -279,7 +284,8 @@ TEST(Extract, OverwriteQuestion) {
         ASSERT_GE(run.screens.size(), 2u) << c.keys;
         const std::string question = run.screens.front();
         EXPECT_NE(question.find("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"),
-                  std::string::npos) << c.keys;  // row 25, trailing blank cut by the dump
+                  std::string::npos)
+            << c.keys;  // row 25, trailing blank cut by the dump
         EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
         const std::vector<std::string> log = LogLines(run.lastScreen());
         ASSERT_FALSE(log.empty());
@@ -299,14 +305,17 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
         {"EVIL", "\\TMP\\", "\\TMP\\EVIL.TXT"},
         {"EVIL", "C:\\", "C:\\EVIL.TXT"},
         {"..\\EVIL", "", "..\\EVIL.TXT"},
-        {"EV\x1B" "IL", "", "EV?IL.TXT"},
+        {"EV\x1B"
+         "IL",
+         "", "EV?IL.TXT"},
         {"", "", ".TXT"},
         {"EVIL", std::string(70, 'P'), nullptr},
     };
     for (const Case& c : cases) {
         TempMachine machine;
         ArchiveMember hostile = Entry(c.name, Writer::Normal, TextData(10), c.path);
-        const Built built = BuildArchive(machine, {hostile, Entry("GUT", Writer::Normal, TextData(10))});
+        const Built built =
+            BuildArchive(machine, {hostile, Entry("GUT", Writer::Normal, TextData(10))});
         const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
         EXPECT_EQ(run.exitCode, 0);
         const std::vector<std::string> log = LogLines(run.lastScreen());
@@ -315,8 +324,9 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
             EXPECT_EQ(log[0], std::string(c.shown) + "   Unzulässiger Name! Datei übersprungen.");
         }
         EXPECT_EQ(log.back(), "C:\\OUT\\GUT.TXT   CRC OK");
-        EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
-                                                             "c/OUT/GUT.TXT"})) << c.name;
+        EXPECT_EQ(machine.Files(),
+                  (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GUT.TXT"}))
+            << c.name;
     }
 }
 
@@ -334,10 +344,9 @@ TEST(Extract, WrongOffsetEndsWithTheDamageBox) {
     TempMachine machine;
     const Built built = BuildArchive(machine, {Entry("ERST", Writer::Normal, TextData(10)),
                                                Entry("ZWEIT", Writer::Normal, TextData(10))});
-    const EngineRun run =
-        machine.Run(UnpackRequest("extract", {built.offsets[0], built.offsets[1] + 1,
-                                              built.offsets[1]}),
-                    "Enter");
+    const EngineRun run = machine.Run(
+        UnpackRequest("extract", {built.offsets[0], built.offsets[1] + 1, built.offsets[1]}),
+        "Enter");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.screens.size(), 1u);
     EXPECT_NE(run.screens[0].find("Struktur von ARCHIV.HBX ist zerstört"), std::string::npos);
@@ -347,8 +356,9 @@ TEST(Extract, WrongOffsetEndsWithTheDamageBox) {
 
 TEST(Extract, FullFloppyEndsInDiskFull) {
     TempMachine machine(20000);
-    const Built built = BuildArchive(machine, {Entry("KLEIN", Writer::Normal, TextData(1000)),
-                                               Entry("GROSS", Writer::Normal, NoiseData(30000, 3))});
+    const Built built =
+        BuildArchive(machine, {Entry("KLEIN", Writer::Normal, TextData(1000)),
+                               Entry("GROSS", Writer::Normal, NoiseData(30000, 3))});
     formats::Request request = UnpackRequest("extract", built.offsets);
     request.targetDir = "A:\\";
     const EngineRun run = machine.Run(request, "Enter");
@@ -373,8 +383,8 @@ TEST(Extract, EscDuringDecodingKeepsTheExistingFile) {
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets), "ahead:Esc");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(machine.Read(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
-    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
-                                                         "c/OUT/GROSS.TXT"}));
+    EXPECT_EQ(machine.Files(),
+              (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GROSS.TXT"}));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ struct SmallArchive {
     bool codedAsMeant() const {
         for (int entry = 0; entry < 2; ++entry) {
             const auto header = formats::ReadEntryHeader(std::span(bytes).subspan(offsets[entry]));
-            if (!header || header->totalLength - header->fixedLength() >= header->fileSize) return false;
+            if (!header || header->totalLength - header->fixedLength() >= header->fileSize)
+                return false;
         }
         return true;
     }
@@ -69,7 +70,8 @@ void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>
     const int exitCode = machine.RunForked(ExtractAll(offsets), "Enter Enter Enter Enter");
     EXPECT_TRUE(exitCode == 0 || exitCode == 1) << what << ": exit code " << exitCode;
     for (const std::string& file : machine.Files()) {
-        const bool inside = file.rfind("c/OUT/", 0) == 0 || file == "c/ARCHIV.HBX" || file == "a/1/";
+        const bool inside =
+            file.rfind("c/OUT/", 0) == 0 || file == "c/ARCHIV.HBX" || file == "a/1/";
         EXPECT_TRUE(inside) << what << ": " << file;
         EXPECT_EQ(file.find("HBXTMP"), std::string::npos) << what << ": " << file;
     }
@@ -80,8 +82,8 @@ TEST(HostileArchive, TruncatedAtEveryPosition) {
     ASSERT_TRUE(archive.codedAsMeant());
     TempMachine machine;
     for (std::size_t size = 0; size < archive.bytes.size(); ++size) {
-        const std::vector<std::uint8_t> cut(archive.bytes.begin(),
-                                            archive.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+        const std::vector<std::uint8_t> cut(
+            archive.bytes.begin(), archive.bytes.begin() + static_cast<std::ptrdiff_t>(size));
         ExpectContained(machine, cut, archive.offsets, "cut at " + std::to_string(size));
     }
 }

@@ -1,5 +1,7 @@
 // PackFile through its output seam, in this process: a file that changes while it is packed
 // still gives an entry that holds exactly the bytes packed, and the output can be swapped.
+#include "engine/pack_file.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +13,6 @@
 #include <iterator>
 
 #include "common/common.h"
-#include "engine/pack_file.h"
 #include "platform/console/console.h"
 #include "tests/engine/archive_builder.h"
 
@@ -62,7 +63,8 @@ protected:
 
     void WriteSource(const Bytes& data) const {
         std::ofstream(Source(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+            .write(reinterpret_cast<const char*>(data.data()),
+                   static_cast<std::streamsize>(data.size()));
         const timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Source().c_str(), times, 0), 0);
     }
@@ -75,7 +77,8 @@ protected:
         const formats::ArchiveHeaderBytes header = formats::WriteArchiveHeader({});
         common::WriteBlock(io.workFile, header.data(), formats::kArchiveHeaderSize);
         codec::FilePacker packer(codec::CompressionMethod::Fast);
-        EXPECT_EQ(engine::PackFile(state_, packer, "C:\\DATEI.BIN", output), engine::PackOutcome::Packed);
+        EXPECT_EQ(engine::PackFile(state_, packer, "C:\\DATEI.BIN", output),
+                  engine::PackOutcome::Packed);
         EXPECT_EQ(io.workFile.Close(), dos::errNone);
         std::ifstream in(root_ / "c" / "NEU.HBX", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
@@ -106,7 +109,8 @@ TEST_F(PackFileTest, AFileThatChangesGivesTheEntryOfTheBytesPacked) {
         ArchiveMember member;
         member.name = "DATEI";
         member.extension = "BIN";
-        member.data.assign(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(c.packed));
+        member.data.assign(original.begin(),
+                           original.begin() + static_cast<std::ptrdiff_t>(c.packed));
         member.writer = Writer::Fast;
         member.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime));
         ArchiveBuilder expected;

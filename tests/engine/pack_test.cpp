@@ -122,14 +122,16 @@ protected:
         while (!walk.atEnd()) {
             const auto at = static_cast<std::size_t>(walk.position());
             const std::size_t size = std::min(bytes.size() - at, formats::kEntryHeaderSize);
-            if (walk.Step(std::span(bytes).subspan(at, size), entry) != formats::WalkStep::Entry) return -1;
+            if (walk.Step(std::span(bytes).subspan(at, size), entry) != formats::WalkStep::Entry)
+                return -1;
             request.workList.push_back(formats::FormatOffsetRecord(static_cast<std::uint32_t>(at)));
         }
         const EngineRun run = machine_.Run(request);
         const std::string log = run.lastScreen();
         if (run.exitCode != 0 || log.find("Bad CRC") != std::string::npos) return -1;
         int good = 0;
-        for (std::size_t at = log.find("CRC OK"); at != std::string::npos; at = log.find("CRC OK", at + 1)) {
+        for (std::size_t at = log.find("CRC OK"); at != std::string::npos;
+             at = log.find("CRC OK", at + 1)) {
             ++good;
         }
         return good;
@@ -156,7 +158,8 @@ TEST_F(PackTest, EveryMethodWritesTheDesignedArchiveAndItTestsGood) {
         Source("SUB\\DEEPER\\NOISE.BIN", noise);
         Source("EINS", small);
         Source("LEER.DAT", {});
-        const std::vector<std::string> files = {"TEXT.TXT", "SUB\\DEEPER\\NOISE.BIN", "EINS", "LEER.DAT"};
+        const std::vector<std::string> files = {"TEXT.TXT", "SUB\\DEEPER\\NOISE.BIN", "EINS",
+                                                "LEER.DAT"};
         const EngineRun run = machine_.Run(Request("add", files, "C:\\NEU.HBX", method));
         ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
         EXPECT_EQ(Read("NEU.HBX"),
@@ -207,7 +210,8 @@ OldArchive MakeOldArchive() {
     old.other.data = Noise(300, 3);
     old.other.comment = "Kommentar\r\n";
     ArchiveBuilder builder("Archivkommentar");
-    for (const ArchiveMember* member : {&old.readme, &old.deleted, &old.other}) builder.Add(*member);
+    for (const ArchiveMember* member : {&old.readme, &old.deleted, &old.other})
+        builder.Add(*member);
     old.bytes = builder.bytes();
     return old;
 }
@@ -222,8 +226,14 @@ TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
     };
     const Case cases[] = {
         {"path-less entry replaced from SUB", {"SUB\\README.TXT"}, "0O", {""}},
-        {"same name from two directories", {"A\\README.TXT", "B\\README.TXT"}, "0O1", {"", "B\\README.TXT"}},
-        {"README.TXT is not READMET.XT", {"READMET.XT", "README.TX"}, "RO01", {"READMET.XT", "README.TX"}},
+        {"same name from two directories",
+         {"A\\README.TXT", "B\\README.TXT"},
+         "0O1",
+         {"", "B\\README.TXT"}},
+        {"README.TXT is not READMET.XT",
+         {"READMET.XT", "README.TX"},
+         "RO01",
+         {"READMET.XT", "README.TX"}},
         {"empty records are passed over", {"", "NEU.TXT", ""}, "RO1", {"", "NEU.TXT", ""}},
     };
     const OldArchive old = MakeOldArchive();
@@ -232,14 +242,16 @@ TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
         machine_.Write(Host("ARCHIV.HBX"), old.bytes);
         std::vector<ArchiveMember> expected;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
-            if (!c.files[i].empty()) Source(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i)));
+            if (!c.files[i].empty())
+                Source(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i)));
         }
         for (const char e : c.entries) {
             if (e == 'R') expected.push_back(old.readme);
             if (e == 'O') expected.push_back(old.other);
             if (e >= '0' && e <= '9') {
                 const std::size_t i = static_cast<std::size_t>(e - '0');
-                expected.push_back(Expected(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i))));
+                expected.push_back(
+                    Expected(c.files[i], Noise(100 + i, static_cast<std::uint32_t>(i))));
             }
         }
         const EngineRun run = machine_.Run(Request("add", c.files));
@@ -294,7 +306,8 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.fileTime));
         old.readme.dateTime = c.entryTime;
-        machine_.Write(Host("ARCHIV.HBX"), Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
+        machine_.Write(Host("ARCHIV.HBX"),
+                       Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
         fs::remove(Host("README.TXT"));
         if (c.fileTime != 0) Source("README.TXT", Text(900), c.fileTime);
         const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}));
@@ -315,8 +328,8 @@ TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
     OldArchive old = MakeOldArchive();
     old.other.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(kFileTime));
     Bytes before = Build({old.readme, old.other});
-    before[3] = 0x07;                   // reserved
-    before[4] = 0x05;                   // fileCount
+    before[3] = 0x07;                    // reserved
+    before[4] = 0x05;                    // fileCount
     before[6] = 0x39, before[7] = 0x30;  // totalBytes
     machine_.Write(Host("ARCHIV.HBX"), before);
     Source("OTHER.DAT", Noise(5000, 9));
@@ -343,7 +356,8 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
         bool existed;
         std::size_t length;
     };
-    for (const Case& c : {Case{"new archive", false, 10000}, Case{"old comment replaced", true, 300}}) {
+    for (const Case& c :
+         {Case{"new archive", false, 10000}, Case{"old comment replaced", true, 300}}) {
         SCOPED_TRACE(c.what);
         fs::remove(Host("ARCHIV.HBX"));
         if (c.existed) machine_.Write(Host("ARCHIV.HBX"), old.bytes);
@@ -353,7 +367,8 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
         request.commentFile = "KOMMENT.TXT";
         const EngineRun run = machine_.Run(request);
         ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
-        const std::string kept(comment.begin(), comment.begin() + std::min<std::size_t>(c.length, 8192));
+        const std::string kept(comment.begin(),
+                               comment.begin() + std::min<std::size_t>(c.length, 8192));
         std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(10))};
         if (c.existed) entries = {old.readme, old.other, Expected("X.TXT", Text(10))};
         EXPECT_EQ(Read("ARCHIV.HBX"), Build(entries, kept));
@@ -382,7 +397,8 @@ TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
         machine_.Write(Host("ARCHIV.HBX"), old.bytes);
         const std::vector<std::string> files = {"F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT"};
         for (const std::string& file : files) Source(file, Text(1000));
-        const EngineRun run = machine_.Run(Request("add", files, archive), "ahead:x ahead:x ahead:Esc");
+        const EngineRun run =
+            machine_.Run(Request("add", files, archive), "ahead:x ahead:x ahead:Esc");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
         EXPECT_FALSE(fs::exists(Host("NEU.HBX")));
@@ -494,8 +510,10 @@ TEST_F(PackTest, VolumesAndDamagedArchivesAreNotRebuilt) {
         const char* message;
     };
     const Case cases[] = {
-        {"continues", 15, formats::efContinues, "ARCHIV.HBX ist Teil eines Mehrfach Volume Archivs"},
-        {"continuation", 15, formats::efContinuation, "ARCHIV.HBX ist Teil eines Mehrfach Volume Archivs"},
+        {"continues", 15, formats::efContinues,
+         "ARCHIV.HBX ist Teil eines Mehrfach Volume Archivs"},
+        {"continuation", 15, formats::efContinuation,
+         "ARCHIV.HBX ist Teil eines Mehrfach Volume Archivs"},
         {"damaged", 0, 0x00, " Struktur von ARCHIV.HBX ist zerstört"},
     };
     Source("README.TXT", Text(10));

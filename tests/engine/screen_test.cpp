@@ -41,8 +41,22 @@ TEST_F(EngineScreen, GoldenLayoutOfAPackingOperation) {
     const std::string golden[25] = {
         " Hyperbale Version 2.2  Archivierer mit LZ77 + Huffman",
         "╔══════════════════════════════ Hinzufügen in DATEN.HBX ═══════════════════════╗",
-        side, side, side, side, side, side, side, side, side, side, side, side, side, side,
-        side, side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
         "║┌── Ausgewählt ─┐                                           ┌── Fortschritt ─┐║",
         "║║Datei:3        ║ 0%       25%       50%       75%     100% ║Datei:0         ║║",
         "║║Bytes:1000     ║ ■∙∙∙∙∙∙∙∙∙■∙∙∙∙∙∙∙∙∙■∙∙∙∙∙∙∙∙∙■∙∙∙∙∙∙∙∙∙■ ║Bytes:0         ║║",
@@ -61,7 +75,7 @@ TEST_F(EngineScreen, GoldenLayoutOfAPackingOperation) {
     EXPECT_EQ(AttrAt(2, 1), greyBlack);
     EXPECT_EQ(AttrAt(1, 2), whiteBlue);
     EXPECT_EQ(AttrAt(40, 10), whiteBlue);
-    EXPECT_EQ(AttrAt(1, 20), whiteBlue);   // the frame's side beside the counters
+    EXPECT_EQ(AttrAt(1, 20), whiteBlue);  // the frame's side beside the counters
     EXPECT_EQ(AttrAt(2, 19), whiteCyan);
     EXPECT_EQ(AttrAt(40, 21), whiteCyan);
     EXPECT_EQ(AttrAt(79, 22), whiteCyan);

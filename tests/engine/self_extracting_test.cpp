@@ -57,7 +57,8 @@ TEST_F(SelfExtractingTest, TheArchiveFollowsTheStubWithoutThePasswordKey) {
 
     const Bytes program = Exe();
     ASSERT_GT(program.size(), stub_.size() + 12);
-    EXPECT_TRUE(std::equal(stub_.begin(), stub_.end(), program.begin())) << "the stub stays as it was";
+    EXPECT_TRUE(std::equal(stub_.begin(), stub_.end(), program.begin()))
+        << "the stub stays as it was";
     const std::span<const std::uint8_t> archive = std::span(program).subspan(stub_.size());
     const formats::ArchiveHeader header = formats::ReadArchiveHeader(archive.first<12>());
     EXPECT_EQ(header.fileCount, 3);

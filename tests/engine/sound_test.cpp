@@ -31,9 +31,9 @@ TEST(BadCheck, Sounds400HzFor200ms) {
     unsetenv("HBX_MACHINE");
     dos::ReloadConfiguration();
     console::ResetHeadless();
-    char* arguments[] = {const_cast<char*>("hbxengine"), const_cast<char*>("C:\\"),
+    char* arguments[] = {const_cast<char*>("hbxengine"),  const_cast<char*>("C:\\"),
                          const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
-                         const_cast<char*>("HB22"), nullptr};
+                         const_cast<char*>("HB22"),       nullptr};
     dos::SetArguments(5, arguments);
     EXPECT_EQ(engine::RunEngine(), 0);
     EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 200}, {400, 200}}));

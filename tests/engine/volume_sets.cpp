@@ -9,7 +9,8 @@ void AppendHeader(Bytes& to, const formats::EntryHeader& header) {
 
 }  // namespace
 
-ArchiveMember MakeEntry(const std::string& name, Bytes data, Writer writer, const std::string& storedPath) {
+ArchiveMember MakeEntry(const std::string& name, Bytes data, Writer writer,
+                        const std::string& storedPath) {
     ArchiveMember member;
     member.name = name;
     member.data = std::move(data);
@@ -20,7 +21,9 @@ ArchiveMember MakeEntry(const std::string& name, Bytes data, Writer writer, cons
 
 ArchiveEntry EntryAt(const Bytes& archive, std::uint32_t offset) {
     ArchiveEntry entry{
-        *formats::ReadEntryHeader(std::span(archive).subspan(offset, formats::kEntryHeaderSize)), {}, {}};
+        *formats::ReadEntryHeader(std::span(archive).subspan(offset, formats::kEntryHeaderSize)),
+        {},
+        {}};
     const auto fixed = static_cast<std::size_t>(entry.header.fixedLength());
     const auto total = static_cast<std::size_t>(entry.header.totalLength);
     entry.fixedPart.assign(archive.begin() + offset, archive.begin() + offset + fixed);
@@ -28,7 +31,9 @@ ArchiveEntry EntryAt(const Bytes& archive, std::uint32_t offset) {
     return entry;
 }
 
-Bytes Prefix(const Bytes& archive, std::size_t size) { return {archive.begin(), archive.begin() + size}; }
+Bytes Prefix(const Bytes& archive, std::size_t size) {
+    return {archive.begin(), archive.begin() + size};
+}
 
 Bytes NewVolume(std::uint8_t reserved) {
     formats::ArchiveHeader header;
@@ -37,9 +42,12 @@ Bytes NewVolume(std::uint8_t reserved) {
     return {bytes.begin(), bytes.end()};
 }
 
-void Append(Bytes& to, std::span<const std::uint8_t> bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+void Append(Bytes& to, std::span<const std::uint8_t> bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
 
-std::vector<Bytes> CutEntry(const Bytes& before, const ArchiveEntry& entry, std::vector<std::size_t> cuts) {
+std::vector<Bytes> CutEntry(const Bytes& before, const ArchiveEntry& entry,
+                            std::vector<std::size_t> cuts) {
     cuts.push_back(entry.data.size());
     std::vector<Bytes> volumes;
     std::size_t from = 0;
@@ -63,7 +71,8 @@ std::vector<Bytes> CutEntry(const Bytes& before, const ArchiveEntry& entry, std:
         header.totalLength = static_cast<std::int32_t>(header.fixedLength() + data.size());
         Bytes volume = part == 0 ? before : NewVolume();
         AppendHeader(volume, header);
-        if (part == 0) Append(volume, std::span(entry.fixedPart).subspan(formats::kEntryHeaderSize));
+        if (part == 0)
+            Append(volume, std::span(entry.fixedPart).subspan(formats::kEntryHeaderSize));
         Append(volume, data);
         volumes.push_back(std::move(volume));
         from = cuts[part];

@@ -36,6 +36,7 @@ void Append(Bytes& to, std::span<const std::uint8_t> bytes);
 // The entry's data cut at `cuts` (ascending data offsets) into parts: the first part (header
 // with efContinues, path, comment, data) follows `before`; each further part begins a volume
 // as a continuation entry. Only the last part carries the check value and efPassword.
-std::vector<Bytes> CutEntry(const Bytes& before, const ArchiveEntry& entry, std::vector<std::size_t> cuts);
+std::vector<Bytes> CutEntry(const Bytes& before, const ArchiveEntry& entry,
+                            std::vector<std::size_t> cuts);
 
 }  // namespace engine_test

@@ -1,12 +1,13 @@
 // Multi-volume archives: "extractmva" over volume sets cut here by hand (independent of the
 // engine's writer), and "MVA" written by the engine onto a removable drive whose disks are
 // changed with Ctrl-F4 at the prompts, read back with "extractmva".
+#include "engine/volumes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "engine/volumes.h"
 #include "formats/little_endian.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
@@ -45,13 +46,14 @@ formats::Request ExtractRequest(const std::string& password = {}) {
 }
 
 bool ScreenShows(const EngineRun& run, const std::string& text) {
-    return std::any_of(run.screens.begin(), run.screens.end(),
-                       [&](const std::string& screen) { return screen.find(text) != std::string::npos; });
+    return std::any_of(run.screens.begin(), run.screens.end(), [&](const std::string& screen) {
+        return screen.find(text) != std::string::npos;
+    });
 }
 
 TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
     const std::pair<std::string_view, std::string_view> next[] = {
-        {".HBX", ".001"}, {"", ".001"}, {".", ".001"}, {".009", ".010"}, {".099", ".100"},
+        {".HBX", ".001"}, {"", ".001"},     {".", ".001"},   {".009", ".010"}, {".099", ".100"},
         {".998", ".999"}, {".999", ".001"}, {".1X", ".001"}, {".-1", ".001"},
     };
     for (const auto& [extension, expected] : next) {
@@ -62,9 +64,11 @@ TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
 
 // ---- Volume sets cut by hand --------------------------------------------------------------
 
-void WriteVolumes(const TempMachine& machine, const std::vector<Bytes>& volumes, int firstDisk = 1) {
+void WriteVolumes(const TempMachine& machine, const std::vector<Bytes>& volumes,
+                  int firstDisk = 1) {
     for (std::size_t i = 0; i < volumes.size(); ++i) {
-        const std::string name = i == 0 ? "DATEN.HBX" : "DATEN" + engine::VolumeExtension(unsigned(i));
+        const std::string name =
+            i == 0 ? "DATEN.HBX" : "DATEN" + engine::VolumeExtension(unsigned(i));
         machine.Write(Disk(machine, firstDisk + int(i)) / name, volumes[i]);
     }
 }
@@ -111,7 +115,8 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
         EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "TEXT.TXT"), data);
         EXPECT_NE(run.lastScreen().find("C:\\OUT\\TEXT.TXT    CRC OK"), std::string::npos)
             << run.lastScreen();
-        EXPECT_TRUE(ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!"));
+        EXPECT_TRUE(ScreenShows(
+            run, "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!"));
     }
 }
 
@@ -152,9 +157,10 @@ TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(machine_.Read(machine_.c() / "OUT" / "TEXT.TXT"), "the old file");
     const std::vector<std::string> files = machine_.Files();
-    EXPECT_EQ(std::count_if(files.begin(), files.end(),
-                            [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
-              0);
+    EXPECT_EQ(
+        std::count_if(files.begin(), files.end(),
+                      [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
+        0);
 }
 
 TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
@@ -180,7 +186,8 @@ TEST_F(VolumeReadTest, EveryDamagedByteOfTheNextVolumeEndsCleanly) {
         WriteVolumes(machine_, volumes);
         fs::remove(machine_.c() / "OUT" / "TEXT.TXT");
         const std::vector<std::string> before = machine_.Files();
-        EXPECT_EQ(machine_.RunForked(ExtractRequest(), kNextDisk + " Enter Esc Enter Enter Enter"), 0);
+        EXPECT_EQ(machine_.RunForked(ExtractRequest(), kNextDisk + " Enter Esc Enter Enter Enter"),
+                  0);
         std::vector<std::string> after = machine_.Files();
         std::erase(after, "c/OUT/TEXT.TXT");
         EXPECT_EQ(after, before);
@@ -237,7 +244,8 @@ TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
     const std::vector<std::string> files = machine_.Files();
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
                             [](const std::string& f) { return f.find("c/") == 0; }),
-              2) << "c/OUT/ and c/OUT/GUT.TXT only";
+              2)
+        << "c/OUT/ and c/OUT/GUT.TXT only";
 }
 
 // ---- Written by the engine ------------------------------------------------------------------
@@ -254,10 +262,12 @@ std::vector<Part> Parts(const TempMachine& machine) {
     for (int disk = 1; fs::exists(Disk(machine, disk)); ++disk) {
         for (const auto& file : fs::directory_iterator(Disk(machine, disk))) {
             const Bytes bytes = ReadBytes(machine, file.path());
-            const formats::ArchiveHeader header = formats::ReadArchiveHeader(std::span(bytes).first<12>());
+            const formats::ArchiveHeader header =
+                formats::ReadArchiveHeader(std::span(bytes).first<12>());
             formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()));
             formats::EntryHeader entry;
-            while (walk.Step(std::span(bytes).subspan(walk.position()), entry) == formats::WalkStep::Entry) {
+            while (walk.Step(std::span(bytes).subspan(walk.position()), entry) ==
+                   formats::WalkStep::Entry) {
                 parts.push_back({disk, file.path().filename().string(), entry});
             }
         }
@@ -303,7 +313,8 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
 
     const EngineRun run = machine_.Run(request, Keys(2));
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren"));
+    EXPECT_TRUE(
+        ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren"));
 
     const std::vector<Part> parts = Parts(machine_);
     ASSERT_EQ(parts.size(), 6u);
@@ -311,9 +322,12 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
     const std::uint8_t middlePart = formats::efContinuation | formats::efContinues;
     const std::uint8_t lastPart = formats::efContinuation | formats::efPassword;
     const std::tuple<int, std::string, std::string, std::uint8_t> expected[] = {
-        {1, "DATEN.HBX", "KLEIN1", formats::efPassword}, {1, "DATEN.HBX", "GROSS", firstPart},
-        {2, "DATEN.001", "GROSS", middlePart},          {3, "DATEN.002", "GROSS", lastPart},
-        {3, "DATEN.002", "KLEIN2", formats::efPassword}, {3, "DATEN.002", "KLEIN3", formats::efPassword},
+        {1, "DATEN.HBX", "KLEIN1", formats::efPassword},
+        {1, "DATEN.HBX", "GROSS", firstPart},
+        {2, "DATEN.001", "GROSS", middlePart},
+        {3, "DATEN.002", "GROSS", lastPart},
+        {3, "DATEN.002", "KLEIN2", formats::efPassword},
+        {3, "DATEN.002", "KLEIN3", formats::efPassword},
     };
     for (std::size_t i = 0; i < parts.size(); ++i) {
         SCOPED_TRACE(i);
@@ -324,7 +338,8 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
         if (std::get<2>(expected[i]) == "GROSS") {
             EXPECT_EQ(parts[i].header.fileSize, static_cast<std::int32_t>(big.size()));
         }
-        EXPECT_EQ(parts[i].header.checkValue == 0, (parts[i].header.entryFlags & formats::efContinues) != 0);
+        EXPECT_EQ(parts[i].header.checkValue == 0,
+                  (parts[i].header.entryFlags & formats::efContinues) != 0);
     }
     EXPECT_EQ(parts[2].header.pathLength, 0);
     for (int disk : {1, 2}) {
@@ -334,7 +349,9 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
     const Bytes second = ReadBytes(machine_, Disk(machine_, 2) / "DATEN.001");
     EXPECT_EQ(formats::ReadArchiveHeader(std::span(second).first<12>()).fileCount, 0);
 
-    Restores({{"SRC/KLEIN1.TXT", small1}, {"SRC/GROSS.DAT", big}, {"SRC/KLEIN2.TXT", small2},
+    Restores({{"SRC/KLEIN1.TXT", small1},
+              {"SRC/GROSS.DAT", big},
+              {"SRC/KLEIN2.TXT", small2},
               {"SRC/KLEIN3.BIN", small3}},
              2, "pw");
 }

@@ -37,14 +37,14 @@ TEST(EntryHeader, LayoutOfEveryField) {
     header.commentLength = 0x0102;
     const EntryHeaderBytes bytes = WriteEntryHeader(header);
     const EntryHeaderBytes expected = {
-        0x94, 0x1C,                                       // entryMagic
-        0x44, 0x33, 0x22, 0x11,                           // totalLength
-        100, 0, 0, 0,                                     // fileSize
-        0x2C, 0x6B, 0x21, 0x5A,                           // dateTime
-        0x21, 0x0C, 0x00,                                 // attributes, entryFlags, status
-        0xAA, 0xBB, 0xCC, 0xDD,                           // checkValue, lane 0 first
-        'R', 'E', 'A', 'D', 'M', 'E', 0, 0, 'T', 'X', 'T',  // name, extension
-        4, 0x02, 0x01,                                    // pathLength, commentLength
+        0x94, 0x1C,                                             // entryMagic
+        0x44, 0x33, 0x22, 0x11,                                 // totalLength
+        100,  0,    0,    0,                                    // fileSize
+        0x2C, 0x6B, 0x21, 0x5A,                                 // dateTime
+        0x21, 0x0C, 0x00,                                       // attributes, entryFlags, status
+        0xAA, 0xBB, 0xCC, 0xDD,                                 // checkValue, lane 0 first
+        'R',  'E',  'A',  'D',  'M', 'E', 0, 0, 'T', 'X', 'T',  // name, extension
+        4,    0x02, 0x01,                                       // pathLength, commentLength
     };
     EXPECT_EQ(bytes, expected);
     const auto back = ReadEntryHeader(bytes);
@@ -71,7 +71,7 @@ TEST(EntryHeader, NameAndExtensionFields) {
         {"ABCDEFGH", "XYZ", "ABCDEFGH.XYZ"},  // full fields, no 0x00
         {"NOEXT", "", "NOEXT"},               // no trailing dot
         {"TOOLONGNAME", "EXTRA", "TOOLONGN.EXT"},
-        {"\x81\x94", "", "\x81\x94"},         // code page 437 letters
+        {"\x81\x94", "", "\x81\x94"},  // code page 437 letters
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EntryFileName(NewEntryHeader(c.name, c.extension)), c.fileName) << c.name;

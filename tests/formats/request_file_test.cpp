@@ -58,9 +58,9 @@ TEST(NumberRecord, UnreadableFieldsGiveZero) {
     };
     const Case cases[] = {
         {"", 0, 0, 0},
-        {"    3", 3, 0, 0},               // shorter record: missing fields are 0
+        {"    3", 3, 0, 0},                 // shorter record: missing fields are 0
         {"   3x       10    1", 0, 10, 1},  // one bad field does not spoil the others
-        {"99999        7", 0, 7, 0},      // above 65535 for a 16-bit field
+        {"99999        7", 0, 7, 0},        // above 65535 for a 16-bit field
         {"   -1        7    1", 0, 7, 1},
         {"    5   1 2 3    1", 5, 0, 1},  // blanks inside a number
     };
@@ -79,12 +79,9 @@ TEST(OptionRecord, Columns) {
         bool deleteAfter, askOverwrite, windowOpen;
     };
     const Case cases[] = {
-        {"m d q o", 4, true, true, true},
-        {"       ", 3, false, false, false},
-        {"x", 3, false, false, false},
-        {"s", 0, false, false, false},
-        {"f   q", 1, false, true, false},
-        {"l d", 2, true, false, false},
+        {"m d q o", 4, true, true, true}, {"       ", 3, false, false, false},
+        {"x", 3, false, false, false},    {"s", 0, false, false, false},
+        {"f   q", 1, false, true, false}, {"l d", 2, true, false, false},
         {"N", 3, false, false, false},  // letters are compared exactly
     };
     for (const Case& c : cases) {

@@ -46,9 +46,9 @@ std::uint64_t Checksum(const vga::Picture& picture) {
 
 // The program itself: how it ends without a display and when the script runs out.
 int RunProgram(const std::string& environment) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u HBX_VGA -u HBX_KEYS -u HBX_FRAMES " +
-                                environment + " " +
-                                HBXINFO_PROGRAM + " 2>/dev/null";
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u HBX_VGA -u HBX_KEYS -u HBX_FRAMES " + environment +
+        " " + HBXINFO_PROGRAM + " 2>/dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -79,12 +79,14 @@ protected:
         EXPECT_TRUE(picture) << name;
         return picture.value_or(vga::Picture{});
     }
-    void ExpectGolden(const vga::Picture& picture, const std::string& golden, std::uint64_t checksum) {
+    void ExpectGolden(const vga::Picture& picture, const std::string& golden,
+                      std::uint64_t checksum) {
         const fs::path path = fs::path(HBX_INFO_FIXTURES) / golden;
         if (std::getenv("HBX_UPDATE_GOLDEN")) {
             std::string error;
             ASSERT_TRUE(vga::writePng(path, picture, error)) << error;
-            std::printf("%s: 0x%016llXull\n", golden.c_str(), static_cast<unsigned long long>(Checksum(picture)));
+            std::printf("%s: 0x%016llXull\n", golden.c_str(),
+                        static_cast<unsigned long long>(Checksum(picture)));
             return;
         }
         EXPECT_EQ(Checksum(picture), checksum) << golden << ": 0x" << std::hex << Checksum(picture);

@@ -28,7 +28,8 @@ protected:
         ApplyScroll(*viewer);  // in step with the retrace from here on, as in the key loop
     }
     std::uint16_t startAddress() const {
-        return static_cast<std::uint16_t>(machine->adapter().crtcRegister(vga::crtc::kStartHigh) << 8 |
+        return static_cast<std::uint16_t>(machine->adapter().crtcRegister(vga::crtc::kStartHigh)
+                                              << 8 |
                                           machine->adapter().crtcRegister(vga::crtc::kStartLow));
     }
     std::uint8_t presetRowScan() const {
@@ -135,7 +136,7 @@ TEST(InfoImageForm, RowsOfCellsInThePagesAttributesWithFramesWhereTheyBelong) {
     EXPECT_EQ(cell(74, 4), 0xC8);
     EXPECT_EQ(cell(91, 4), 0xC9);  // the box: rows 91 to 97
     EXPECT_EQ(cell(97, 4), 0xC8);
-    EXPECT_EQ(cell(2, 5), 0xDB);   // the logo starts in row 2
+    EXPECT_EQ(cell(2, 5), 0xDB);  // the logo starts in row 2
 }
 
 TEST(Dots, ProjectionAtTheEyesDepthOrBeyondSixteenBitsIsOffTheScreen) {
@@ -144,10 +145,10 @@ TEST(Dots, ProjectionAtTheEyesDepthOrBeyondSixteenBitsIsOffTheScreen) {
         std::int16_t sx, sy;
     };
     for (const Case c : {
-             Case{10, -20, 0, 10, -20},            // -150 x / -150
-             Case{1, 1, -150, 1, 1},               // 0.5 rounds away from zero
+             Case{10, -20, 0, 10, -20},  // -150 x / -150
+             Case{1, 1, -150, 1, 1},     // 0.5 rounds away from zero
              Case{-1, 0, -150, -1, 0},
-             Case{30, 0, 160, -450, 0},            // behind the eye: mirrored
+             Case{30, 0, 160, -450, 0},  // behind the eye: mirrored
              Case{100, 100, 150, kOffScreen, kOffScreen},
              Case{100, 1, 150 - 1e-9, kOffScreen, kOffScreen},
              Case{0, 0, 150, kOffScreen, kOffScreen},

@@ -41,9 +41,7 @@ TEST_F(ShellApp, StartScreen) {
 }
 
 // The window's colour entries: path line and header 3, counter line 5, list 6 and 7.
-TEST_F(ShellApp, StartScreenColours) {
-    ExpectStartColoursGolden("start_screen_attributes");
-}
+TEST_F(ShellApp, StartScreenColours) { ExpectStartColoursGolden("start_screen_attributes"); }
 
 TEST_F(ShellApp, Menus) {
     const std::vector<std::string> screens =

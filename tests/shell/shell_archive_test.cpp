@@ -265,8 +265,8 @@ TEST_F(ShellArchive, MarkingTodayOrLater) {
                  .fileSize = 5,
                  .compressed = 5,
                  .dateTime = packedDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday)});
-    archive.Add({.name = "ALT.TXT", .fileSize = 7, .compressed = 7,
-                 .dateTime = packedDate(1999, 12, 31)});
+    archive.Add(
+        {.name = "ALT.TXT", .fileSize = 7, .compressed = 7, .dateTime = packedDate(1999, 12, 31)});
     MakeFile("START/BRIEFE.HBX", archive.bytes());
     RunShell(std::string(kOpen) + "Shift-F4 Alt-Q");
     EXPECT_EQ(LastRequest().numbers.selectedCount, 1);

@@ -91,9 +91,7 @@ std::string ShellMachine::ReadHost(const std::string& relative) const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-ShellPaths ShellMachine::Paths() const {
-    return {"C:\\START", "C:\\WORK\\", "C:\\PROG\\"};
-}
+ShellPaths ShellMachine::Paths() const { return {"C:\\START", "C:\\WORK\\", "C:\\PROG\\"}; }
 
 std::vector<std::string> ShellMachine::RunShell(const std::string& keys) {
     std::vector<std::string> screens;

@@ -34,10 +34,12 @@ protected:
     void MakeProgram(const Bytes& archive) const {
         fs::copy_file(HBX_STUB_PATH, exe(), fs::copy_options::overwrite_existing);
         std::ofstream(exe(), std::ios::binary | std::ios::app)
-            .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+            .write(reinterpret_cast<const char*>(archive.data()),
+                   static_cast<std::streamsize>(archive.size()));
     }
 
-    StubRun Run(const std::string& keys, const std::vector<std::string>& arguments = {"C:\\OUT"}) const {
+    StubRun Run(const std::string& keys,
+                const std::vector<std::string>& arguments = {"C:\\OUT"}) const {
         const EngineRun run = machine_.RunProgram(exe().string(), arguments, keys);
         StubRun result{run.exitCode, {}};
         for (const std::string& screen : run.screens) result.screens += screen + "\f\n";
@@ -90,7 +92,9 @@ TEST_F(StubTest, TheStubAloneEndsAtOnce) {
 }
 
 TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
-    ArchiveBuilder builder("Willkommen\r\n\x01 Gl\x81" "ck!\r\n");
+    ArchiveBuilder builder(
+        "Willkommen\r\n\x01 Gl\x81"
+        "ck!\r\n");
     std::vector<ArchiveMember> members = {
         MakeEntry("STORED", NoiseData(40000, 1), Writer::Stored),
         MakeEntry("LIT", TextData(5000), Writer::Literals, "SUB\\"),
@@ -125,10 +129,11 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     EXPECT_EQ(Read(Out("PROG.EXE")), members[5].data);
     const fs::perms perms = fs::status(Out("PROG.EXE")).permissions();
     EXPECT_EQ(perms & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
-              fs::perms::none) << "no execute bit from the extension";
+              fs::perms::none)
+        << "no execute bit from the extension";
     EXPECT_EQ(perms & fs::perms::owner_write, fs::perms::none) << "read-only restored";
-    EXPECT_EQ(fs::last_write_time(Out("STORED.BIN")),
-              fs::last_write_time(Out("SUB/LIT.TXT"))) << "both dated as their entries";
+    EXPECT_EQ(fs::last_write_time(Out("STORED.BIN")), fs::last_write_time(Out("SUB/LIT.TXT")))
+        << "both dated as their entries";
 }
 
 TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
@@ -136,7 +141,7 @@ TEST_F(StubTest, TheFirstCharacterOfTheAnswerDecides) {
     builder.Add(MakeEntry("DATEI", TextData(1000)));
     MakeProgram(builder.bytes());
     const std::pair<std::string, bool> answers[] = {
-        {"Enter", true}, {"J Enter", true}, {"j Enter", true}, {"\"ja\" Enter", true},
+        {"Enter", true},    {"J Enter", true},  {"j Enter", true},  {"\"ja\" Enter", true},
         {"n Enter", false}, {"N Enter", false}, {"x Enter", false},
     };
     for (const auto& [keys, starts] : answers) {
@@ -202,7 +207,8 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     EXPECT_TRUE(run.Shows("C:\\OUT\\DATEI.TXT    Bad CRC! Datei übersprungen"));
     EXPECT_EQ(machine_.Read(Out("DATEI.TXT")), "the file as it was");
     EXPECT_FALSE(fs::exists(Out("GEHEIM.TXT"))) << "the stub has no password";
-    EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/DATEI.TXT", "c/WORK"}));
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/DATEI.TXT", "c/WORK"}));
 }
 
 TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {

@@ -26,12 +26,9 @@ std::string columns(const std::string& line, int left, int right) {
     for (std::size_t i = 0; i < line.size();) {
         std::size_t len = 1;
         const auto c = static_cast<unsigned char>(line[i]);
-        if (c >= 0xF0)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC0)
-            len = 2;
+        if (c >= 0xF0) len = 4;
+        else if (c >= 0xE0) len = 3;
+        else if (c >= 0xC0) len = 2;
         if (column >= left && column < right) out += line.substr(i, len);
         i += len;
         ++column;

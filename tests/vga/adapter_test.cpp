@@ -50,8 +50,8 @@ protected:
 };
 
 TEST_F(TextCard, StartAddressSelectsTheFirstCellShown) {
-    putCell(0, 3, 0x0F);        // row 0: glyph lit on line 3
-    putCell(5 * 80, 9, 0x0F);   // row 5: glyph lit on line 9
+    putCell(0, 3, 0x0F);       // row 0: glyph lit on line 3
+    putCell(5 * 80, 9, 0x0F);  // row 5: glyph lit on line 9
     EXPECT_EQ(litLineOfTopLeftCell(scanOut(adapter, 0)), 3);
     const std::uint16_t start = 5 * 80;
     setCrtc(crtc::kStartHigh, start >> 8);
@@ -97,8 +97,8 @@ TEST_F(TextCard, HorizontalPanningCountsDotsAsTheCellWidthSays) {
         int shift;
     };
     // In 9-dot cells 8 means no shift and 0..7 mean 1..8 dots.
-    for (const Case c : {Case{false, 8, 0}, Case{false, 0, 1}, Case{false, 3, 4},
-                         Case{true, 0, 0}, Case{true, 3, 3}, Case{true, 7, 7}}) {
+    for (const Case c : {Case{false, 8, 0}, Case{false, 0, 1}, Case{false, 3, 4}, Case{true, 0, 0},
+                         Case{true, 3, 3}, Case{true, 7, 7}}) {
         adapter.outWord(kSequencerPort, c.eightDots ? 0x0101 : 0x0001);
         setAttribute(attr::kPanning, c.pan);
         const Picture picture = scanOut(adapter, 0);
@@ -139,8 +139,8 @@ TEST(Dac, IndexAdvancesAfterEveryThirdComponentBothWays) {
     adapter.out(kDacWriteIndexPort, 255);
     for (std::uint8_t v : {10, 20, 30, 40, 50, 0x7F}) adapter.out(kDacDataPort, v);
     EXPECT_EQ(adapter.dacColour(255).green, 20);
-    EXPECT_EQ(adapter.dacColour(0).red, 40);        // wrapped from 255 to 0
-    EXPECT_EQ(adapter.dacColour(0).blue, 0x3F);     // six bits kept
+    EXPECT_EQ(adapter.dacColour(0).red, 40);     // wrapped from 255 to 0
+    EXPECT_EQ(adapter.dacColour(0).blue, 0x3F);  // six bits kept
     EXPECT_EQ(adapter.in(kDacWriteIndexPort), 1);
 
     adapter.out(kDacReadIndexPort, 255);
@@ -175,11 +175,12 @@ TEST(Bios, ModeSetLoadsTheStandardPalettes) {
         std::uint8_t mode, index;
         Rgb colour;
     };
-    for (const Case c : {Case{kTextMode, 0x14, {42, 21, 0}}, Case{kTextMode, 0x3F, {63, 63, 63}},
-                         Case{kGraphicsMode, 6, {42, 21, 0}}, Case{kGraphicsMode, 24, {28, 28, 28}},
-                         Case{kGraphicsMode, 32, {0, 0, 63}}, Case{kGraphicsMode, 44, {63, 63, 0}},
-                         Case{kGraphicsMode, 57, {39, 31, 63}}, Case{kGraphicsMode, 104, {0, 0, 28}},
-                         Case{kGraphicsMode, 247, {11, 12, 16}}, Case{kGraphicsMode, 250, {0, 0, 0}}}) {
+    for (const Case c :
+         {Case{kTextMode, 0x14, {42, 21, 0}}, Case{kTextMode, 0x3F, {63, 63, 63}},
+          Case{kGraphicsMode, 6, {42, 21, 0}}, Case{kGraphicsMode, 24, {28, 28, 28}},
+          Case{kGraphicsMode, 32, {0, 0, 63}}, Case{kGraphicsMode, 44, {63, 63, 0}},
+          Case{kGraphicsMode, 57, {39, 31, 63}}, Case{kGraphicsMode, 104, {0, 0, 28}},
+          Case{kGraphicsMode, 247, {11, 12, 16}}, Case{kGraphicsMode, 250, {0, 0, 0}}}) {
         ASSERT_TRUE(bios.setVideoMode(c.mode));
         const Rgb got = adapter.dacColour(c.index);
         EXPECT_EQ(got.red, c.colour.red) << int(c.mode) << " " << int(c.index);
@@ -198,7 +199,8 @@ TEST(Bios, TextModeDataAreaAndCharacterOutput) {
     EXPECT_EQ(bios.dataWord(bda::kColumns), 80);
     EXPECT_EQ(bios.dataWord(bda::kCharHeight), 16);
     EXPECT_EQ(bios.dataWord(bda::kCrtcPort), 0x3D4);
-    for (char ch : std::string_view("ab\r\nc")) bios.writeCharacter(static_cast<std::uint8_t>(ch), 0x1E);
+    for (char ch : std::string_view("ab\r\nc"))
+        bios.writeCharacter(static_cast<std::uint8_t>(ch), 0x1E);
     EXPECT_EQ(adapter.readMemory(kTextSegment, 2), 'b');
     EXPECT_EQ(adapter.readMemory(kTextSegment, 3), 0x1E);
     EXPECT_EQ(adapter.readMemory(kTextSegment, 160), 'c');

@@ -1,12 +1,12 @@
 // Console fonts as the BIOS fonts: PSF1 and PSF2 parsing, gzip, CP437 order, fallbacks.
+#include "platform/vga/font.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zlib.h>
 
 #include <fstream>
 #include <map>
-
-#include "platform/vga/font.h"
 
 namespace vga {
 namespace {
@@ -68,7 +68,8 @@ protected:
     void writeGzip(const std::string& name, const Bytes& bytes) {
         gzFile file = gzopen((dir / name).c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        ASSERT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())), int(bytes.size()));
+        ASSERT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())),
+                  int(bytes.size()));
         ASSERT_EQ(gzclose(file), Z_OK);
     }
     void writePlain(const std::string& name, const Bytes& bytes) {
@@ -80,7 +81,8 @@ protected:
 
 TEST(ConsoleFont, Psf1TableGivesEachGlyphItsCharactersButNotSequences) {
     // Glyph 1: 'A' and U+0391; after 0xFFFE a sequence that must not count as 'B'.
-    const auto font = parseConsoleFont(psf1(16, {0, 0x81}, {{}, {0x41, 0x391, 0xFFFE, 0x42, 0x301}}));
+    const auto font =
+        parseConsoleFont(psf1(16, {0, 0x81}, {{}, {0x41, 0x391, 0xFFFE, 0x42, 0x301}}));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->height, 16u);
     EXPECT_EQ(font->count, 256u);
@@ -90,7 +92,11 @@ TEST(ConsoleFont, Psf1TableGivesEachGlyphItsCharactersButNotSequences) {
 }
 
 TEST(ConsoleFont, Psf2TableIsUtf8) {
-    const auto font = parseConsoleFont(psf2(8, 8, {"a", "\xE2\x96\x91" "b\xFE" "c"}));
+    const auto font = parseConsoleFont(psf2(8, 8,
+                                            {"a",
+                                             "\xE2\x96\x91"
+                                             "b\xFE"
+                                             "c"}));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->count, 2u);
     EXPECT_EQ(font->glyphs[8], 0x22);
@@ -125,7 +131,7 @@ TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) 
     writeGzip("FullGreek-VGA16.psf.gz", psf1(16, {0, 0x42, 0x18}, {{}, {0x41}, {0x43}}));
     writePlain("Uni2-VGA8.psf.gz", psf1(8, {0, 0x24}, {{}, {0x42}}));
     const BiosFonts fonts = loadBiosFonts(dir);
-    EXPECT_EQ(fonts.tall['A' * 16], 0x81);   // the first font wins
+    EXPECT_EQ(fonts.tall['A' * 16], 0x81);  // the first font wins
     EXPECT_EQ(fonts.tall[0xB0 * 16 + 15], 0x3C);
     EXPECT_EQ(fonts.tall['C' * 16], 0x18);
     EXPECT_EQ(fonts.small['B' * 8], 0x24);

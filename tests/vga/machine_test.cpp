@@ -75,10 +75,8 @@ TEST_F(HeadlessMachine, RetraceWaitsTakeOneFrameOfVirtualTimeEach) {
     ASSERT_TRUE(machine);
     // The classic wait for the start of a retrace, 70 times: one second.
     for (int frame = 0; frame < 70; ++frame) {
-        while (machine->in(kInputStatusPort) & kStatusRetrace) {
-        }
-        while (!(machine->in(kInputStatusPort) & kStatusRetrace)) {
-        }
+        while (machine->in(kInputStatusPort)&kStatusRetrace) {}
+        while (!(machine->in(kInputStatusPort)&kStatusRetrace)) {}
     }
     EXPECT_EQ(frameAt(machine->clockMicros()), 70u);
     EXPECT_LT(machine->clockMicros() - frameStart(70), kRetraceMicros);

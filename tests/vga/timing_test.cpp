@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/vga/timing.h"
+
+#include <gtest/gtest.h>
 
 namespace vga {
 namespace {

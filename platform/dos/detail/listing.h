@@ -13,9 +13,9 @@
 namespace dos::detail {
 
 struct HostEntry {
-  std::string hostName;
-  std::string dosName;
-  bool isDirectory = false;
+    std::string hostName;
+    std::string dosName;
+    bool isDirectory = false;
 };
 using Listing = std::vector<HostEntry>;
 

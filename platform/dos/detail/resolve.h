@@ -6,21 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/drives.h"
 #include "platform/dos/detail/state.h"
+#include "platform/dos/drives.h"
 
 namespace dos::detail {
 
 enum class Intent { Read, Write };
 
 struct Target {
-  char drive = 0;
-  std::string dosPath;            // full: "C:\DIR\NAME.EXT", "C:\" for a root
-  std::string hostPath;           // the entry, or where a new one goes (its DOS name)
-  std::string diskRoot;           // host directory of the drive's root (the disk)
-  std::uint32_t capacity = 0;     // removable drives: the disk's capacity
-  bool exists = false;
-  bool isDirectory = false;
+    char drive = 0;
+    std::string dosPath;         // full: "C:\DIR\NAME.EXT", "C:\" for a root
+    std::string hostPath;        // the entry, or where a new one goes (its DOS name)
+    std::string diskRoot;        // host directory of the drive's root (the disk)
+    std::uint32_t capacity = 0;  // removable drives: the disk's capacity
+    bool exists = false;
+    bool isDirectory = false;
 };
 
 // Resolves a path whose parent directory must exist; the last component may be missing.

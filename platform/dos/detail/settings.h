@@ -10,13 +10,13 @@
 namespace dos::detail {
 
 struct Settings {
-  std::vector<Drive> drives;     // in letter order
-  std::string machineFile;       // HBX_MACHINE; empty: the state lives in the process
-  bool createDisks = false;      // the built-in drives make their disk directories on demand
+    std::vector<Drive> drives;  // in letter order
+    std::string machineFile;    // HBX_MACHINE; empty: the state lives in the process
+    bool createDisks = false;   // the built-in drives make their disk directories on demand
 };
 
-const Settings& GetSettings();   // loaded at first use
-void ForgetSettings();           // the next GetSettings reads the environment again
+const Settings& GetSettings();  // loaded at first use
+void ForgetSettings();          // the next GetSettings reads the environment again
 const Drive* FindDrive(char letter);
 
 // Parses a drive table; lines that cannot be read are skipped and described in problems.

@@ -11,13 +11,13 @@
 namespace dos::detail {
 
 struct MachineState {
-  char drive = 'C';
-  std::map<char, std::string> directories;  // "\HOME\USER" form, no drive; missing: "\"
-  std::map<char, int> disks;                // missing: disk 1
-  char lastRemovable = 0;
+    char drive = 'C';
+    std::map<char, std::string> directories;  // "\HOME\USER" form, no drive; missing: "\"
+    std::map<char, int> disks;                // missing: disk 1
+    char lastRemovable = 0;
 
-  std::string DirectoryOf(char letter) const;
-  int DiskOf(char letter) const;
+    std::string DirectoryOf(char letter) const;
+    int DiskOf(char letter) const;
 };
 
 MachineState LoadState();

@@ -17,8 +17,8 @@ namespace codec_test {
 std::unique_ptr<codec::CodecBuffers> unpackingBuffers();
 
 struct CodecRun {
-  codec::DecodeResult result;
-  std::vector<uint8_t> output;
+    codec::DecodeResult result;
+    std::vector<uint8_t> output;
 };
 
 // Decodes with the data cut into volumes before each offset of `cuts`.

@@ -11,11 +11,12 @@
 namespace codec_test {
 
 struct ReferenceResult {
-  bool damaged = false;
-  std::vector<uint8_t> output;  // the bytes produced up to the end or the damage
-  uint32_t checkValue = 0;
+    bool damaged = false;
+    std::vector<uint8_t> output;  // the bytes produced up to the end or the damage
+    uint32_t checkValue = 0;
 };
 
-ReferenceResult referenceDecode(std::span<const uint8_t> entryData, uint32_t fileSize, bool fixedCodes);
+ReferenceResult referenceDecode(std::span<const uint8_t> entryData, uint32_t fileSize,
+                                bool fixedCodes);
 
 }  // namespace codec_test
