@@ -5,7 +5,7 @@
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config bzip2 \
             libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev \
             libsdl2-dev libpng-dev kbd console-setup-linux tmux \
-            libdeflate-dev zstd xz-utils gzip arj xvfb python3
+            libdeflate-dev zstd xz-utils gzip arj xvfb python3 clang-format
 
 JOBS    ?= $(shell nproc)
 BUILD   := build
@@ -13,7 +13,7 @@ TESTBLD := build-test
 FUZZBLD := build-fuzz
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all run test bench fuzz deps clean
+.PHONY: all run test bench fuzz format deps clean
 
 all: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -49,6 +49,10 @@ fuzz: deps
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHBX_FUZZ=ON
 	cmake --build $(FUZZBLD) -j $(JOBS) --target hbx_fuzzers
 	./fuzz/run.sh $(FUZZBLD)
+
+# Every tracked C++ file in the house style of .clang-format (clang-format 14).
+format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(TESTBLD) $(FUZZBLD)
