@@ -19,7 +19,7 @@ protected:
         vga::MachineOptions options;
         options.headless = true;
         options.keyScript = "Esc";  // never read: the tests call the operations directly
-        vga::Machine::Started started = vga::Machine::start(options);
+        vga::Machine::Started started = vga::Machine::Start(options);
         ASSERT_TRUE(started.machine) << started.error;
         machine = std::move(started.machine);
         viewer = std::make_unique<Viewer>(*machine);
@@ -38,9 +38,9 @@ protected:
     // Frames that pass while `action` runs.
     template <typename Action>
     std::uint64_t framesOf(Action action) {
-        const std::uint64_t before = vga::frameAt(machine->clockMicros());
+        const std::uint64_t before = vga::FrameAt(machine->clockMicros());
         action();
-        return vga::frameAt(machine->clockMicros()) - before;
+        return vga::FrameAt(machine->clockMicros()) - before;
     }
 
     std::unique_ptr<vga::Machine> machine;
@@ -95,7 +95,7 @@ TEST_F(Page, CharacterWidthSetsDotClockClockingModeAndPanning) {
         EXPECT_EQ(card.sequencerRegister(vga::seq::kClockingMode), c.clocking) << c.width;
         EXPECT_EQ(card.sequencerRegister(vga::seq::kReset), 0x03) << "out of reset";
         EXPECT_EQ(card.attributeRegister(vga::attr::kPanning), c.panning) << c.width;
-        EXPECT_EQ(vga::scanOut(card, 0).width, 80 * c.width);
+        EXPECT_EQ(vga::ScanOut(card, 0).width, 80 * c.width);
     }
 }
 
