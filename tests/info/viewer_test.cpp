@@ -37,7 +37,7 @@ protected:
     }
     // Frames that pass while `action` runs.
     template <typename Action>
-    std::uint64_t framesOf(Action action) {
+    std::uint64_t FramesOf(Action action) {
         const std::uint64_t before = vga::FrameAt(machine->clockMicros());
         action();
         return vga::FrameAt(machine->clockMicros()) - before;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(Page, ScrollPositionGoesToStartAddressAndPresetRowScanOnceAFrame) {
     viewer->scrollPos = 403;
-    EXPECT_EQ(framesOf([&] { ApplyScroll(*viewer); }), 1u);
+    EXPECT_EQ(FramesOf([&] { ApplyScroll(*viewer); }), 1u);
     EXPECT_EQ(startAddress(), 25 * 80);
     EXPECT_EQ(presetRowScan(), 3);
     EXPECT_EQ(machine->adapter().attributeRegister(vga::attr::kPanning), 0);
@@ -58,9 +58,9 @@ TEST_F(Page, ScrollPositionGoesToStartAddressAndPresetRowScanOnceAFrame) {
 
 TEST_F(Page, PageMovementsStopAtTheEndsOfThePage) {
     viewer->scrollPos = 1000;
-    EXPECT_EQ(framesOf([&] { PageDown(*viewer, kPageStep, kMaxScrollPos); }), 31u);
+    EXPECT_EQ(FramesOf([&] { PageDown(*viewer, kPageStep, kMaxScrollPos); }), 31u);
     EXPECT_EQ(viewer->scrollPos, kMaxScrollPos);
-    EXPECT_EQ(framesOf([&] { PageUp(*viewer, kPageStep, 0); }), 80u);
+    EXPECT_EQ(FramesOf([&] { PageUp(*viewer, kPageStep, 0); }), 80u);
     EXPECT_EQ(viewer->scrollPos, 752);
     EXPECT_EQ(viewer->currentStep, kPageStep);
     viewer->scrollPos = 200;
