@@ -224,7 +224,8 @@ int UnpackAsProcess(const fs::path& input, const fs::path& output) {
     Bytes packed;
     if (!ReadFile(input, packed) || packed.size() < kHeaderBytes) return 1;
     codec::CodecBuffers buffers;
-    if (codec::codecSetUp(buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+    if (codec::codecSetUp(buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
+        codec::CodecOk)
         return 1;
     const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
     EntryBytes entry(blocks);
@@ -546,8 +547,8 @@ int main(int argc, char** argv) {
         fs::path(tmp ? tmp : "/tmp") / ("hbx-compare-" + std::to_string(getpid()));
 
     codec::CodecBuffers unpackBuffers;
-    if (codec::codecSetUp(unpackBuffers, "test", codec::CompressionMethod::Normal) !=
-        codec::CodecOk) {
+    if (codec::codecSetUp(unpackBuffers, codec::Direction::Unpack,
+                          codec::CompressionMethod::Normal) != codec::CodecOk) {
         std::fprintf(stderr, "codec set-up failed\n");
         return 1;
     }

@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
               [](const auto& a, const auto& b) { return a->name < b->name; });
 
     auto buffers = std::make_unique<codec::CodecBuffers>();
-    if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+    if (codec::codecSetUp(*buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
+        codec::CodecOk)
         return 1;
     for (const auto& file : files) {
         benchmark::RegisterBenchmark(("hbx_test/" + file->name).c_str(), DecodeHbx, file.get(),
