@@ -47,18 +47,18 @@ namespace fs = std::filesystem;
 
 constexpr int kRounds = 5;
 
-double secondsSince(Clock::time_point start) {
+double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool readFile(const fs::path& path, Bytes& bytes) {
+bool ReadFile(const fs::path& path, Bytes& bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     return !in.bad();
 }
 
-bool writeFile(const fs::path& path, const Bytes& bytes) {
+bool WriteFile(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -72,7 +72,7 @@ struct Measurement {
     double packSeconds = 0, unpackSeconds = 0;
     bool ok = true;
 
-    void add(const Measurement& m) {
+    void Add(const Measurement& m) {
         original += m.original;
         packed += m.packed;
         packSeconds += m.packSeconds;
@@ -88,7 +88,7 @@ struct Spread {
     double median = 0, low = 0, high = 0;
 };
 
-Spread spreadOf(std::vector<double> values) {
+Spread SpreadOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(),
@@ -156,7 +156,7 @@ private:
     Bytes& out_;
 };
 
-Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads, const Bytes& file,
+Measurement MeasureMethod(codec::CompressionMethod method, unsigned blockThreads, const Bytes& file,
                           codec::CodecBuffers& unpackBuffers) {
     Measurement m;
     m.original = file.size();
@@ -168,7 +168,7 @@ Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads
     auto start = Clock::now();
     const codec::PackResult packed =
         packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
-    m.packSeconds = secondsSince(start);
+    m.packSeconds = SecondsSince(start);
     m.packed = sink.bytes.size();
 
     Bytes out;
@@ -179,7 +179,7 @@ Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads
     start = Clock::now();
     const codec::DecodeResult decoded = codec::decompressEntry(
         unpackBuffers, packed.fileSize, packed.fixedCodes, entry, &output, progress);
-    m.unpackSeconds = secondsSince(start);
+    m.unpackSeconds = SecondsSince(start);
     m.ok = packed.status == codec::PackStatus::Done &&
            decoded.status == codec::DecodeStatus::Done && decoded.checkValue == packed.checkValue &&
            out == file;
@@ -190,11 +190,11 @@ Measurement measureMethod(codec::CompressionMethod method, unsigned blockThreads
 // The packed file is the entry's blocks behind a small header: the file size
 // and check value (32 bits each, little-endian) and a byte for fixed codes.
 
-void putLe32(Bytes& out, uint32_t value) {
+void PutLe32(Bytes& out, uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-uint32_t getLe32(const Bytes& in, size_t at) {
+uint32_t GetLe32(const Bytes& in, size_t at) {
     uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | in[at + i];
     return value;
@@ -202,9 +202,9 @@ uint32_t getLe32(const Bytes& in, size_t at) {
 
 constexpr size_t kHeaderBytes = 9;
 
-int packAsProcess(int method, unsigned threads, const fs::path& input, const fs::path& output) {
+int PackAsProcess(int method, unsigned threads, const fs::path& input, const fs::path& output) {
     Bytes file;
-    if (method < 0 || method > 4 || threads < 1 || !readFile(input, file)) return 1;
+    if (method < 0 || method > 4 || threads < 1 || !ReadFile(input, file)) return 1;
     codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), threads);
     MemorySource source(file);
     MemorySink sink;
@@ -213,36 +213,37 @@ int packAsProcess(int method, unsigned threads, const fs::path& input, const fs:
         packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
     if (packed.status != codec::PackStatus::Done) return 1;
     Bytes out;
-    putLe32(out, packed.fileSize);
-    putLe32(out, packed.checkValue);
+    PutLe32(out, packed.fileSize);
+    PutLe32(out, packed.checkValue);
     out.push_back(packed.fixedCodes ? 1 : 0);
     out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
-    return writeFile(output, out) ? 0 : 1;
+    return WriteFile(output, out) ? 0 : 1;
 }
 
-int unpackAsProcess(const fs::path& input, const fs::path& output) {
+int UnpackAsProcess(const fs::path& input, const fs::path& output) {
     Bytes packed;
-    if (!readFile(input, packed) || packed.size() < kHeaderBytes) return 1;
+    if (!ReadFile(input, packed) || packed.size() < kHeaderBytes) return 1;
     codec::CodecBuffers buffers;
-    if (codec::codecSetUp(buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+    if (codec::codecSetUp(buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
+        codec::CodecOk)
         return 1;
     const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
     EntryBytes entry(blocks);
-    const uint32_t fileSize = getLe32(packed, 0);
+    const uint32_t fileSize = GetLe32(packed, 0);
     Bytes out;
     out.reserve(fileSize);
     OutputBytes sink(out);
     codec::EntryProgress progress;
     const codec::DecodeResult decoded =
         codec::decompressEntry(buffers, fileSize, packed[8] != 0, entry, &sink, progress);
-    if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != getLe32(packed, 4))
+    if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != GetLe32(packed, 4))
         return 1;
-    return writeFile(output, out) ? 0 : 1;
+    return WriteFile(output, out) ? 0 : 1;
 }
 
 // ---- libdeflate ----------------------------------------------------------------
 
-Measurement measureLibdeflate(int level, const Bytes& file) {
+Measurement MeasureLibdeflate(int level, const Bytes& file) {
     Measurement m;
     m.original = file.size();
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
@@ -251,14 +252,14 @@ Measurement measureLibdeflate(int level, const Bytes& file) {
     auto start = Clock::now();
     const size_t size = libdeflate_deflate_compress(compressor, file.data(), file.size(),
                                                     packed.data(), packed.size());
-    m.packSeconds = secondsSince(start);
+    m.packSeconds = SecondsSince(start);
     m.packed = size;
     Bytes out(file.size());
     size_t produced = 0;
     start = Clock::now();
     const auto status = libdeflate_deflate_decompress(decompressor, packed.data(), size, out.data(),
                                                       out.size(), &produced);
-    m.unpackSeconds = secondsSince(start);
+    m.unpackSeconds = SecondsSince(start);
     m.ok = status == LIBDEFLATE_SUCCESS && produced == file.size() && out == file;
     libdeflate_free_compressor(compressor);
     libdeflate_free_decompressor(decompressor);
@@ -267,16 +268,16 @@ Measurement measureLibdeflate(int level, const Bytes& file) {
 
 // ---- external programs ---------------------------------------------------------
 
-bool installed(const std::string& program) {
+bool Installed(const std::string& program) {
     return std::system(("command -v " + program + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-bool run(const std::string& command) {
+bool Run(const std::string& command) {
     const int status = std::system(("(" + command + ") > /dev/null 2>&1").c_str());
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 struct ExternalTool {
     std::string name;
@@ -287,33 +288,33 @@ struct ExternalTool {
     std::string packedName;  // the packed file inside %DIR%
 };
 
-std::string fill(std::string text, const std::map<std::string, std::string>& values) {
+std::string Fill(std::string text, const std::map<std::string, std::string>& values) {
     for (const auto& [key, value] : values)
         for (size_t at; (at = text.find(key)) != std::string::npos;)
             text.replace(at, key.size(), value);
     return text;
 }
 
-Measurement measureTool(const ExternalTool& tool, const fs::path& input, const fs::path& scratch) {
+Measurement MeasureTool(const ExternalTool& tool, const fs::path& input, const fs::path& scratch) {
     Measurement m;
     m.original = fs::file_size(input);
     fs::remove_all(scratch);
     fs::create_directories(scratch / "out");
     const fs::path packed = scratch / tool.packedName;
     const std::map<std::string, std::string> values = {
-        {"%IN%", quoted(input)}, {"%OUT%", quoted(packed)}, {"%DIR%", quoted(scratch)}};
+        {"%IN%", Quoted(input)}, {"%OUT%", Quoted(packed)}, {"%DIR%", Quoted(scratch)}};
     auto start = Clock::now();
-    m.ok = run(fill(tool.pack, values));
-    m.packSeconds = secondsSince(start);
+    m.ok = Run(Fill(tool.pack, values));
+    m.packSeconds = SecondsSince(start);
     if (!m.ok || !fs::exists(packed)) return m.ok = false, m;
     m.packed = fs::file_size(packed);
     start = Clock::now();
-    m.ok = run(fill(tool.unpack, values));
-    m.unpackSeconds = secondsSince(start);
+    m.ok = Run(Fill(tool.unpack, values));
+    m.unpackSeconds = SecondsSince(start);
     return m;
 }
 
-std::vector<ExternalTool> externalTools() {
+std::vector<ExternalTool> ExternalTools() {
     const std::vector<ExternalTool> all = {
         {"gzip -6", "gzip", "gzip -6 -c %IN% > %OUT%", "gzip -dc %OUT% > %DIR%/out/x", "f.gz"},
         {"gzip -9", "gzip", "gzip -9 -c %IN% > %OUT%", "gzip -dc %OUT% > %DIR%/out/x", "f.gz"},
@@ -329,12 +330,12 @@ std::vector<ExternalTool> externalTools() {
     };
     std::vector<ExternalTool> present;
     for (const ExternalTool& tool : all)
-        if (installed(tool.program)) present.push_back(tool);
+        if (Installed(tool.program)) present.push_back(tool);
     return present;
 }
 
-ExternalTool ourTool(const std::string& name, const fs::path& self, int method, unsigned threads) {
-    const std::string program = quoted(self);
+ExternalTool OurTool(const std::string& name, const fs::path& self, int method, unsigned threads) {
+    const std::string program = Quoted(self);
     return {name, "",
             program + " --pack " + std::to_string(method) + " " + std::to_string(threads) +
                 " %IN% %OUT%",
@@ -360,16 +361,16 @@ struct Rounds {
     explicit Rounds(size_t engines)
         : own(engines, std::vector<Measurement>(kRounds)),
           peer(engines, std::vector<Measurement>(kRounds)) {}
-    void add(const Rounds& other) {
+    void Add(const Rounds& other) {
         for (size_t e = 0; e < own.size(); ++e)
             for (int r = 0; r < kRounds; ++r) {
-                own[e][r].add(other.own[e][r]);
-                peer[e][r].add(other.peer[e][r]);
+                own[e][r].Add(other.own[e][r]);
+                peer[e][r].Add(other.peer[e][r]);
             }
     }
 };
 
-Rounds measureRounds(const std::vector<Engine>& engines, size_t file) {
+Rounds MeasureRounds(const std::vector<Engine>& engines, size_t file) {
     Rounds rounds(engines.size());
     std::vector<bool> paired(engines.size(), false);
     for (const Engine& engine : engines)
@@ -391,22 +392,22 @@ Rounds measureRounds(const std::vector<Engine>& engines, size_t file) {
             }
             rounds.own[e][r] = ours;
             rounds.peer[e][r] = theirs;
-            rounds.own[peer][r].add(theirs);
+            rounds.own[peer][r].Add(theirs);
         }
     return rounds;
 }
 
-std::string spreadText(const std::vector<Measurement>& ours, const std::vector<Measurement>& theirs,
+std::string SpreadText(const std::vector<Measurement>& ours, const std::vector<Measurement>& theirs,
                        double (Measurement::*rate)() const) {
     std::vector<double> ratios;
     for (int r = 0; r < kRounds; ++r) ratios.push_back((ours[r].*rate)() / (theirs[r].*rate)());
-    const Spread s = spreadOf(ratios);
+    const Spread s = SpreadOf(ratios);
     char text[40];
     std::snprintf(text, sizeof text, "%5.2f (%4.2f-%4.2f)", s.median, s.low, s.high);
     return text;
 }
 
-void printRows(const std::string& file, const std::vector<Engine>& engines, const Rounds& rounds) {
+void PrintRows(const std::string& file, const std::vector<Engine>& engines, const Rounds& rounds) {
     for (size_t e = 0; e < engines.size(); ++e) {
         const Engine& engine = engines[e];
         const std::vector<Measurement>& own = rounds.own[e];
@@ -419,19 +420,19 @@ void printRows(const std::string& file, const std::vector<Engine>& engines, cons
         }
         std::printf("%-9s %-14s %-7s %7.4f %9.2f %9.2f", file.c_str(), engine.name.c_str(),
                     engine.inProcess ? "memory" : "process", own.front().ratio(),
-                    spreadOf(packRates).median, spreadOf(unpackRates).median);
+                    SpreadOf(packRates).median, SpreadOf(unpackRates).median);
         if (engine.peer >= 0)
             std::printf("  %-14s %s%s %s", engines[engine.peer].name.c_str(),
-                        spreadText(own, rounds.peer[e], &Measurement::packRate).c_str(),
+                        SpreadText(own, rounds.peer[e], &Measurement::packRate).c_str(),
                         engine.goal ? "*" : " ",
-                        spreadText(own, rounds.peer[e], &Measurement::unpackRate).c_str());
+                        SpreadText(own, rounds.peer[e], &Measurement::unpackRate).c_str());
         std::printf("%s\n", ok ? "" : "  FAILED");
     }
 }
 
 // ---- parallel packing ------------------------------------------------------------
 
-double packAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod method,
+double PackAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod method,
                       unsigned threads, uint64_t& packedBytes) {
     std::vector<std::unique_ptr<MemorySource>> sources;
     std::vector<codec::PackJob> jobs;
@@ -445,12 +446,12 @@ double packAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod 
         for (const Bytes& block : entry.blocks) packedBytes += block.size();
         return true;
     });
-    return secondsSince(start);
+    return SecondsSince(start);
 }
 
 const char* const kMethodNames[] = {"SuperFast", "Fast", "LessMem", "Normal", "Max"};
 
-std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vector<fs::path>& paths,
+std::vector<Engine> AllEngines(const std::vector<Bytes>& files, const std::vector<fs::path>& paths,
                                const fs::path& scratch, codec::CodecBuffers& unpackBuffers) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::string onAllCores = " x" + std::to_string(cores);
@@ -461,7 +462,7 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
     const auto inMemory = [&](int method, unsigned threads, const std::string& peer, bool goal) {
         engines.push_back({ourName(method, threads), true,
                            [&files, &unpackBuffers, method, threads](size_t i) {
-                               return measureMethod(static_cast<codec::CompressionMethod>(method),
+                               return MeasureMethod(static_cast<codec::CompressionMethod>(method),
                                                     threads, files[i], unpackBuffers);
                            },
                            peer, goal});
@@ -469,12 +470,12 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
     const auto asProcess = [&](const ExternalTool& tool, const std::string& peer, bool goal) {
         engines.push_back(
             {tool.name, false,
-             [&paths, &scratch, tool](size_t i) { return measureTool(tool, paths[i], scratch); },
+             [&paths, &scratch, tool](size_t i) { return MeasureTool(tool, paths[i], scratch); },
              peer, goal});
     };
     const fs::path self = fs::canonical("/proc/self/exe");
     const auto ourProcess = [&](int method, unsigned threads, const std::string& peer) {
-        asProcess(ourTool(ourName(method, threads), self, method, threads), peer, true);
+        asProcess(OurTool(ourName(method, threads), self, method, threads), peer, true);
     };
     // Our methods in memory against libdeflate; the chain methods also code the
     // blocks of one file on all cores.
@@ -490,9 +491,9 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
     // The peers.
     for (int level : {6, 12})
         engines.push_back({"libdeflate -" + std::to_string(level), true,
-                           [&files, level](size_t i) { return measureLibdeflate(level, files[i]); },
+                           [&files, level](size_t i) { return MeasureLibdeflate(level, files[i]); },
                            "", false});
-    for (const ExternalTool& tool : externalTools()) asProcess(tool, "", false);
+    for (const ExternalTool& tool : ExternalTools()) asProcess(tool, "", false);
 
     for (Engine& engine : engines)
         for (size_t p = 0; p < engines.size(); ++p)
@@ -501,7 +502,7 @@ std::vector<Engine> allEngines(const std::vector<Bytes>& files, const std::vecto
     return engines;
 }
 
-void printParallelPacking(const std::vector<Bytes>& files) {
+void PrintParallelPacking(const std::vector<Bytes>& files) {
     // Several files on all cores, entries handed back in order: the corpus twice
     // over gives eight files.
     std::vector<Bytes> eight;
@@ -515,8 +516,8 @@ void printParallelPacking(const std::vector<Bytes>& files) {
     for (int method : {0, 3, 4}) {
         uint64_t oneBytes = 0, allBytes = 0;
         const auto m = static_cast<codec::CompressionMethod>(method);
-        const double one = packAllSeconds(eight, m, 1, oneBytes);
-        const double all = packAllSeconds(eight, m, threads, allBytes);
+        const double one = PackAllSeconds(eight, m, 1, oneBytes);
+        const double all = PackAllSeconds(eight, m, threads, allBytes);
         std::printf("  %-10s %6.2f%s\n", kMethodNames[method], one / all,
                     oneBytes == allBytes ? "" : "  DIFFERENT BYTES");
     }
@@ -527,9 +528,9 @@ void printParallelPacking(const std::vector<Bytes>& files) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 5 && args[0] == "--pack")
-        return packAsProcess(std::atoi(args[1].c_str()),
+        return PackAsProcess(std::atoi(args[1].c_str()),
                              static_cast<unsigned>(std::atoi(args[2].c_str())), args[3], args[4]);
-    if (args.size() == 3 && args[0] == "--unpack") return unpackAsProcess(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "--unpack") return UnpackAsProcess(args[1], args[2]);
     if (args.empty() || args[0].starts_with("--")) {
         std::fprintf(stderr, "usage: compare FILE...\n");
         return 2;
@@ -537,7 +538,7 @@ int main(int argc, char** argv) {
     const std::vector<fs::path> paths(args.begin(), args.end());
     std::vector<Bytes> files(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
-        if (!readFile(paths[i], files[i])) {
+        if (!ReadFile(paths[i], files[i])) {
             std::fprintf(stderr, "compare: cannot read %s\n", paths[i].c_str());
             return 1;
         }
@@ -546,12 +547,12 @@ int main(int argc, char** argv) {
         fs::path(tmp ? tmp : "/tmp") / ("hbx-compare-" + std::to_string(getpid()));
 
     codec::CodecBuffers unpackBuffers;
-    if (codec::codecSetUp(unpackBuffers, "test", codec::CompressionMethod::Normal) !=
-        codec::CodecOk) {
+    if (codec::codecSetUp(unpackBuffers, codec::Direction::Unpack,
+                          codec::CompressionMethod::Normal) != codec::CodecOk) {
         std::fprintf(stderr, "codec set-up failed\n");
         return 1;
     }
-    const std::vector<Engine> engines = allEngines(files, paths, scratch, unpackBuffers);
+    const std::vector<Engine> engines = AllEngines(files, paths, scratch, unpackBuffers);
 
     std::printf(
         "%d rounds per file. timed: memory = pack and unpack calls timed in this program on data "
@@ -567,14 +568,14 @@ int main(int argc, char** argv) {
                 "ratio", "pack MB/s", "unpk MB/s", "vs", "pack x", "unpack x");
     Rounds total(engines.size());
     for (size_t i = 0; i < files.size(); ++i) {
-        const Rounds rounds = measureRounds(engines, i);
-        printRows(paths[i].filename(), engines, rounds);
-        total.add(rounds);
+        const Rounds rounds = MeasureRounds(engines, i);
+        PrintRows(paths[i].filename(), engines, rounds);
+        total.Add(rounds);
         std::fflush(stdout);
     }
     fs::remove_all(scratch);
-    printRows("all", engines, total);
+    PrintRows("all", engines, total);
 
-    printParallelPacking(files);
+    PrintParallelPacking(files);
     return 0;
 }

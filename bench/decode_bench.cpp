@@ -84,13 +84,13 @@ private:
     std::size_t at_ = 0;
 };
 
-Bytes readFile(const std::filesystem::path& path) {
+Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CorpusFile prepare(const std::filesystem::path& path) {
-    CorpusFile file{path.filename().string(), readFile(path), {}, {}};
+CorpusFile Prepare(const std::filesystem::path& path) {
+    CorpusFile file{path.filename().string(), ReadFile(path), {}, {}};
     codec::FilePacker packer(codec::CompressionMethod::Normal);
     WholeSource source(file.raw);
     AppendSink sink(file.entry);
@@ -107,7 +107,7 @@ CorpusFile prepare(const std::filesystem::path& path) {
 
 // Extraction into memory (`toMemory`), or the test operation: the same
 // decoding and check value, with no copy of the output.
-void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers,
+void DecodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuffers* buffers,
                bool toMemory) {
     Bytes out(file->raw.size());
     codec::EntryProgress progress;
@@ -127,7 +127,7 @@ void decodeHbx(benchmark::State& state, const CorpusFile* file, codec::CodecBuff
     state.counters["ratio%"] = 100.0 * file->entry.size() / file->raw.size();
 }
 
-void decodeLibdeflate(benchmark::State& state, const CorpusFile* file) {
+void DecodeLibdeflate(benchmark::State& state, const CorpusFile* file) {
     Bytes out(file->raw.size());
     libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
     for (auto _ : state) {
@@ -190,19 +190,20 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<CorpusFile>> files;
     for (const auto& item : std::filesystem::directory_iterator(corpus))
         if (item.is_regular_file())
-            files.push_back(std::make_unique<CorpusFile>(prepare(item.path())));
+            files.push_back(std::make_unique<CorpusFile>(Prepare(item.path())));
     std::sort(files.begin(), files.end(),
               [](const auto& a, const auto& b) { return a->name < b->name; });
 
     auto buffers = std::make_unique<codec::CodecBuffers>();
-    if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+    if (codec::codecSetUp(*buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
+        codec::CodecOk)
         return 1;
     for (const auto& file : files) {
-        benchmark::RegisterBenchmark(("hbx_test/" + file->name).c_str(), decodeHbx, file.get(),
+        benchmark::RegisterBenchmark(("hbx_test/" + file->name).c_str(), DecodeHbx, file.get(),
                                      buffers.get(), false);
-        benchmark::RegisterBenchmark(("hbx_extract/" + file->name).c_str(), decodeHbx, file.get(),
+        benchmark::RegisterBenchmark(("hbx_extract/" + file->name).c_str(), DecodeHbx, file.get(),
                                      buffers.get(), true);
-        benchmark::RegisterBenchmark(("libdeflate_decode/" + file->name).c_str(), decodeLibdeflate,
+        benchmark::RegisterBenchmark(("libdeflate_decode/" + file->name).c_str(), DecodeLibdeflate,
                                      file.get());
     }
     benchmark::Initialize(&argc, argv);

@@ -38,11 +38,16 @@ enum class CompressionMethod : uint8_t {
     Max = 4
 };
 
+// No result for misaligned buffers: flat memory places every block where it
+// can be addressed.
 enum CodecResult : uint16_t {
     CodecOk = 10000,
-    CodecNoMemory = 10001,    // the budget's largest free block was too small
-    CodecNotAligned = 10002,  // kept for callers; flat memory never gives it
+    CodecNoMemory = 10001,  // the budget's largest free block was too small
 };
+
+// What an operation does with the codec: packing needs more buffers than
+// unpacking (extracting, testing).
+enum class Direction : uint8_t { Pack, Unpack };
 
 // The codec's buffers for one program run, charged to the DOS memory budget
 // and kept until the program ends. The decoder's lookup tables (about 63 KB)
@@ -60,15 +65,11 @@ struct CodecBuffers {
     DecodeTables decodeTables;
 };
 
-// Operations whose name begins with "test" or "extr" unpack; all others pack.
-bool isUnpacking(std::string_view operationName);
-
 // Obtains the buffers in order (window, block buffer, then for packing the
 // two planes, the head table and the reserve), each only when the budget's
 // largest free block holds it. Unpacking needs 96032 bytes, packing with
 // LessMem 161631, with any other method 289695.
-CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName,
-                       CompressionMethod method);
+CodecResult codecSetUp(CodecBuffers& buffers, Direction direction, CompressionMethod method);
 
 // ---- Check value and password key ----------------------------------------
 // XOR of a file's bytes in four byte lanes; "CRC" in messages.

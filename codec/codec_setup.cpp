@@ -17,17 +17,11 @@ constexpr uint32_t kReserveSize = 64;
 
 }  // namespace
 
-bool isUnpacking(std::string_view operationName) {
-    const std::string_view prefix = operationName.substr(0, 4);
-    return prefix == "test" || prefix == "extr";
-}
-
-CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName,
-                       CompressionMethod method) {
+CodecResult codecSetUp(CodecBuffers& buffers, Direction direction, CompressionMethod method) {
     if (!obtain(buffers.window, kWindowBufferSize) ||
         !obtain(buffers.blockBuffer, kBlockBufferSize))
         return CodecNoMemory;
-    const bool packing = !isUnpacking(operationName);
+    const bool packing = direction == Direction::Pack;
     if (packing) {
         if (method != CompressionMethod::LessMem &&
             (!obtain(buffers.firstPlane, kPlaneSize) || !obtain(buffers.secondPlane, kPlaneSize)))
@@ -35,8 +29,6 @@ CodecResult codecSetUp(CodecBuffers& buffers, std::string_view operationName,
         if (!obtain(buffers.headTable, kHeadTableSize) || !obtain(buffers.reserve, kReserveSize))
             return CodecNoMemory;
     }
-    // Flat memory: every block starts where it can be addressed, so the
-    // alignment test of the segmented machine has nothing to find.
     buffers.fixedCodes = packing && method == CompressionMethod::SuperFast;
     return CodecOk;
 }

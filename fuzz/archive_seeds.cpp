@@ -29,7 +29,7 @@ bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& b
 
 }  // namespace
 
-bool writeArchiveSeeds(const std::filesystem::path& dir) {
+bool WriteArchiveSeeds(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::vector<std::pair<std::string, engine_test::ArchiveBuilder>> seeds;
 

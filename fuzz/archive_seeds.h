@@ -6,6 +6,6 @@
 namespace fuzz {
 
 // Writes them into `dir` (created); false when a file cannot be written.
-bool writeArchiveSeeds(const std::filesystem::path& dir);
+bool WriteArchiveSeeds(const std::filesystem::path& dir);
 
 }  // namespace fuzz

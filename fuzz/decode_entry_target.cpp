@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::unique_ptr<codec::CodecBuffers> buffers = codec_test::unpackingBuffers();
     if (!buffers) std::abort();
     fuzz::DecodeInput input;
-    if (!fuzz::parseDecodeInput(std::span(data, size), input)) return 0;
+    if (!fuzz::ParseDecodeInput(std::span(data, size), input)) return 0;
     std::vector<std::size_t> cuts;
     if (input.cut != 0) cuts.push_back(input.entry.size() * input.cut / 256);
 

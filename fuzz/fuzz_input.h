@@ -23,7 +23,7 @@ struct DecodeInput {
     std::span<const uint8_t> entry;
 };
 
-inline bool parseDecodeInput(std::span<const uint8_t> bytes, DecodeInput& input) {
+inline bool ParseDecodeInput(std::span<const uint8_t> bytes, DecodeInput& input) {
     if (bytes.size() < kDecodeInputHeader) return false;
     input.fixedCodes = (bytes[0] & 1) != 0;
     input.fileSize = bytes[1] | (bytes[2] << 8) | (uint32_t{bytes[3]} << 16);
@@ -33,7 +33,7 @@ inline bool parseDecodeInput(std::span<const uint8_t> bytes, DecodeInput& input)
     return true;
 }
 
-inline std::vector<uint8_t> makeDecodeInput(bool fixedCodes, uint32_t fileSize, uint8_t cut,
+inline std::vector<uint8_t> MakeDecodeInput(bool fixedCodes, uint32_t fileSize, uint8_t cut,
                                             std::span<const uint8_t> entry) {
     std::vector<uint8_t> bytes = {
         static_cast<uint8_t>(fixedCodes ? 1 : 0), static_cast<uint8_t>(fileSize),

@@ -15,7 +15,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using codec_test::Coding;
 
-Bytes text(std::size_t size, bool crLf) {
+Bytes Text(std::size_t size, bool crLf) {
     static const std::string words[] = {"Archiv ", "Datei ", "Block ", "Fenster ", "\xE4nderung "};
     std::mt19937 random(11);
     Bytes out;
@@ -31,7 +31,7 @@ Bytes text(std::size_t size, bool crLf) {
     return out;
 }
 
-bool write(const std::filesystem::path& path, const Bytes& bytes) {
+bool Write(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -56,29 +56,29 @@ int main(int argc, char** argv) {
     };
     const Bytes runs(40000, 'a');  // two blocks that code to a few bytes
     const Seed seeds[] = {
-        {"stored", text(300, false), {Coding::Stored, false}, 0},
-        {"literals", text(400, false), {Coding::Literals, false}, 0},
-        {"greedy", text(2000, false), {Coding::Greedy, false}, 0},
-        {"greedy_cut", text(2000, false), {Coding::Greedy, false}, 128},
-        {"crlf_folded", text(2000, true), {Coding::Greedy, true}, 0},
-        {"fixed", text(1500, false), {Coding::Fixed, false}, 0},
+        {"stored", Text(300, false), {Coding::Stored, false}, 0},
+        {"literals", Text(400, false), {Coding::Literals, false}, 0},
+        {"greedy", Text(2000, false), {Coding::Greedy, false}, 0},
+        {"greedy_cut", Text(2000, false), {Coding::Greedy, false}, 128},
+        {"crlf_folded", Text(2000, true), {Coding::Greedy, true}, 0},
+        {"fixed", Text(1500, false), {Coding::Fixed, false}, 0},
         {"two_blocks", runs, {Coding::Greedy, false}, 0},
         {"two_blocks_fixed_cut", runs, {Coding::Fixed, false}, 200},
     };
     for (const Seed& seed : seeds) {
         const Bytes entry = codec_test::buildEntry(seed.file, seed.options);
         const bool fixed = seed.options.coding == Coding::Fixed;
-        if (!write(dir / seed.name,
-                   fuzz::makeDecodeInput(fixed, static_cast<uint32_t>(seed.file.size()), seed.cut,
+        if (!Write(dir / seed.name,
+                   fuzz::MakeDecodeInput(fixed, static_cast<uint32_t>(seed.file.size()), seed.cut,
                                          entry)))
             return 1;
     }
     // Damaged: a block of length 0, and an entry cut inside its block.
     const Bytes empty = codec_test::storedBlock({});
-    Bytes cutShort = codec_test::buildEntry(text(500, false), {Coding::Greedy, false});
+    Bytes cutShort = codec_test::buildEntry(Text(500, false), {Coding::Greedy, false});
     cutShort.resize(cutShort.size() / 2);
-    if (!write(dir / "empty_block", fuzz::makeDecodeInput(false, 5, 0, empty)) ||
-        !write(dir / "cut_short", fuzz::makeDecodeInput(false, 500, 0, cutShort)))
+    if (!Write(dir / "empty_block", fuzz::MakeDecodeInput(false, 5, 0, empty)) ||
+        !Write(dir / "cut_short", fuzz::MakeDecodeInput(false, 500, 0, cutShort)))
         return 1;
-    return fuzz::writeArchiveSeeds(std::filesystem::path(argv[1]) / "archive_extract") ? 0 : 1;
+    return fuzz::WriteArchiveSeeds(std::filesystem::path(argv[1]) / "archive_extract") ? 0 : 1;
 }

@@ -35,7 +35,7 @@ bool OnScreen(std::int16_t sx, std::int16_t sy) {
 }
 
 void Plot(vga::Machine& machine, std::int16_t sx, std::int16_t sy, std::uint8_t colour) {
-    machine.writeMemory(vga::kGraphicsSegment,
+    machine.WriteMemory(vga::kGraphicsSegment,
                         static_cast<std::uint16_t>((sy + 100) * 320 + sx + 160), colour);
 }
 
@@ -55,7 +55,7 @@ void DotsDemo(Viewer& viewer) {
     vga::Machine& machine = viewer.vga;
     RestoreCursor(viewer);
     SetPaletteLevel(viewer, 63);
-    machine.setVideoMode(vga::kGraphicsMode);
+    machine.SetVideoMode(vga::kGraphicsMode);
 
     Random random(static_cast<std::uint32_t>(machine.clockMicros()));
     Dot dots[kDotCount];
@@ -96,12 +96,12 @@ void DotsDemo(Viewer& viewer) {
         ++a1;
         ++a2;
         a3 = static_cast<std::uint8_t>(a3 - 2);
-        if (machine.keyCodeWaiting()) {
-            machine.readKeyCode();
+        if (machine.KeyCodeWaiting()) {
+            machine.ReadKeyCode();
             break;
         }
     }
-    machine.setVideoMode(vga::kTextMode);
+    machine.SetVideoMode(vga::kTextMode);
 }
 
 }  // namespace info

@@ -19,11 +19,11 @@ void SetEntry(std::array<std::uint8_t, 768>& buffer, int entry, const std::uint8
 }
 
 void WriteDac(vga::Machine& machine, const std::uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) machine.out(vga::kDacDataPort, bytes[i]);
+    for (int i = 0; i < count; ++i) machine.Out(vga::kDacDataPort, bytes[i]);
 }
 
 void DiscardKeyCodes(vga::Machine& machine) {
-    while (machine.keyCodeWaiting()) machine.readKeyCode();
+    while (machine.KeyCodeWaiting()) machine.ReadKeyCode();
 }
 
 }  // namespace
@@ -31,15 +31,15 @@ void DiscardKeyCodes(vga::Machine& machine) {
 void FloorDemo(Viewer& viewer) {
     vga::Machine& machine = viewer.vga;
     RestoreCursor(viewer);
-    machine.setVideoMode(vga::kGraphicsMode);
+    machine.SetVideoMode(vga::kGraphicsMode);
 
     std::uint8_t floorColours[10][10];
     for (int u = 0; u < 10; ++u) {
         for (int v = 0; v < 10; ++v) floorColours[u][v] = static_cast<std::uint8_t>(10 * u + v + 1);
     }
     std::array<std::uint8_t, 768> palette{};
-    machine.out(vga::kDacReadIndexPort, 0);
-    for (std::uint8_t& component : palette) component = machine.in(vga::kDacDataPort);
+    machine.Out(vga::kDacReadIndexPort, 0);
+    for (std::uint8_t& component : palette) component = machine.In(vga::kDacDataPort);
     for (int entry = 1; entry <= 100; ++entry) SetEntry(palette, entry, kDarkBlue);
     for (int u = 0; u < 5; ++u) {
         for (int v = 0; v < 5; ++v) {
@@ -47,7 +47,7 @@ void FloorDemo(Viewer& viewer) {
             SetEntry(palette, 10 * u + v + 56, kWhite);
         }
     }
-    machine.out(vga::kDacWriteIndexPort, 0);
+    machine.Out(vga::kDacWriteIndexPort, 0);
     WaitUntilRetrace(machine);
     WriteDac(machine, palette.data(), 384);
     WaitUntilRetrace(machine);
@@ -59,26 +59,26 @@ void FloorDemo(Viewer& viewer) {
         for (int x = 0; x < 320; ++x) {
             const int u = (y + 100) * 120 / depth;
             const int v = (x - 159) * 120 / depth + 159;
-            machine.writeMemory(vga::kGraphicsSegment, static_cast<std::uint16_t>(320 * y + x),
+            machine.WriteMemory(vga::kGraphicsSegment, static_cast<std::uint16_t>(320 * y + x),
                                 floorColours[Wrap10(u)][Wrap10(v)]);
         }
     }
     DiscardKeyCodes(machine);
     SetPaletteLevel(viewer, 63);
 
-    while (!machine.keyCodeWaiting()) {
+    while (!machine.KeyCodeWaiting()) {
         // Each row of ten colours takes the next row's; the first row goes to the end.
         std::uint8_t kept[30];
         for (int i = 0; i < 30; ++i) kept[i] = palette[3 + i];
         for (int i = 3; i < 3 + 270; ++i) palette[i] = palette[i + 30];
         for (int i = 0; i < 30; ++i) palette[3 + 270 + i] = kept[i];
-        machine.out(vga::kDacWriteIndexPort, 1);
+        machine.Out(vga::kDacWriteIndexPort, 1);
         WaitUntilRetrace(machine);
         WriteDac(machine, palette.data() + 3, 300);
     }
-    machine.readKeyCode();
+    machine.ReadKeyCode();
     DiscardKeyCodes(machine);
-    machine.setVideoMode(vga::kTextMode);
+    machine.SetVideoMode(vga::kTextMode);
 }
 
 }  // namespace info

@@ -32,7 +32,7 @@ struct Viewer {
     std::uint16_t savedCursorShape = 0;  // 0: none saved
 };
 
-// Page operations (viewer.cpp).
+// Page display operations (viewer.cpp); the demonstrations use them too.
 void CopyImage(Viewer& viewer);
 void SetPaletteLevel(Viewer& viewer, int level);
 void FadeIn(Viewer& viewer, unsigned delayMs);
@@ -41,6 +41,8 @@ void SavePalette(Viewer& viewer);
 void HideCursor(Viewer& viewer);
 void RestoreCursor(Viewer& viewer);
 void SetCharWidth(Viewer& viewer, int width);
+// The step of the line movements from now on, and the one ResetScroll goes back to.
+void SetSteps(Viewer& viewer, std::uint16_t step);
 void ApplyScroll(Viewer& viewer);
 void ResetScroll(Viewer& viewer);
 void LineDown(Viewer& viewer, std::int16_t max);
@@ -63,7 +65,7 @@ void ScrollerDemo(Viewer& viewer);
 void FloorDemo(Viewer& viewer);
 
 // The page with its key loop until Esc, demonstrations in between; then text mode and the
-// saved palette.
+// saved palette (page.cpp).
 void ShowPage(Viewer& viewer);
 // The whole program: start-up text and progress bar, palette saved and faded, the page.
 // Returns the exit code.

@@ -33,7 +33,7 @@ struct Page {
         }
     }
     // Rows count from 1 as on the screen, columns from 0.
-    constexpr void put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
+    constexpr void Put(int row, int column, std::uint8_t ch, std::uint8_t attr) {
         if (row < 1 || row > kRows || column < 0 || column >= kColumns) {
             ++errors;
             return;
@@ -42,24 +42,24 @@ struct Page {
         cells[at] = ch;
         cells[at + 1] = attr;
     }
-    constexpr void text(int row, int column, std::uint8_t attr, std::string_view utf8) {
+    constexpr void Text(int row, int column, std::uint8_t attr, std::string_view utf8) {
         for (std::size_t at = 0; at < utf8.size();) {
             const Cp437Char ch = DecodeCp437(utf8, at);
             if (!ch.known) ++errors;
-            put(row, column++, ch.code, attr);
+            Put(row, column++, ch.code, attr);
             at += ch.length;
         }
     }
-    constexpr void centred(int row, std::uint8_t attr, std::string_view utf8) {
-        text(row, (kColumns - static_cast<int>(Cp437Length(utf8))) / 2, attr, utf8);
+    constexpr void Centred(int row, std::uint8_t attr, std::string_view utf8) {
+        Text(row, (kColumns - static_cast<int>(Cp437Length(utf8))) / 2, attr, utf8);
     }
-    constexpr void fill(int row, int left, int right, std::uint8_t ch, std::uint8_t attr) {
-        for (int column = left; column <= right; ++column) put(row, column, ch, attr);
+    constexpr void Fill(int row, int left, int right, std::uint8_t ch, std::uint8_t attr) {
+        for (int column = left; column <= right; ++column) Put(row, column, ch, attr);
     }
     // A heading bar across the whole row.
-    constexpr void heading(int row, std::string_view utf8) {
-        fill(row, 0, kColumns - 1, ' ', kSolidBlue);
-        text(row, 1, kWhiteOnBlue, utf8);
+    constexpr void Heading(int row, std::string_view utf8) {
+        Fill(row, 0, kColumns - 1, ' ', kSolidBlue);
+        Text(row, 1, kWhiteOnBlue, utf8);
     }
 };
 
@@ -87,9 +87,9 @@ constexpr void DrawLogo(Page& page) {
         const std::uint8_t attr = pixelRow < 2 ? kLightCyan : pixelRow < 5 ? kLightBlue : kBlue;
         for (int column = 0; column < kColumns; ++column) {
             if (LogoPixel(row, column)) {
-                page.text(row, column, attr, "█");
+                page.Text(row, column, attr, "█");
             } else if (LogoPixel(row - 1, column - 2)) {
-                page.text(row, column, kBlue, "▒");  // shadow down and to the right
+                page.Text(row, column, kBlue, "▒");  // shadow down and to the right
             }
         }
     }
@@ -102,28 +102,28 @@ constexpr int kCellEdges[] = {17, 27, 45, 60};  // inner separators of the metho
 
 constexpr void TableRule(Page& page, int row, std::string_view left, std::string_view joint,
                          std::string_view right) {
-    page.text(row, kTableLeft, kWhiteOnBlue, left);
+    page.Text(row, kTableLeft, kWhiteOnBlue, left);
     for (int column = kTableLeft + 1; column < kTableRight; ++column) {
-        page.text(row, column, kWhiteOnBlue, "═");
+        page.Text(row, column, kWhiteOnBlue, "═");
     }
     if (!joint.empty()) {
-        for (const int edge : kCellEdges) page.text(row, edge, kWhiteOnBlue, joint);
+        for (const int edge : kCellEdges) page.Text(row, edge, kWhiteOnBlue, joint);
     }
-    page.text(row, kTableRight, kWhiteOnBlue, right);
+    page.Text(row, kTableRight, kWhiteOnBlue, right);
 }
 
 constexpr void TableSides(Page& page, int row, bool withCells) {
-    page.text(row, kTableLeft, kWhiteOnBlue, "║");
-    page.text(row, kTableRight, kWhiteOnBlue, "║");
+    page.Text(row, kTableLeft, kWhiteOnBlue, "║");
+    page.Text(row, kTableRight, kWhiteOnBlue, "║");
     if (withCells) {
-        for (const int edge : kCellEdges) page.text(row, edge, kWhiteOnBlue, "║");
+        for (const int edge : kCellEdges) page.Text(row, edge, kWhiteOnBlue, "║");
     }
 }
 
 constexpr void TableTitle(Page& page, int row, std::string_view title) {
     TableSides(page, row, false);
-    page.fill(row, kTableLeft + 1, kTableRight - 1, ' ', kWhiteOnBlue);
-    page.centred(row, kWhiteOnBlue, title);
+    page.Fill(row, kTableLeft + 1, kTableRight - 1, ' ', kWhiteOnBlue);
+    page.Centred(row, kWhiteOnBlue, title);
 }
 
 struct MethodRow {
@@ -135,14 +135,14 @@ constexpr void MethodCells(Page& page, int row, const MethodRow& cells, std::uin
     const std::string_view texts[] = {cells.method, cells.letter, cells.speed, cells.memory,
                                       cells.strength};
     const int starts[] = {kTableLeft, kCellEdges[0], kCellEdges[1], kCellEdges[2], kCellEdges[3]};
-    for (int i = 0; i < 5; ++i) page.text(row, starts[i] + 2, attr, texts[i]);
+    for (int i = 0; i < 5; ++i) page.Text(row, starts[i] + 2, attr, texts[i]);
 }
 
 constexpr void DrawTable(Page& page) {
     TableRule(page, 50, "╔", "", "╗");
     TableTitle(page, 51, "Die fünf Methoden");
     TableRule(page, 52, "╠", "╦", "╣");
-    page.fill(53, kTableLeft + 1, kTableRight - 1, ' ', kBlackOnBlue);
+    page.Fill(53, kTableLeft + 1, kTableRight - 1, ' ', kBlackOnBlue);
     MethodCells(page, 53, {"Methode", "Zeichen", "Tempo", "Speicher", "Packrate"}, kBlackOnBlue);
     TableRule(page, 54, "╠", "╬", "╣");
     constexpr MethodRow kMethods[] = {
@@ -170,13 +170,13 @@ constexpr void DrawTable(Page& page) {
     row = 67;
     for (const auto& program : kPrograms) {
         TableSides(page, row, false);
-        page.text(row, kTableLeft + 2, kLightCyan, program[0]);
-        page.text(row, kTableLeft + 14, kBody, program[1]);
+        page.Text(row, kTableLeft + 2, kLightCyan, program[0]);
+        page.Text(row, kTableLeft + 14, kBody, program[1]);
         ++row;
     }
     TableSides(page, 72, false);
     TableSides(page, 73, false);
-    page.text(73, kTableLeft + 2, kGrey, "Voreinstellung der Oberfläche: Normal");
+    page.Text(73, kTableLeft + 2, kGrey, "Voreinstellung der Oberfläche: Normal");
     TableRule(page, 74, "╚", "", "╝");
 }
 
@@ -187,14 +187,14 @@ constexpr int kBoxLeft = 4, kBoxRight = 70;
 constexpr void DrawBox(Page& page) {
     for (int row = 91; row <= 97; ++row) {
         const bool edge = row == 91 || row == 97;
-        page.fill(row, kBoxLeft + 1, kBoxRight - 1, edge ? 0xCD : ' ',
+        page.Fill(row, kBoxLeft + 1, kBoxRight - 1, edge ? 0xCD : ' ',
                   edge ? kWhiteOnBlue : kSolidBlue);
-        page.text(row, kBoxLeft, kWhiteOnBlue, row == 91 ? "╔" : row == 97 ? "╚" : "║");
-        page.text(row, kBoxRight, kWhiteOnBlue, row == 91 ? "╗" : row == 97 ? "╝" : "║");
+        page.Text(row, kBoxLeft, kWhiteOnBlue, row == 91 ? "╔" : row == 97 ? "╚" : "║");
+        page.Text(row, kBoxRight, kWhiteOnBlue, row == 91 ? "╗" : row == 97 ? "╝" : "║");
     }
     constexpr int centre = (kBoxLeft + kBoxRight + 1) / 2;
     auto line = [&page](int row, std::string_view utf8) {
-        page.text(row, centre - static_cast<int>(Cp437Length(utf8)) / 2, kWhiteOnBlue, utf8);
+        page.Text(row, centre - static_cast<int>(Cp437Length(utf8)) / 2, kWhiteOnBlue, utf8);
     };
     line(92, "Vielen Dank, daß Sie Hyperbale verwenden!");
     line(94, "Fragen, Wünsche und Anregungen nimmt BME gern entgegen.");
@@ -206,36 +206,36 @@ constexpr void DrawBox(Page& page) {
 constexpr Page ComposePage() {
     Page page;
     DrawLogo(page);
-    page.centred(24, kLightCyan, "Hyperbale · der Archivierer aus dem Hause BME");
-    page.fill(25, kTableLeft, kTableRight, 0xC4, kLightBlue);
+    page.Centred(24, kLightCyan, "Hyperbale · der Archivierer aus dem Hause BME");
+    page.Fill(25, kTableLeft, kTableRight, 0xC4, kLightBlue);
 
-    page.heading(27, "Willkommen bei Hyperbale");
-    page.text(29, 2, kBody, "Hyperbale packt Dateien in Archive mit der Endung .HBX, zeigt ihren");
-    page.text(30, 2, kBody,
+    page.Heading(27, "Willkommen bei Hyperbale");
+    page.Text(29, 2, kBody, "Hyperbale packt Dateien in Archive mit der Endung .HBX, zeigt ihren");
+    page.Text(30, 2, kBody,
               "Inhalt, prüft sie und entpackt sie wieder. Zu jedem Archiv und zu jeder");
-    page.text(31, 2, kBody, "Datei gehört ein Kommentar, Einträge lassen sich mit einem Paßwort");
-    page.text(32, 2, kBody,
+    page.Text(31, 2, kBody, "Datei gehört ein Kommentar, Einträge lassen sich mit einem Paßwort");
+    page.Text(32, 2, kBody,
               "schützen, große Archive verteilt Hyperbale auf mehrere Disketten, und auf");
-    page.text(33, 2, kBody, "Wunsch wird aus einem Archiv ein Programm, das sich selbst entpackt.");
+    page.Text(33, 2, kBody, "Wunsch wird aus einem Archiv ein Programm, das sich selbst entpackt.");
 
-    page.heading(35, "So arbeitet Hyperbale");
-    page.text(37, 2, kBody,
+    page.Heading(35, "So arbeitet Hyperbale");
+    page.Text(37, 2, kBody,
               "Die Oberfläche hbx zeigt ein Verzeichnisfenster und ein Archivfenster mit");
-    page.text(38, 2, kBody,
+    page.Text(38, 2, kBody,
               "Menüs, Dialogen und einem Textbetrachter. Was gepackt oder entpackt werden");
-    page.text(39, 2, kBody,
+    page.Text(39, 2, kBody,
               "soll, übergibt sie dem Packer hbxengine, der den Auftrag mit einer eigenen");
-    page.text(40, 2, kBody,
+    page.Text(40, 2, kBody,
               "Fortschrittsanzeige erledigt. Das Startprogramm hbxrun wechselt zwischen");
-    page.text(41, 2, kBody, "beiden, bis Sie die Oberfläche verlassen.");
-    page.text(43, 2, kGrey, "Gepackt wird mit einem Fenster von 64006 Bytes in Huffman-codierten");
-    page.text(44, 2, kGrey,
+    page.Text(41, 2, kBody, "beiden, bis Sie die Oberfläche verlassen.");
+    page.Text(43, 2, kGrey, "Gepackt wird mit einem Fenster von 64006 Bytes in Huffman-codierten");
+    page.Text(44, 2, kGrey,
               "Blöcken zu höchstens 32000 Bytes. Fünf Methoden wägen Geschwindigkeit,");
-    page.text(45, 2, kGrey, "Speicherbedarf und Stärke gegeneinander ab:");
+    page.Text(45, 2, kGrey, "Speicherbedarf und Stärke gegeneinander ab:");
 
     DrawTable(page);
 
-    page.heading(76, "Tasten dieser Information");
+    page.Heading(76, "Tasten dieser Information");
     constexpr std::string_view kKeys[][2] = {
         {"↑ ↓", "eine Rasterzeile hoch oder runter"},
         {"PgUp PgDn", "eine Seite hoch oder runter"},
@@ -246,14 +246,14 @@ constexpr Page ComposePage() {
     };
     int row = 78;
     for (const auto& key : kKeys) {
-        page.text(row, 4, kLightCyan, key[0]);
-        page.text(row, 18, kBody, key[1]);
+        page.Text(row, 4, kLightCyan, key[0]);
+        page.Text(row, 18, kBody, key[1]);
         ++row;
     }
-    page.text(85, 2, kRed, "Hinweis:");
-    page.text(85, 11, kBody, "Die Vorführungen programmieren die VGA-Karte selbst; jede Taste");
-    page.text(86, 2, kBody, "bringt Sie auf diese Seite zurück.");
-    page.centred(88, kLightBlue, "BME · Software für DOS-Rechner mit 640 KB und VGA-Karte");
+    page.Text(85, 2, kRed, "Hinweis:");
+    page.Text(85, 11, kBody, "Die Vorführungen programmieren die VGA-Karte selbst; jede Taste");
+    page.Text(86, 2, kBody, "bringt Sie auf diese Seite zurück.");
+    page.Centred(88, kLightBlue, "BME · Software für DOS-Rechner mit 640 KB und VGA-Karte");
 
     DrawBox(page);
     return page;

@@ -5,11 +5,11 @@
 #include "platform/vga/vga.h"
 
 int main() {
-    vga::Machine::Started started = vga::Machine::start(vga::optionsFromEnvironment("hbxinfo"));
+    vga::Machine::Started started = vga::Machine::Start(vga::OptionsFromEnvironment("hbxinfo"));
     if (!started.machine) {
         std::fprintf(stderr, "hbxinfo: %s\n", started.error.c_str());
         return started.exitCode;
     }
     const int exitCode = info::Run(*started.machine);
-    return started.machine->finish(exitCode);
+    return started.machine->Finish(exitCode);
 }

@@ -8,11 +8,11 @@
 namespace info {
 
 inline void WaitUntilRetrace(vga::Machine& machine, std::uint16_t status = vga::kInputStatusPort) {
-    while (!(machine.in(status)&vga::kStatusRetrace)) {}
+    while (!(machine.In(status) & vga::kStatusRetrace)) {}
 }
 
 inline void WaitWhileRetrace(vga::Machine& machine, std::uint16_t status = vga::kInputStatusPort) {
-    while (machine.in(status)&vga::kStatusRetrace) {}
+    while (machine.In(status) & vga::kStatusRetrace) {}
 }
 
 }  // namespace info

@@ -45,11 +45,11 @@ constexpr int kMatrixColumns = 56, kMatrixRows = 8;
 void ScrollerDemo(Viewer& viewer) {
     vga::Machine& machine = viewer.vga;
     RestoreCursor(viewer);
-    machine.setVideoMode(vga::kTextMode);
+    machine.SetVideoMode(vga::kTextMode);
     const std::array<std::int16_t, 256> wave = ComputeWaveTable();
     const auto font = machine.graphicsFont();
     SetPaletteLevel(viewer, 63);
-    machine.setVideoMode(vga::kGraphicsMode);
+    machine.SetVideoMode(vga::kGraphicsMode);
 
     std::uint8_t colour[kMatrixColumns][kMatrixRows] = {};
     std::uint16_t offset[kMatrixColumns][kMatrixRows] = {};
@@ -71,20 +71,20 @@ void ScrollerDemo(Viewer& viewer) {
             WaitUntilRetrace(machine);
             for (int l = 0; l < kMatrixColumns; ++l) {
                 for (int k = 0; k < kMatrixRows; ++k) {
-                    machine.writeMemory(vga::kGraphicsSegment, offset[l][k], 0);
+                    machine.WriteMemory(vga::kGraphicsSegment, offset[l][k], 0);
                     const int row =
                         5 * k + wave[static_cast<std::uint16_t>(phase + l + 3 * k) % 255];
                     const int column = 5 * l + wave[static_cast<std::uint16_t>(k + l) % 255] - 100;
                     offset[l][k] = static_cast<std::uint16_t>(row * 320 + column);
-                    machine.writeMemory(vga::kGraphicsSegment, offset[l][k], colour[l][k]);
+                    machine.WriteMemory(vga::kGraphicsSegment, offset[l][k], colour[l][k]);
                 }
             }
             // Read as unsigned, the remainder with the sign of the dividend: 0, 65535, 254, ...
             phase = static_cast<std::uint16_t>((static_cast<int>(phase) - 1) % 255);
         }
-    } while (!machine.keyCodeWaiting());
-    machine.readKeyCode();
-    machine.setVideoMode(vga::kTextMode);
+    } while (!machine.KeyCodeWaiting());
+    machine.ReadKeyCode();
+    machine.SetVideoMode(vga::kTextMode);
 }
 
 }  // namespace info

@@ -1,4 +1,5 @@
-// The information page: palette fades, cursor, character width, smooth scrolling, key loop.
+// The information page's display operations: the page image, palette fades, cursor,
+// character width and smooth scrolling by scan lines.
 #include <algorithm>
 
 #include "info/info.h"
@@ -14,67 +15,20 @@ constexpr std::uint8_t kClock28MHz = 0x04;
 constexpr std::uint8_t kPanningIndexDisplayOn = 0x33;  // register 0x13, palette address source
 constexpr std::int16_t kPageScanLines = 400;
 
-enum class PageEnd { Esc, Dots, Scroller, Floor };
-
-std::uint8_t UpCase(std::uint8_t code) {
-    return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
-}
-
-void SetSteps(Viewer& viewer, std::uint16_t step) {
-    viewer.defaultStep = step;
-    viewer.currentStep = step;
-}
-
-// The page's key loop, from its fade-in to Esc (after which the page fades out and the
-// adapter is back to 9-dot cells), or to a demonstration's key (the page already faded out).
-PageEnd KeyLoop(Viewer& viewer) {
-    HideCursor(viewer);
-    SetCharWidth(viewer, 8);
-    SetSteps(viewer, kLineStep);
-    ResetScroll(viewer);
-    FadeIn(viewer, kFadeDelayMs);
-    for (;;) {
-        if (!viewer.vga.keyCodeWaiting()) continue;
-        // Each code on its own: an extended key's leading 0 does nothing, its scan code acts.
-        switch (UpCase(viewer.vga.readKeyCode())) {
-            case 27:
-                FadeOut(viewer, kFadeDelayMs);
-                ResetScroll(viewer);
-                SetCharWidth(viewer, 9);
-                RestoreCursor(viewer);
-                return PageEnd::Esc;
-            case 72:
-                SetSteps(viewer, kLineStep);
-                LineUp(viewer, 0);
-                break;
-            case 80:
-                SetSteps(viewer, kLineStep);
-                LineDown(viewer, kMaxScrollPos);
-                break;
-            case 73: PageUp(viewer, kPageStep, 0); break;
-            case 81: PageDown(viewer, kPageStep, kMaxScrollPos); break;
-            case 59: FadeOut(viewer, kFadeDelayMs); return PageEnd::Dots;
-            case 60: FadeOut(viewer, kFadeDelayMs); return PageEnd::Scroller;
-            case 61: FadeOut(viewer, kFadeDelayMs); return PageEnd::Floor;
-            default: break;
-        }
-    }
-}
-
 }  // namespace
 
 void CopyImage(Viewer& viewer) {
     for (std::size_t i = 0; i < InfoImage.size(); ++i) {
-        viewer.vga.writeMemory(vga::kTextSegment, static_cast<std::uint16_t>(i), InfoImage[i]);
+        viewer.vga.WriteMemory(vga::kTextSegment, static_cast<std::uint16_t>(i), InfoImage[i]);
     }
 }
 
 void SetPaletteLevel(Viewer& viewer, int level) {
     for (unsigned i = 0; i < viewer.paletteSave.size(); ++i) {
         const vga::Rgb& colour = viewer.paletteSave[i];
-        viewer.vga.out(vga::kDacWriteIndexPort, static_cast<std::uint8_t>(i));
+        viewer.vga.Out(vga::kDacWriteIndexPort, static_cast<std::uint8_t>(i));
         for (const std::uint8_t component : {colour.red, colour.green, colour.blue}) {
-            viewer.vga.out(vga::kDacDataPort, static_cast<std::uint8_t>(component * level / 63));
+            viewer.vga.Out(vga::kDacDataPort, static_cast<std::uint8_t>(component * level / 63));
         }
     }
 }
@@ -82,24 +36,24 @@ void SetPaletteLevel(Viewer& viewer, int level) {
 void FadeIn(Viewer& viewer, unsigned delayMs) {
     for (int level = 0; level <= 63; ++level) {
         SetPaletteLevel(viewer, level);
-        viewer.vga.delay(delayMs);
+        viewer.vga.Delay(delayMs);
     }
 }
 
 void FadeOut(Viewer& viewer, unsigned delayMs) {
     for (int level = 63; level >= 0; --level) {
         SetPaletteLevel(viewer, level);
-        viewer.vga.delay(delayMs);
+        viewer.vga.Delay(delayMs);
     }
 }
 
 void SavePalette(Viewer& viewer) {
     for (unsigned i = 0; i < viewer.paletteSave.size(); ++i) {
-        viewer.vga.out(vga::kDacReadIndexPort, static_cast<std::uint8_t>(i));
+        viewer.vga.Out(vga::kDacReadIndexPort, static_cast<std::uint8_t>(i));
         vga::Rgb& colour = viewer.paletteSave[i];
-        colour.red = viewer.vga.in(vga::kDacDataPort);
-        colour.green = viewer.vga.in(vga::kDacDataPort);
-        colour.blue = viewer.vga.in(vga::kDacDataPort);
+        colour.red = viewer.vga.In(vga::kDacDataPort);
+        colour.green = viewer.vga.In(vga::kDacDataPort);
+        colour.blue = viewer.vga.In(vga::kDacDataPort);
     }
 }
 
@@ -107,29 +61,34 @@ void HideCursor(Viewer& viewer) {
     if (!viewer.cursorShown) return;
     viewer.cursorShown = false;
     viewer.savedCursorShape = viewer.vga.cursorShape();
-    viewer.vga.setCursorShape(kHiddenCursor);
+    viewer.vga.SetCursorShape(kHiddenCursor);
 }
 
 void RestoreCursor(Viewer& viewer) {
     if (viewer.cursorShown) return;
     viewer.cursorShown = true;
     if (viewer.savedCursorShape != 0) {
-        viewer.vga.setCursorShape(viewer.savedCursorShape);
+        viewer.vga.SetCursorShape(viewer.savedCursorShape);
         viewer.savedCursorShape = 0;
     }
 }
 
 void SetCharWidth(Viewer& viewer, int width) {
     vga::Machine& machine = viewer.vga;
-    auto misc = static_cast<std::uint8_t>(machine.in(vga::kMiscReadPort) & ~kClockSelectBits);
+    auto misc = static_cast<std::uint8_t>(machine.In(vga::kMiscReadPort) & ~kClockSelectBits);
     if (width == 9) misc |= kClock28MHz;
-    machine.out(vga::kMiscWritePort, misc);
+    machine.Out(vga::kMiscWritePort, misc);
     // The sequencer is held in reset while the clocking mode changes (no interrupts here
     // that could see it half done).
-    machine.outWord(vga::kSequencerPort, 0x0100);
-    machine.outWord(vga::kSequencerPort, width == 8 ? 0x0101 : 0x0001);
-    machine.outWord(vga::kSequencerPort, 0x0300);
-    machine.setAttributeRegister(vga::attr::kPanning, width == 8 ? 0 : 8);
+    machine.OutWord(vga::kSequencerPort, 0x0100);
+    machine.OutWord(vga::kSequencerPort, width == 8 ? 0x0101 : 0x0001);
+    machine.OutWord(vga::kSequencerPort, 0x0300);
+    machine.SetAttributeRegister(vga::attr::kPanning, width == 8 ? 0 : 8);
+}
+
+void SetSteps(Viewer& viewer, std::uint16_t step) {
+    viewer.defaultStep = step;
+    viewer.currentStep = step;
 }
 
 void ApplyScroll(Viewer& viewer) {
@@ -144,16 +103,16 @@ void ApplyScroll(Viewer& viewer) {
 
     WaitUntilRetrace(machine, status);
     WaitWhileRetrace(machine, status);
-    machine.out(crtc, vga::crtc::kStartLow);
-    machine.out(crtc + 1, static_cast<std::uint8_t>(start & 0xFF));
-    machine.out(crtc, vga::crtc::kStartHigh);
-    machine.out(crtc + 1, static_cast<std::uint8_t>(start >> 8));
+    machine.Out(crtc, vga::crtc::kStartLow);
+    machine.Out(crtc + 1, static_cast<std::uint8_t>(start & 0xFF));
+    machine.Out(crtc, vga::crtc::kStartHigh);
+    machine.Out(crtc + 1, static_cast<std::uint8_t>(start >> 8));
     WaitUntilRetrace(machine, status);
-    machine.out(crtc, vga::crtc::kPresetRowScan);
-    machine.out(crtc + 1, static_cast<std::uint8_t>(scan));
-    machine.in(status);  // attribute controller back to its index
-    machine.out(vga::kAttributePort, kPanningIndexDisplayOn);
-    machine.out(vga::kAttributePort, static_cast<std::uint8_t>(viewer.horizontalOffset & 7));
+    machine.Out(crtc, vga::crtc::kPresetRowScan);
+    machine.Out(crtc + 1, static_cast<std::uint8_t>(scan));
+    machine.In(status);  // attribute controller back to its index
+    machine.Out(vga::kAttributePort, kPanningIndexDisplayOn);
+    machine.Out(vga::kAttributePort, static_cast<std::uint8_t>(viewer.horizontalOffset & 7));
 }
 
 void ResetScroll(Viewer& viewer) {
@@ -189,41 +148,6 @@ void PageUp(Viewer& viewer, std::uint16_t step, std::int16_t min) {
     do {
         LineUp(viewer, min);
     } while (viewer.scrollPos != target && viewer.scrollPos != min && viewer.scrollPos != 0);
-}
-
-void ShowPage(Viewer& viewer) {
-    // A demonstration does not return into the key loop that started it: the page starts
-    // over, so any number of them in a row uses no more memory than one.
-    for (;;) {
-        SetPaletteLevel(viewer, 0);
-        RestoreCursor(viewer);
-        CopyImage(viewer);
-        const PageEnd end = KeyLoop(viewer);
-        if (end == PageEnd::Esc) break;
-        if (end == PageEnd::Dots) DotsDemo(viewer);
-        if (end == PageEnd::Scroller) ScrollerDemo(viewer);
-        if (end == PageEnd::Floor) FloorDemo(viewer);
-    }
-    viewer.vga.setVideoMode(vga::kTextMode);
-    SetPaletteLevel(viewer, 63);
-}
-
-int Run(vga::Machine& machine) {
-    constexpr std::uint8_t kWhite = 15, kCyan = 3;
-    Viewer viewer{machine};
-    HideCursor(viewer);
-    machine.write("Tasten \x18 \x19 - hoch/runter scrollen\r\n", kWhite);
-    machine.write("PGUP/PGDWN - Seite hoch/runter scrollen\r\n", kWhite);
-    machine.write("\r\n", kCyan);
-    machine.write("Initalisiere BME-Information...\r\n", kCyan);
-    for (int i = 0; i < 25; ++i) {
-        machine.write("\xFE", kCyan);
-        machine.delay(75);
-    }
-    SavePalette(viewer);
-    FadeOut(viewer, kFadeDelayMs);
-    ShowPage(viewer);
-    return 0;
 }
 
 }  // namespace info

@@ -85,8 +85,8 @@ void DrawScreen(engine::EngineState& state) {
 
 void Extract(engine::EngineState& state, std::uint32_t fileSize,
              const formats::ArchiveHeader& header) {
-    if (codec::codecSetUp(state.codecBuffers, state.operation, codec::CompressionMethod::Normal) !=
-        codec::CodecOk) {
+    if (codec::codecSetUp(state.codecBuffers, codec::Direction::Unpack,
+                          codec::CompressionMethod::Normal) != codec::CodecOk) {
         common::MessageBoxWait(common::Cp437(" Nicht genügend Speicher "));
         common::Io().archiveFile.Close();
         return;

@@ -51,7 +51,7 @@ void AppendMove(std::string& out, int column, int row) {
 
 class AnsiBackend final : public Backend {
 public:
-    bool open() {
+    bool Open() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
         struct termios modes;
         if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
@@ -68,13 +68,13 @@ public:
         return WriteAll("\033[?1049h\033[H\033[2J");
     }
 
-    void present(const ScreenImage& image) override {
+    void Present(const ScreenImage& image) override {
         last_ = image;
         struct winsize size {};
         const bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
         const int columns = known ? size.ws_col : kColumns, rows = known ? size.ws_row : kRows;
         if (columns < kColumns || rows < kRows) {
-            showTooSmall(columns, rows);
+            ShowTooSmall(columns, rows);
             return;
         }
         if (columns != columns_ || rows != rows_) {
@@ -105,19 +105,19 @@ public:
         } else {
             out_ += "\033[?25l";
         }
-        flushOutput();
+        FlushOutput();
     }
 
-    bool pollInput(Event& event) override { return waitInput(event, 0); }
+    bool PollInput(Event& event) override { return WaitInput(event, 0); }
 
-    bool waitInput(Event& event, int timeoutMs) override {
+    bool WaitInput(Event& event, int timeoutMs) override {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
             if (!pending_.empty()) {
                 VtDecoded decoded = DecodeVtInput(pending_, false, heldButtons_);
                 if (decoded.consumed == 0) {  // a sequence begun: its rest comes at once or never
-                    if (readBytes(kEscapeWaitMs)) continue;
+                    if (ReadBytes(kEscapeWaitMs)) continue;
                     decoded = DecodeVtInput(pending_, true, heldButtons_);
                 }
                 pending_.erase(0, decoded.consumed);
@@ -134,32 +134,32 @@ public:
                                .count());
                 if (wait < 0) wait = 0;
             }
-            if (!readBytes(wait)) {
+            if (!ReadBytes(wait)) {
                 if (inputEnded_ && timeoutMs < 0) return false;
                 if (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
             }
-            if (sizeChanged()) present(last_);
+            if (SizeChanged()) Present(last_);
         }
     }
 
-    void setMouseReporting(bool on) override {
+    void SetMouseReporting(bool on) override {
         out_ += on ? "\033[?1002h\033[?1006h" : "\033[?1002l\033[?1006l";
-        flushOutput();
+        FlushOutput();
     }
 
-    void speaker(unsigned hz) override {
+    void Speaker(unsigned hz) override {
         if (hz != 0 && ringBell_) {
             out_ += '\a';
-            flushOutput();
+            FlushOutput();
         }
     }
 
-    void sleep(unsigned ms) override { usleep(useconds_t(ms) * 1000); }
+    void Sleep(unsigned ms) override { usleep(useconds_t(ms) * 1000); }
 
-    void shutdown() override {
+    void Shutdown() override {
         out_ += "\033[0m\033[2J";
         out_ += kTerminalReset;
-        flushOutput();
+        FlushOutput();
         RestoreSavedTerminalModes();
     }
 
@@ -167,7 +167,7 @@ public:
 
 private:
     // Reads what is there within timeoutMs (negative: without limit); false when nothing came.
-    bool readBytes(int timeoutMs) {
+    bool ReadBytes(int timeoutMs) {
         struct pollfd input {
             STDIN_FILENO, POLLIN, 0
         };
@@ -183,13 +183,13 @@ private:
         return true;
     }
 
-    bool sizeChanged() const {
+    bool SizeChanged() const {
         struct winsize size {};
         return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
                (size.ws_col != columns_ || size.ws_row != rows_);
     }
 
-    void showTooSmall(int columns, int rows) {
+    void ShowTooSmall(int columns, int rows) {
         columns_ = columns;
         rows_ = rows;
         shownValid_ = false;
@@ -201,10 +201,10 @@ private:
             AppendMove(out_, std::max(0, (columns - length) / 2), top + int(i));
             out_ += lines[i];
         }
-        flushOutput();
+        FlushOutput();
     }
 
-    void flushOutput() {
+    void FlushOutput() {
         if (!out_.empty()) WriteAll(out_);
         out_.clear();
     }
@@ -222,7 +222,7 @@ private:
 
 std::unique_ptr<Backend> MakeAnsiBackend() {
     auto backend = std::make_unique<AnsiBackend>();
-    if (!backend->open()) return nullptr;
+    if (!backend->Open()) return nullptr;
     return backend;
 }
 

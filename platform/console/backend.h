@@ -26,18 +26,18 @@ class Backend {
 public:
     virtual ~Backend() = default;
     // Shows the image; a terminal sends only what changed since the last call.
-    virtual void present(const ScreenImage& image) = 0;
+    virtual void Present(const ScreenImage& image) = 0;
     // Next input event without waiting; false when none is there.
-    virtual bool pollInput(Event& event) = 0;
+    virtual bool PollInput(Event& event) = 0;
     // Waits up to timeoutMs (negative: without limit); false on timeout and, when waiting
     // without limit, once no input can come any more (the terminal has gone).
-    virtual bool waitInput(Event& event, int timeoutMs) = 0;
-    virtual void setMouseReporting(bool on) = 0;
+    virtual bool WaitInput(Event& event, int timeoutMs) = 0;
+    virtual void SetMouseReporting(bool on) = 0;
     // The speaker was switched on (hz > 0) or off (0).
-    virtual void speaker(unsigned hz) = 0;
-    virtual void sleep(unsigned ms) = 0;
+    virtual void Speaker(unsigned hz) = 0;
+    virtual void Sleep(unsigned ms) = 0;
     // Restores the device (terminal modes) or writes the final dump; called once.
-    virtual void shutdown() = 0;
+    virtual void Shutdown() = 0;
     // Headless back ends script their double clicks; terminals need them detected.
     virtual bool scripted() const = 0;
 };

@@ -85,7 +85,7 @@ Backend& Device() {
         UseHeadless(std::move(script.items), dump != nullptr ? dump : "");
     }
     std::atexit(AtExit);
-    s.backend->setMouseReporting(s.mouseReporting);
+    s.backend->SetMouseReporting(s.mouseReporting);
     return *s.backend;
 }
 
@@ -159,8 +159,8 @@ void RecordTone() {
 void Bell() {
     State& s = S();
     if (s.headless != nullptr) s.tones.push_back(kBellTone);
-    Device().speaker(kBellTone.hz);
-    if (s.toneHz == 0) Device().speaker(0);
+    Device().Speaker(kBellTone.hz);
+    if (s.toneHz == 0) Device().Speaker(0);
 }
 
 // ---- Input ----
@@ -200,7 +200,7 @@ void PumpAvailable() {
     if (S().shutDown) return;
     Backend& device = Device();
     Event event;
-    while (device.pollInput(event)) Accept(event);
+    while (device.PollInput(event)) Accept(event);
 }
 
 // Drops mouse events in front of the first key; true when a key is then waiting.
@@ -373,7 +373,7 @@ int CursorRow() { return S().screen.cursorRow; }
 void Flush() {
     State& s = S();
     if (s.shutDown) return;
-    Device().present(s.screen);
+    Device().Present(s.screen);
     s.dirty = false;
     s.lastFlush = Clock::now();
 }
@@ -410,7 +410,7 @@ bool WaitEvent(Event& event, int timeoutMs) {
             if (remaining <= 0) return false;
         }
         Event incoming;
-        if (!Device().waitInput(incoming, remaining)) {
+        if (!Device().WaitInput(incoming, remaining)) {
             if (timeoutMs < 0) InputEnded();
             return false;
         }
@@ -464,7 +464,7 @@ DiskChangeHook SetDiskChangeHook(DiskChangeHook hook) {
 void SetMouseReporting(bool on) {
     State& s = S();
     s.mouseReporting = on;
-    if (s.backend) s.backend->setMouseReporting(on);
+    if (s.backend) s.backend->SetMouseReporting(on);
 }
 
 // ---- Speaker ----
@@ -474,7 +474,7 @@ void Sound(unsigned hz) {
     RecordTone();
     s.toneHz = hz;
     s.toneMs = 0;
-    Device().speaker(hz);
+    Device().Speaker(hz);
 }
 
 void NoSound() {
@@ -482,14 +482,14 @@ void NoSound() {
     RecordTone();
     s.toneHz = 0;
     s.toneMs = 0;
-    Device().speaker(0);
+    Device().Speaker(0);
 }
 
 void Delay(unsigned ms) {
     State& s = S();
     if (s.toneHz != 0) s.toneMs += ms;
     Flush();
-    Device().sleep(ms);
+    Device().Sleep(ms);
 }
 
 // ---- Life cycle and tests ----
@@ -520,7 +520,7 @@ void Shutdown() {
     s.toneHz = 0;
     Flush();
     s.shutDown = true;
-    s.backend->shutdown();
+    s.backend->Shutdown();
     if (s.keepScreenOnExit && !s.headless) WriteScreenText();
 }
 
@@ -528,7 +528,7 @@ void KeepScreenOnExit(bool keep) { S().keepScreenOnExit = keep; }
 
 void ResetHeadless() {
     State& s = S();
-    if (s.backend && !s.shutDown) s.backend->shutdown();
+    if (s.backend && !s.shutDown) s.backend->Shutdown();
     s.shutDown = false;
     s.screen = ScreenImage{};
     s.screen.cells.fill(Cell{});
@@ -552,7 +552,7 @@ bool InjectKeys(std::string_view script) {
     if (!parsed.error.empty()) return false;
     Device();
     if (S().headless == nullptr) return false;
-    S().headless->append(parsed.items);
+    S().headless->Append(parsed.items);
     return true;
 }
 
@@ -562,7 +562,7 @@ void InjectEvent(const Event& event, bool typedAhead) {
     ScriptItem item;
     item.event = event;
     item.typedAhead = typedAhead;
-    S().headless->append({item});
+    S().headless->Append({item});
 }
 
 std::string DumpText() { return ScreenText(S().screen); }

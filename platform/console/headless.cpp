@@ -24,11 +24,11 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptItem> script, std::string dum
     image_.cells.fill(Cell{});
 }
 
-void HeadlessBackend::append(const std::vector<ScriptItem>& items) {
+void HeadlessBackend::Append(const std::vector<ScriptItem>& items) {
     script_.insert(script_.end(), items.begin(), items.end());
 }
 
-void HeadlessBackend::dump() {
+void HeadlessBackend::Dump() {
     if (dumpPath_.empty() || dumpFailed_) return;
     const std::string text = ScreenText(image_) + "\f\n";
     FILE* file = std::fopen(dumpPath_.c_str(), "ab");
@@ -40,7 +40,7 @@ void HeadlessBackend::dump() {
     }
 }
 
-bool HeadlessBackend::takeInput(Event& event) {
+bool HeadlessBackend::TakeInput(Event& event) {
     while (!script_.empty() && script_.front().kind == ScriptItem::Kind::Wait) script_.pop_front();
     if (script_.empty()) return false;
     event = script_.front().event;
@@ -48,23 +48,23 @@ bool HeadlessBackend::takeInput(Event& event) {
     return true;
 }
 
-bool HeadlessBackend::pollInput(Event& event) {
+bool HeadlessBackend::PollInput(Event& event) {
     while (!script_.empty() && script_.front().kind == ScriptItem::Kind::Wait) script_.pop_front();
     if (script_.empty() || !script_.front().typedAhead) return false;
-    return takeInput(event);
+    return TakeInput(event);
 }
 
-bool HeadlessBackend::waitInput(Event& event, int) {
-    dump();
-    if (takeInput(event)) return true;
+bool HeadlessBackend::WaitInput(Event& event, int) {
+    Dump();
+    if (TakeInput(event)) return true;
     finalDumpDone_ = true;  // this dump is the last one
     std::fflush(stdout);
     std::fputs("no more keys\n", stderr);
     std::exit(3);
 }
 
-void HeadlessBackend::shutdown() {
-    if (!finalDumpDone_) dump();
+void HeadlessBackend::Shutdown() {
+    if (!finalDumpDone_) Dump();
     finalDumpDone_ = true;
 }
 

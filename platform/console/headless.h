@@ -14,19 +14,19 @@ public:
     // dumpPath empty: no dumps.
     HeadlessBackend(std::vector<ScriptItem> script, std::string dumpPath);
 
-    void append(const std::vector<ScriptItem>& items);
-    void present(const ScreenImage& image) override { image_ = image; }
-    bool pollInput(Event& event) override;
-    bool waitInput(Event& event, int timeoutMs) override;
-    void setMouseReporting(bool) override {}
-    void speaker(unsigned) override {}
-    void sleep(unsigned) override {}
-    void shutdown() override;
+    void Append(const std::vector<ScriptItem>& items);
+    void Present(const ScreenImage& image) override { image_ = image; }
+    bool PollInput(Event& event) override;
+    bool WaitInput(Event& event, int timeoutMs) override;
+    void SetMouseReporting(bool) override {}
+    void Speaker(unsigned) override {}
+    void Sleep(unsigned) override {}
+    void Shutdown() override;
     bool scripted() const override { return true; }
 
 private:
-    void dump();
-    bool takeInput(Event& event);  // next Input item, skipping waits
+    void Dump();
+    bool TakeInput(Event& event);  // next Input item, skipping waits
 
     std::deque<ScriptItem> script_;
     std::string dumpPath_;

@@ -99,7 +99,7 @@ std::optional<Event> SpecialKey(int code) {
 
 class CursesBackend final : public Backend {
 public:
-    bool open() {
+    bool Open() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
         setlocale(LC_CTYPE, "");
         if (!UsingUtf8()) setlocale(LC_CTYPE, "C.UTF-8");
@@ -113,25 +113,25 @@ public:
         nonl();
         intrflush(stdscr, FALSE);
         keypad(stdscr, TRUE);
-        keyok(KEY_MOUSE, FALSE);  // mouse reports come through as bytes (see setMouseReporting)
+        keyok(KEY_MOUSE, FALSE);  // mouse reports come through as bytes (see SetMouseReporting)
         meta(stdscr, TRUE);
         set_escdelay(kAltWaitMs);
-        disableFlowControl();
-        setUpColours();
+        DisableFlowControl();
+        SetUpColours();
         return true;
     }
 
-    void present(const ScreenImage& image) override {
+    void Present(const ScreenImage& image) override {
         last_ = image;
         if (COLS < kColumns || LINES < kRows) {
-            showTooSmall();
+            ShowTooSmall();
             return;
         }
         for (int row = 0; row < kRows; ++row) {
             for (int column = 0; column < kColumns; ++column) {
                 const Cell cell = image.cells[row * kColumns + column];
                 if (shownValid_ && shown_.cells[row * kColumns + column] == cell) continue;
-                drawCell(column, row, cell);
+                DrawCell(column, row, cell);
             }
         }
         shown_ = image;
@@ -147,9 +147,9 @@ public:
         refresh();
     }
 
-    bool pollInput(Event& event) override { return waitInput(event, 0); }
+    bool PollInput(Event& event) override { return WaitInput(event, 0); }
 
-    bool waitInput(Event& event, int timeoutMs) override {
+    bool WaitInput(Event& event, int timeoutMs) override {
         while (true) {
             timeout(timeoutMs);
             wint_t ch = 0;
@@ -163,12 +163,12 @@ public:
                 if (ch == KEY_RESIZE) {
                     shownValid_ = false;
                     clear();
-                    present(last_);
+                    Present(last_);
                     continue;
                 }
                 decoded = SpecialKey(int(ch));
             } else if (ch == 0x1B) {
-                decoded = afterEscape();
+                decoded = AfterEscape();
             } else {
                 uint8_t shift = 0;
                 if (KeyCode key = KeyOfTypedChar(char32_t(ch), &shift))
@@ -185,19 +185,19 @@ public:
     // Mouse reports are asked for and decoded here, not by ncurses: its click resolution folds
     // quick presses and releases together. Button-event tracking (motion while a button is
     // held, for dragging) in the SGR encoding.
-    void setMouseReporting(bool on) override {
+    void SetMouseReporting(bool on) override {
         std::fputs(on ? "\033[?1002h\033[?1006h" : "\033[?1002l\033[?1006l", stdout);
         std::fflush(stdout);
     }
 
-    void speaker(unsigned hz) override {
+    void Speaker(unsigned hz) override {
         if (hz != 0 && ringBell_) beep();
     }
 
-    void sleep(unsigned ms) override { napms(int(ms)); }
+    void Sleep(unsigned ms) override { napms(int(ms)); }
 
-    void shutdown() override {
-        setMouseReporting(false);
+    void Shutdown() override {
+        SetMouseReporting(false);
         attrset(A_NORMAL);
         clear();
         refresh();
@@ -211,32 +211,32 @@ public:
 
 private:
     // Ctrl-S and Ctrl-Q are keys of the programs, not flow control.
-    static void disableFlowControl() {
+    static void DisableFlowControl() {
         struct termios modes;
         if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
         modes.c_iflag &= tcflag_t(~(IXON | IXOFF));
         tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     }
 
-    void setUpColours() {
+    void SetUpColours() {
         if (!has_colors() || start_color() == ERR) return;
         fullColour_ = COLORS >= 16 && COLOR_PAIRS > 256;
         const int count = fullColour_ ? 16 : 8;
         for (int bg = 0; bg < count; ++bg)
             for (int fg = 0; fg < count; ++fg)
-                if (pairOf(fg, bg) != 0)
-                    init_pair(short(pairOf(fg, bg)), short(AnsiColour(fg)), short(AnsiColour(bg)));
+                if (PairOf(fg, bg) != 0)
+                    init_pair(short(PairOf(fg, bg)), short(AnsiColour(fg)), short(AnsiColour(bg)));
     }
 
     // Pair 0 is the terminal's default (light grey on black); eight-colour terminals use it
     // for black on black, which they cannot otherwise show.
-    int pairOf(int fg, int bg) const {
+    int PairOf(int fg, int bg) const {
         return fullColour_ ? bg * 16 + fg + 1 : (bg & 7) * 8 + (fg & 7);
     }
 
-    void drawCell(int column, int row, Cell cell) {
+    void DrawCell(int column, int row, Cell cell) {
         const CellColours colours = ColoursOf(cell.attr);
-        const int pair = pairOf(colours.foreground, colours.background);
+        const int pair = PairOf(colours.foreground, colours.background);
         const attr_t attrs = !fullColour_ && (colours.foreground & 8) ? A_BOLD : A_NORMAL;
         const wchar_t text[2] = {wchar_t(Cp437ToUnicode(cell.ch)), L'\0'};
         cchar_t glyph;
@@ -244,7 +244,7 @@ private:
         mvadd_wch(row, column, &glyph);
     }
 
-    void showTooSmall() {
+    void ShowTooSmall() {
         shownValid_ = false;
         attrset(A_NORMAL);
         erase();
@@ -261,7 +261,7 @@ private:
     // ESC alone is the Esc key; ESC and a character within kAltWaitMs is Alt with it; ESC [
     // or ESC O begins a sequence that ncurses does not know (mouse reports, keys missing from
     // terminfo), decoded as the ANSI terminal decodes it.
-    std::optional<Event> afterEscape() {
+    std::optional<Event> AfterEscape() {
         timeout(kAltWaitMs);
         wint_t next = 0;
         const int kind = get_wch(&next);
@@ -276,7 +276,7 @@ private:
             }
             return key;
         }
-        if (next == '[' || next == 'O') return escapeSequence(char(next));
+        if (next == '[' || next == 'O') return EscapeSequence(char(next));
         if (next == 0x1B) return KeyEvent(kbEsc, 0);
         if (KeyCode key = AltKeyOfTypedChar(char32_t(next))) return KeyEvent(key, kShiftAlt);
         uint8_t shift = 0;
@@ -284,7 +284,7 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Event> escapeSequence(char introducer) {
+    std::optional<Event> EscapeSequence(char introducer) {
         std::string sequence = {'\033', introducer};
         while (true) {
             VtDecoded decoded = DecodeVtInput(sequence, false, heldButtons_);
@@ -308,7 +308,7 @@ private:
 
 std::unique_ptr<Backend> MakeTerminalBackend() {
     auto backend = std::make_unique<CursesBackend>();
-    if (backend->open()) return backend;
+    if (backend->Open()) return backend;
     return MakeAnsiBackend();
 }
 

@@ -21,7 +21,7 @@ constexpr Window kWindows[4] = {
 
 Adapter::Adapter() : memory_(kPlaneSize * kPlaneCount, 0) {}
 
-std::uint8_t Adapter::in(std::uint16_t port) {
+std::uint8_t Adapter::In(std::uint16_t port) {
     const std::uint16_t crtcPort = (misc_ & kMiscColourPorts) ? kCrtcPort : kMonoCrtcPort;
     if (port == crtcPort) return crtcIndex_;
     if (port == crtcPort + 1) return crtcIndex_ < crtc::kCount ? crtc_[crtcIndex_] : 0xFF;
@@ -38,7 +38,7 @@ std::uint8_t Adapter::in(std::uint16_t port) {
         case kPelMaskPort: return pelMask_;
         case kDacReadIndexPort: return dacReading_ ? 0x03 : 0x00;
         case kDacWriteIndexPort: return dacIndex_;
-        case kDacDataPort: return readDacData();
+        case kDacDataPort: return ReadDacData();
         case kMiscReadPort: return misc_;
         case kGraphicsPort: return gcIndex_;
         case kGraphicsPort + 1: return gcIndex_ < gc::kCount ? gc_[gcIndex_] : 0xFF;
@@ -46,7 +46,7 @@ std::uint8_t Adapter::in(std::uint16_t port) {
     }
 }
 
-void Adapter::out(std::uint16_t port, std::uint8_t value) {
+void Adapter::Out(std::uint16_t port, std::uint8_t value) {
     const std::uint16_t crtcPort = (misc_ & kMiscColourPorts) ? kCrtcPort : kMonoCrtcPort;
     if (port == crtcPort) {
         crtcIndex_ = value;
@@ -57,7 +57,7 @@ void Adapter::out(std::uint16_t port, std::uint8_t value) {
         return;
     }
     switch (port) {
-        case kAttributePort: writeAttribute(value); break;
+        case kAttributePort: WriteAttribute(value); break;
         case kMiscWritePort: misc_ = value; break;
         case kSequencerPort: seqIndex_ = value; break;
         case kSequencerPort + 1:
@@ -74,7 +74,7 @@ void Adapter::out(std::uint16_t port, std::uint8_t value) {
             dacComponent_ = 0;
             dacReading_ = false;
             break;
-        case kDacDataPort: writeDacData(value); break;
+        case kDacDataPort: WriteDacData(value); break;
         case kGraphicsPort: gcIndex_ = value; break;
         case kGraphicsPort + 1:
             if (gcIndex_ < gc::kCount) gc_[gcIndex_] = value;
@@ -83,12 +83,12 @@ void Adapter::out(std::uint16_t port, std::uint8_t value) {
     }
 }
 
-void Adapter::outWord(std::uint16_t port, std::uint16_t value) {
-    out(port, static_cast<std::uint8_t>(value & 0xFF));
-    out(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+void Adapter::OutWord(std::uint16_t port, std::uint16_t value) {
+    Out(port, static_cast<std::uint8_t>(value & 0xFF));
+    Out(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
 }
 
-void Adapter::writeAttribute(std::uint8_t value) {
+void Adapter::WriteAttribute(std::uint8_t value) {
     if (!attrExpectsData_) {
         attrIndex_ = value & 0x1F;
         paletteAddressSource_ = (value & attr::kPaletteAddressSource) != 0;
@@ -104,7 +104,7 @@ void Adapter::writeAttribute(std::uint8_t value) {
     }
 }
 
-void Adapter::writeDacData(std::uint8_t value) {
+void Adapter::WriteDacData(std::uint8_t value) {
     dacPending_[dacComponent_] = value & 0x3F;
     if (++dacComponent_ < 3) return;
     dac_[dacIndex_] = Rgb{dacPending_[0], dacPending_[1], dacPending_[2]};
@@ -112,7 +112,7 @@ void Adapter::writeDacData(std::uint8_t value) {
     ++dacIndex_;
 }
 
-std::uint8_t Adapter::readDacData() {
+std::uint8_t Adapter::ReadDacData() {
     const Rgb& colour = dac_[dacIndex_];
     const std::uint8_t value = dacComponent_ == 0   ? colour.red
                                : dacComponent_ == 1 ? colour.green
@@ -124,7 +124,7 @@ std::uint8_t Adapter::readDacData() {
     return value;
 }
 
-Adapter::Location Adapter::locate(std::uint16_t segment, std::uint16_t offset) const {
+Adapter::Location Adapter::Locate(std::uint16_t segment, std::uint16_t offset) const {
     const Window window = kWindows[(gc_[gc::kMisc] >> 2) & 3];
     const std::uint32_t linear = std::uint32_t{segment} * 16 + offset;
     if (linear < window.base || linear - window.base >= window.size) return {};
@@ -143,8 +143,8 @@ Adapter::Location Adapter::locate(std::uint16_t segment, std::uint16_t offset) c
     return at;
 }
 
-void Adapter::writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-    const Location at = locate(segment, offset);
+void Adapter::WriteMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+    const Location at = Locate(segment, offset);
     if (!at.valid) return;
     const std::uint8_t mask = seq_[seq::kMapMask];
     const bool planar = (seq_[seq::kMemoryMode] & (kMemoryModeChain4 | kMemoryModeOddEvenOff)) ==
@@ -155,8 +155,8 @@ void Adapter::writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint
     }
 }
 
-std::uint8_t Adapter::readMemory(std::uint16_t segment, std::uint16_t offset) const {
-    const Location at = locate(segment, offset);
+std::uint8_t Adapter::ReadMemory(std::uint16_t segment, std::uint16_t offset) const {
+    const Location at = Locate(segment, offset);
     return at.valid ? memory_[at.plane * kPlaneSize + at.index] : 0xFF;
 }
 

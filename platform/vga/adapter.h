@@ -1,6 +1,6 @@
 // The VGA card itself: its registers as the I/O ports show them, and its 256 KB video memory.
 //
-// Programs talk to it the way a DOS program talks to the hardware: in()/out() on the port
+// Programs talk to it the way a DOS program talks to the hardware: In()/Out() on the port
 // numbers, and byte accesses to the CPU windows at segment 0xA000 (mode 13h) and 0xB800
 // (colour text). What the adapter models is what the scan-out (render.h) and the programs
 // depend on:
@@ -93,17 +93,17 @@ class Adapter {
 public:
     Adapter();
 
-    std::uint8_t in(std::uint16_t port);
-    void out(std::uint16_t port, std::uint8_t value);
+    std::uint8_t In(std::uint16_t port);
+    void Out(std::uint16_t port, std::uint8_t value);
     // A 16-bit OUT: low byte to `port` (the index), high byte to `port` + 1.
-    void outWord(std::uint16_t port, std::uint16_t value);
+    void OutWord(std::uint16_t port, std::uint16_t value);
 
     // The retrace signal that input status 1 reports; driven by the machine's clock.
-    void setVerticalRetrace(bool active) { retrace_ = active; }
+    void SetVerticalRetrace(bool active) { retrace_ = active; }
 
     // CPU accesses through the window that the graphics controller decodes.
-    void writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
-    std::uint8_t readMemory(std::uint16_t segment, std::uint16_t offset) const;
+    void WriteMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+    std::uint8_t ReadMemory(std::uint16_t segment, std::uint16_t offset) const;
 
     // Register state as the scan-out and the BIOS see it.
     std::uint8_t crtcRegister(std::uint8_t index) const { return crtc_[index % crtc::kCount]; }
@@ -129,10 +129,10 @@ private:
         bool valid = false;
         std::size_t plane = 0, index = 0;
     };
-    Location locate(std::uint16_t segment, std::uint16_t offset) const;
-    void writeAttribute(std::uint8_t value);
-    void writeDacData(std::uint8_t value);
-    std::uint8_t readDacData();
+    Location Locate(std::uint16_t segment, std::uint16_t offset) const;
+    void WriteAttribute(std::uint8_t value);
+    void WriteDacData(std::uint8_t value);
+    std::uint8_t ReadDacData();
 
     std::vector<std::uint8_t> memory_;  // kPlaneCount planes of kPlaneSize bytes
     std::array<std::uint8_t, crtc::kCount> crtc_{};

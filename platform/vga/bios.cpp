@@ -34,7 +34,7 @@ constexpr std::uint8_t kGraphicsAttribute[] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x0
 
 // One ring of 24 hues of the 256-colour palette: from blue through magenta, red, yellow,
 // green and cyan back towards blue, each component stepping through `levels`.
-void addHueRing(std::array<Rgb, 256>& palette, std::size_t at, const std::uint8_t (&levels)[5]) {
+void AddHueRing(std::array<Rgb, 256>& palette, std::size_t at, const std::uint8_t (&levels)[5]) {
     const std::uint8_t lo = levels[0], hi = levels[4];
     for (int step = 0; step < 24; ++step) {
         const int segment = step / 4, k = step % 4;
@@ -54,7 +54,7 @@ void addHueRing(std::array<Rgb, 256>& palette, std::size_t at, const std::uint8_
 
 }  // namespace
 
-std::array<Rgb, 64> textModePalette() {
+std::array<Rgb, 64> TextModePalette() {
     // Bits 0-2 are blue, green, red at 2/3 intensity; bits 3-5 add 1/3 of each.
     std::array<Rgb, 64> palette{};
     for (unsigned i = 0; i < 64; ++i) {
@@ -66,7 +66,7 @@ std::array<Rgb, 64> textModePalette() {
     return palette;
 }
 
-std::array<Rgb, 256> graphicsModePalette() {
+std::array<Rgb, 256> GraphicsModePalette() {
     std::array<Rgb, 256> palette{};
     // 0-15: the sixteen text colours (brown has the halved green).
     for (unsigned i = 0; i < 16; ++i) {
@@ -85,54 +85,54 @@ std::array<Rgb, 256> graphicsModePalette() {
         {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
         {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
         {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
-    for (std::size_t ring = 0; ring < 9; ++ring) addHueRing(palette, 32 + 24 * ring, kRings[ring]);
+    for (std::size_t ring = 0; ring < 9; ++ring) AddHueRing(palette, 32 + 24 * ring, kRings[ring]);
     return palette;  // 248-255 stay black
 }
 
 VideoBios::VideoBios(Adapter& adapter, const BiosFonts& fonts) : adapter_(adapter), fonts_(fonts) {}
 
-void VideoBios::setDataWord(std::uint16_t offset, std::uint16_t value) {
+void VideoBios::SetDataWord(std::uint16_t offset, std::uint16_t value) {
     data_[offset & 0xFF] = static_cast<std::uint8_t>(value & 0xFF);
     data_[(offset + 1) & 0xFF] = static_cast<std::uint8_t>(value >> 8);
 }
 
-void VideoBios::programRegisters(std::uint8_t misc, std::span<const std::uint8_t> sequencer,
+void VideoBios::ProgramRegisters(std::uint8_t misc, std::span<const std::uint8_t> sequencer,
                                  std::span<const std::uint8_t> crtcValues,
                                  std::span<const std::uint8_t> graphics,
                                  std::span<const std::uint8_t> attribute) {
-    adapter_.out(kMiscWritePort, misc);
+    adapter_.Out(kMiscWritePort, misc);
     for (std::size_t i = 0; i < sequencer.size(); ++i) {
-        adapter_.outWord(kSequencerPort, static_cast<std::uint16_t>(sequencer[i] << 8 | i));
+        adapter_.OutWord(kSequencerPort, static_cast<std::uint16_t>(sequencer[i] << 8 | i));
     }
     for (std::size_t i = 0; i < crtcValues.size(); ++i) {
-        adapter_.outWord(kCrtcPort, static_cast<std::uint16_t>(crtcValues[i] << 8 | i));
+        adapter_.OutWord(kCrtcPort, static_cast<std::uint16_t>(crtcValues[i] << 8 | i));
     }
     for (std::size_t i = 0; i < graphics.size(); ++i) {
-        adapter_.outWord(kGraphicsPort, static_cast<std::uint16_t>(graphics[i] << 8 | i));
+        adapter_.OutWord(kGraphicsPort, static_cast<std::uint16_t>(graphics[i] << 8 | i));
     }
-    adapter_.in(kInputStatusPort);  // attribute controller to its index state
+    adapter_.In(kInputStatusPort);  // attribute controller to its index state
     for (std::size_t i = 0; i < attribute.size(); ++i) {
-        adapter_.out(kAttributePort, static_cast<std::uint8_t>(i));
-        adapter_.out(kAttributePort, attribute[i]);
+        adapter_.Out(kAttributePort, static_cast<std::uint8_t>(i));
+        adapter_.Out(kAttributePort, attribute[i]);
     }
-    adapter_.out(kAttributePort, attr::kPaletteAddressSource);
+    adapter_.Out(kAttributePort, attr::kPaletteAddressSource);
 }
 
-void VideoBios::loadDac(std::span<const Rgb> colours) {
-    adapter_.out(kPelMaskPort, 0xFF);
-    adapter_.out(kDacWriteIndexPort, 0);
+void VideoBios::LoadDac(std::span<const Rgb> colours) {
+    adapter_.Out(kPelMaskPort, 0xFF);
+    adapter_.Out(kDacWriteIndexPort, 0);
     for (unsigned i = 0; i < 256; ++i) {
         const Rgb colour = i < colours.size() ? colours[i] : Rgb{};
-        adapter_.out(kDacDataPort, colour.red);
-        adapter_.out(kDacDataPort, colour.green);
-        adapter_.out(kDacDataPort, colour.blue);
+        adapter_.Out(kDacDataPort, colour.red);
+        adapter_.Out(kDacDataPort, colour.green);
+        adapter_.Out(kDacDataPort, colour.blue);
     }
 }
 
-bool VideoBios::setVideoMode(std::uint8_t mode) {
+bool VideoBios::SetVideoMode(std::uint8_t mode) {
     if (mode == kTextMode) {
-        programRegisters(kTextMisc, kTextSequencer, kTextCrtc, kTextGraphics, kTextAttribute);
-        loadDac(textModePalette());
+        ProgramRegisters(kTextMisc, kTextSequencer, kTextCrtc, kTextGraphics, kTextAttribute);
+        LoadDac(TextModePalette());
         // Blank cells over the whole text window; the 8 x 16 font into plane 2.
         auto characters = adapter_.planeForBios(0);
         auto attributes = adapter_.planeForBios(1);
@@ -144,72 +144,72 @@ bool VideoBios::setVideoMode(std::uint8_t mode) {
             std::copy_n(fonts_.tall.begin() + ch * 16, 16, generator.begin() + ch * 32);
         }
         data_[bda::kVideoMode] = kTextMode;
-        setDataWord(bda::kColumns, kTextColumns);
+        SetDataWord(bda::kColumns, kTextColumns);
         data_[bda::kRowsMinusOne] = kTextRows - 1;
-        setDataWord(bda::kCharHeight, 16);
-        setCursorShape(kTextCursorShape);
+        SetDataWord(bda::kCharHeight, 16);
+        SetCursorShape(kTextCursorShape);
     } else if (mode == kGraphicsMode) {
-        programRegisters(kGraphicsMisc, kGraphicsSequencer, kGraphicsCrtc, kGraphicsGraphics,
+        ProgramRegisters(kGraphicsMisc, kGraphicsSequencer, kGraphicsCrtc, kGraphicsGraphics,
                          kGraphicsAttribute);
-        loadDac(graphicsModePalette());
+        LoadDac(GraphicsModePalette());
         for (std::size_t p = 0; p < kPlaneCount; ++p) {
             auto plane = adapter_.planeForBios(p);
             std::fill(plane.begin(), plane.end(), 0);
         }
         data_[bda::kVideoMode] = kGraphicsMode;
-        setDataWord(bda::kColumns, 40);
+        SetDataWord(bda::kColumns, 40);
         data_[bda::kRowsMinusOne] = kTextRows - 1;
-        setDataWord(bda::kCharHeight, 8);
-        setDataWord(bda::kCursorShape, 0);
+        SetDataWord(bda::kCharHeight, 8);
+        SetDataWord(bda::kCursorShape, 0);
     } else {
         return false;
     }
-    setDataWord(bda::kCrtcPort, kCrtcPort);
-    setCursorPosition(0, 0);
+    SetDataWord(bda::kCrtcPort, kCrtcPort);
+    SetCursorPosition(0, 0);
     return true;
 }
 
-void VideoBios::setCursorShape(std::uint16_t shape) {
-    setDataWord(bda::kCursorShape, shape);
-    adapter_.outWord(kCrtcPort, static_cast<std::uint16_t>((shape & 0xFF00) | crtc::kCursorStart));
-    adapter_.outWord(kCrtcPort, static_cast<std::uint16_t>(shape << 8 | crtc::kCursorEnd));
+void VideoBios::SetCursorShape(std::uint16_t shape) {
+    SetDataWord(bda::kCursorShape, shape);
+    adapter_.OutWord(kCrtcPort, static_cast<std::uint16_t>((shape & 0xFF00) | crtc::kCursorStart));
+    adapter_.OutWord(kCrtcPort, static_cast<std::uint16_t>(shape << 8 | crtc::kCursorEnd));
 }
 
-void VideoBios::setCursorPosition(std::uint8_t column, std::uint8_t row) {
+void VideoBios::SetCursorPosition(std::uint8_t column, std::uint8_t row) {
     const std::uint16_t columns = dataWord(bda::kColumns);
     if (column >= columns || row > dataByte(bda::kRowsMinusOne)) return;
     data_[bda::kCursorPosition] = column;
     data_[bda::kCursorPosition + 1] = row;
     const std::uint16_t location = static_cast<std::uint16_t>(row * columns + column);
-    adapter_.outWord(kCrtcPort,
+    adapter_.OutWord(kCrtcPort,
                      static_cast<std::uint16_t>((location & 0xFF00) | crtc::kCursorHigh));
-    adapter_.outWord(kCrtcPort, static_cast<std::uint16_t>(location << 8 | crtc::kCursorLow));
+    adapter_.OutWord(kCrtcPort, static_cast<std::uint16_t>(location << 8 | crtc::kCursorLow));
 }
 
-void VideoBios::setAttributeRegister(std::uint8_t index, std::uint8_t value) {
-    adapter_.in(kInputStatusPort);
-    adapter_.out(kAttributePort, index & 0x1F);
-    adapter_.out(kAttributePort, value);
-    adapter_.out(kAttributePort, attr::kPaletteAddressSource);
+void VideoBios::SetAttributeRegister(std::uint8_t index, std::uint8_t value) {
+    adapter_.In(kInputStatusPort);
+    adapter_.Out(kAttributePort, index & 0x1F);
+    adapter_.Out(kAttributePort, value);
+    adapter_.Out(kAttributePort, attr::kPaletteAddressSource);
 }
 
-void VideoBios::scrollTextUp(std::uint8_t attr) {
+void VideoBios::ScrollTextUp(std::uint8_t attr) {
     const std::uint16_t columns = dataWord(bda::kColumns);
     const unsigned rows = dataByte(bda::kRowsMinusOne) + 1u;
     for (unsigned cell = 0; cell < (rows - 1) * columns; ++cell) {
         const auto from = static_cast<std::uint16_t>(2 * (cell + columns));
         const auto to = static_cast<std::uint16_t>(2 * cell);
-        adapter_.writeMemory(kTextSegment, to, adapter_.readMemory(kTextSegment, from));
-        adapter_.writeMemory(kTextSegment, to + 1, adapter_.readMemory(kTextSegment, from + 1));
+        adapter_.WriteMemory(kTextSegment, to, adapter_.ReadMemory(kTextSegment, from));
+        adapter_.WriteMemory(kTextSegment, to + 1, adapter_.ReadMemory(kTextSegment, from + 1));
     }
     for (unsigned column = 0; column < columns; ++column) {
         const auto at = static_cast<std::uint16_t>(2 * ((rows - 1) * columns + column));
-        adapter_.writeMemory(kTextSegment, at, ' ');
-        adapter_.writeMemory(kTextSegment, at + 1, attr);
+        adapter_.WriteMemory(kTextSegment, at, ' ');
+        adapter_.WriteMemory(kTextSegment, at + 1, attr);
     }
 }
 
-void VideoBios::writeCharacter(std::uint8_t ch, std::uint8_t attr) {
+void VideoBios::WriteCharacter(std::uint8_t ch, std::uint8_t attr) {
     if (data_[bda::kVideoMode] != kTextMode) return;
     const unsigned columns = dataWord(bda::kColumns);
     const unsigned lastRow = dataByte(bda::kRowsMinusOne);
@@ -224,8 +224,8 @@ void VideoBios::writeCharacter(std::uint8_t ch, std::uint8_t attr) {
         case 10: ++row; break;
         default: {
             const auto at = static_cast<std::uint16_t>(2 * (row * columns + column));
-            adapter_.writeMemory(kTextSegment, at, ch);
-            adapter_.writeMemory(kTextSegment, at + 1, attr);
+            adapter_.WriteMemory(kTextSegment, at, ch);
+            adapter_.WriteMemory(kTextSegment, at + 1, attr);
             if (++column == columns) {
                 column = 0;
                 ++row;
@@ -233,10 +233,10 @@ void VideoBios::writeCharacter(std::uint8_t ch, std::uint8_t attr) {
         }
     }
     if (row > lastRow) {
-        scrollTextUp(attr);
+        ScrollTextUp(attr);
         row = lastRow;
     }
-    setCursorPosition(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+    SetCursorPosition(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
 }
 
 }  // namespace vga

@@ -38,20 +38,20 @@ public:
     VideoBios(Adapter& adapter, const BiosFonts& fonts);
 
     // AH=00h. Modes other than 0x03 and 0x13 are refused: false, nothing changed.
-    bool setVideoMode(std::uint8_t mode);
+    bool SetVideoMode(std::uint8_t mode);
     // AH=01h: high byte start scan line (bit 5 hides the cursor), low byte end line.
-    void setCursorShape(std::uint16_t shape);
+    void SetCursorShape(std::uint16_t shape);
     // AH=02h, page 0; positions off the screen are ignored.
-    void setCursorPosition(std::uint8_t column, std::uint8_t row);
+    void SetCursorPosition(std::uint8_t column, std::uint8_t row);
     // AH=03h: CX, the cursor shape.
     std::uint16_t cursorShape() const { return dataWord(bda::kCursorShape); }
     // AX=1000h: one attribute controller register, the display left on.
-    void setAttributeRegister(std::uint8_t index, std::uint8_t value);
+    void SetAttributeRegister(std::uint8_t index, std::uint8_t value);
     // AX=1130h, BH=01h: the 8 x 8 graphics font, 8 bytes per character, bit 7 leftmost.
     std::span<const std::uint8_t, 256 * 8> graphicsFont() const { return fonts_.small; }
     // Writes a character in text mode as a CRT unit does: at the cursor in attribute `attr`;
     // CR, LF, BS and BEL act as controls; the line wraps and the screen scrolls up.
-    void writeCharacter(std::uint8_t ch, std::uint8_t attr);
+    void WriteCharacter(std::uint8_t ch, std::uint8_t attr);
 
     std::uint8_t dataByte(std::uint16_t offset) const { return data_[offset & 0xFF]; }
     std::uint16_t dataWord(std::uint16_t offset) const {
@@ -59,13 +59,13 @@ public:
     }
 
 private:
-    void setDataWord(std::uint16_t offset, std::uint16_t value);
-    void programRegisters(std::uint8_t misc, std::span<const std::uint8_t> sequencer,
+    void SetDataWord(std::uint16_t offset, std::uint16_t value);
+    void ProgramRegisters(std::uint8_t misc, std::span<const std::uint8_t> sequencer,
                           std::span<const std::uint8_t> crtc,
                           std::span<const std::uint8_t> graphics,
                           std::span<const std::uint8_t> attribute);
-    void loadDac(std::span<const Rgb> colours);
-    void scrollTextUp(std::uint8_t attr);
+    void LoadDac(std::span<const Rgb> colours);
+    void ScrollTextUp(std::uint8_t attr);
 
     Adapter& adapter_;
     const BiosFonts fonts_;
@@ -73,7 +73,7 @@ private:
 };
 
 // The colours the BIOS loads: the 64 of the EGA for text mode, the 256 of mode 13h.
-std::array<Rgb, 64> textModePalette();
-std::array<Rgb, 256> graphicsModePalette();
+std::array<Rgb, 64> TextModePalette();
+std::array<Rgb, 256> GraphicsModePalette();
 
 }  // namespace vga

@@ -29,13 +29,13 @@ constexpr std::uint8_t kPsf1ModeSequences = 0x04;
 constexpr std::uint32_t kPsf2HasTable = 0x01;
 constexpr std::size_t kMaxGlyphs = 65536;
 
-std::uint32_t readLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
+std::uint32_t ReadLe32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
            std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
 }
 
 // PSF1 table: per glyph, UCS-2 values up to 0xFFFF; after 0xFFFE come sequences, not used.
-void readPsf1Table(std::span<const std::uint8_t> table, ConsoleFont& font) {
+void ReadPsf1Table(std::span<const std::uint8_t> table, ConsoleFont& font) {
     std::size_t at = 0;
     for (unsigned glyph = 0; glyph < font.count && at + 1 < table.size(); ++glyph) {
         bool inSequences = false;
@@ -50,7 +50,7 @@ void readPsf1Table(std::span<const std::uint8_t> table, ConsoleFont& font) {
 }
 
 // Decodes one UTF-8 character at `at`; 0xFFFFFFFF on a malformed one (which is skipped).
-char32_t readUtf8(std::span<const std::uint8_t> bytes, std::size_t& at) {
+char32_t ReadUtf8(std::span<const std::uint8_t> bytes, std::size_t& at) {
     const std::uint8_t lead = bytes[at++];
     const int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
     if (extra < 0) return 0xFFFFFFFF;
@@ -63,7 +63,7 @@ char32_t readUtf8(std::span<const std::uint8_t> bytes, std::size_t& at) {
 }
 
 // PSF2 table: per glyph, UTF-8 characters up to 0xFF; after 0xFE come sequences.
-void readPsf2Table(std::span<const std::uint8_t> table, ConsoleFont& font) {
+void ReadPsf2Table(std::span<const std::uint8_t> table, ConsoleFont& font) {
     std::size_t at = 0;
     for (unsigned glyph = 0; glyph < font.count && at < table.size(); ++glyph) {
         bool inSequences = false;
@@ -77,13 +77,13 @@ void readPsf2Table(std::span<const std::uint8_t> table, ConsoleFont& font) {
                 ++at;
                 continue;
             }
-            const char32_t value = readUtf8(table, at);
+            const char32_t value = ReadUtf8(table, at);
             if (!inSequences && value != 0xFFFFFFFF) font.unicode.emplace_back(value, glyph);
         }
     }
 }
 
-std::optional<ConsoleFont> parsePsf1(std::span<const std::uint8_t> bytes) {
+std::optional<ConsoleFont> ParsePsf1(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 4) return std::nullopt;
     ConsoleFont font;
     const std::uint8_t mode = bytes[2];
@@ -93,19 +93,19 @@ std::optional<ConsoleFont> parsePsf1(std::span<const std::uint8_t> bytes) {
     if (font.height == 0 || bytes.size() - 4 < glyphBytes) return std::nullopt;
     font.glyphs.assign(bytes.begin() + 4, bytes.begin() + 4 + glyphBytes);
     if (mode & (kPsf1ModeTable | kPsf1ModeSequences)) {
-        readPsf1Table(bytes.subspan(4 + glyphBytes), font);
+        ReadPsf1Table(bytes.subspan(4 + glyphBytes), font);
     }
     return font;
 }
 
-std::optional<ConsoleFont> parsePsf2(std::span<const std::uint8_t> bytes) {
+std::optional<ConsoleFont> ParsePsf2(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 32) return std::nullopt;
-    const std::uint32_t headerSize = readLe32(bytes, 8);
-    const std::uint32_t flags = readLe32(bytes, 12);
-    const std::uint32_t count = readLe32(bytes, 16);
-    const std::uint32_t charSize = readLe32(bytes, 20);
-    const std::uint32_t height = readLe32(bytes, 24);
-    const std::uint32_t width = readLe32(bytes, 28);
+    const std::uint32_t headerSize = ReadLe32(bytes, 8);
+    const std::uint32_t flags = ReadLe32(bytes, 12);
+    const std::uint32_t count = ReadLe32(bytes, 16);
+    const std::uint32_t charSize = ReadLe32(bytes, 20);
+    const std::uint32_t height = ReadLe32(bytes, 24);
+    const std::uint32_t width = ReadLe32(bytes, 28);
     // Only fonts one byte wide can be character generator fonts.
     if (width == 0 || width > 8 || height == 0 || charSize != height) return std::nullopt;
     if (count == 0 || count > kMaxGlyphs || headerSize < 32 || headerSize > bytes.size()) {
@@ -117,12 +117,12 @@ std::optional<ConsoleFont> parsePsf2(std::span<const std::uint8_t> bytes) {
     font.height = height;
     font.count = count;
     font.glyphs.assign(bytes.begin() + headerSize, bytes.begin() + headerSize + glyphBytes);
-    if (flags & kPsf2HasTable) readPsf2Table(bytes.subspan(headerSize + glyphBytes), font);
+    if (flags & kPsf2HasTable) ReadPsf2Table(bytes.subspan(headerSize + glyphBytes), font);
     return font;
 }
 
 // The glyph of a character in a font; nullopt when the font lacks it.
-std::optional<unsigned> findGlyph(const ConsoleFont& font, std::uint8_t code) {
+std::optional<unsigned> FindGlyph(const ConsoleFont& font, std::uint8_t code) {
     if (font.unicode.empty()) {
         if (code < font.count) return code;  // no table: the font is in CP437 order
         return std::nullopt;
@@ -145,17 +145,17 @@ std::optional<unsigned> findGlyph(const ConsoleFont& font, std::uint8_t code) {
 // Fills `glyphs` (rows per character = `height`) from the listed fonts; returns which codes
 // were found.
 template <std::size_t N>
-std::array<bool, 256> fillFromFonts(const std::filesystem::path& dir, const char* const (&names)[N],
+std::array<bool, 256> FillFromFonts(const std::filesystem::path& dir, const char* const (&names)[N],
                                     unsigned height, std::span<std::uint8_t> glyphs) {
     std::array<bool, 256> found{};
     for (const char* name : names) {
-        const auto bytes = readFontFile(dir / name);
+        const auto bytes = ReadFontFile(dir / name);
         if (!bytes) continue;
-        const auto font = parseConsoleFont(*bytes);
+        const auto font = ParseConsoleFont(*bytes);
         if (!font || font->height != height) continue;
         for (unsigned code = 0; code < 256; ++code) {
             if (found[code]) continue;
-            const auto glyph = findGlyph(*font, static_cast<std::uint8_t>(code));
+            const auto glyph = FindGlyph(*font, static_cast<std::uint8_t>(code));
             if (!glyph) continue;
             std::copy_n(font->glyphs.begin() + std::size_t{*glyph} * height, height,
                         glyphs.begin() + std::size_t{code} * height);
@@ -167,17 +167,17 @@ std::array<bool, 256> fillFromFonts(const std::filesystem::path& dir, const char
 
 }  // namespace
 
-std::optional<ConsoleFont> parseConsoleFont(std::span<const std::uint8_t> bytes) {
+std::optional<ConsoleFont> ParseConsoleFont(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 2 && std::equal(kPsf1Magic, kPsf1Magic + 2, bytes.begin())) {
-        return parsePsf1(bytes);
+        return ParsePsf1(bytes);
     }
     if (bytes.size() >= 4 && std::equal(kPsf2Magic, kPsf2Magic + 4, bytes.begin())) {
-        return parsePsf2(bytes);
+        return ParsePsf2(bytes);
     }
     return std::nullopt;
 }
 
-std::optional<std::vector<std::uint8_t>> readFontFile(const std::filesystem::path& path) {
+std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::filesystem::path& path) {
     struct GzCloser {
         void operator()(gzFile file) const { gzclose(file); }
     };
@@ -197,10 +197,10 @@ std::optional<std::vector<std::uint8_t>> readFontFile(const std::filesystem::pat
     return bytes;
 }
 
-BiosFonts loadBiosFonts(const std::filesystem::path& fontDir) {
+BiosFonts LoadBiosFonts(const std::filesystem::path& fontDir) {
     BiosFonts fonts;
-    const auto tallFound = fillFromFonts(fontDir, kTallFonts, 16, fonts.tall);
-    const auto smallFound = fillFromFonts(fontDir, kSmallFonts, 8, fonts.small);
+    const auto tallFound = FillFromFonts(fontDir, kTallFonts, 16, fonts.tall);
+    const auto smallFound = FillFromFonts(fontDir, kSmallFonts, 8, fonts.small);
     unsigned boxes = 0;
     for (unsigned code = 0; code < 256; ++code) {
         std::uint8_t* tall = fonts.tall.data() + code * 16;

@@ -29,7 +29,7 @@ struct BiosFonts {
     std::string warning;                        // empty when every character was found
 };
 
-BiosFonts loadBiosFonts(const std::filesystem::path& fontDir);
+BiosFonts LoadBiosFonts(const std::filesystem::path& fontDir);
 
 // One parsed console font: `count` glyphs of `height` rows of one byte (at most 8 dots wide),
 // and the unicode characters each glyph stands for (empty when the file has no table).
@@ -41,8 +41,8 @@ struct ConsoleFont {
 };
 
 // Parses an uncompressed PSF1 or PSF2 image; nullopt when it is not one or is damaged.
-std::optional<ConsoleFont> parseConsoleFont(std::span<const std::uint8_t> bytes);
+std::optional<ConsoleFont> ParseConsoleFont(std::span<const std::uint8_t> bytes);
 // Reads a font file, gzip'd or plain; nullopt when it cannot be read.
-std::optional<std::vector<std::uint8_t>> readFontFile(const std::filesystem::path& path);
+std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::filesystem::path& path);
 
 }  // namespace vga

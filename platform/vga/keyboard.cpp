@@ -4,20 +4,20 @@ namespace vga {
 
 using console::ScriptItem;
 
-bool BiosKeyBuffer::push(console::KeyCode key) {
+bool BiosKeyBuffer::Push(console::KeyCode key) {
     if (count_ == kCapacity) return false;
     keys_[(first_ + count_) % kCapacity] = key;
     ++count_;
     return true;
 }
 
-std::optional<console::KeyCode> BiosKeyBuffer::peek() const {
+std::optional<console::KeyCode> BiosKeyBuffer::Peek() const {
     if (count_ == 0) return std::nullopt;
     return keys_[first_];
 }
 
-std::optional<console::KeyCode> BiosKeyBuffer::pop() {
-    const auto key = peek();
+std::optional<console::KeyCode> BiosKeyBuffer::Pop() {
+    const auto key = Peek();
     if (key) {
         first_ = (first_ + 1) % kCapacity;
         --count_;
@@ -47,7 +47,7 @@ std::uint64_t ScriptedKeys::nextTime() const {
     return due;
 }
 
-std::vector<console::KeyCode> ScriptedKeys::take() {
+std::vector<console::KeyCode> ScriptedKeys::Take() {
     std::vector<console::KeyCode> keys;
     while (next_ < items_.size() && !isKey(next_)) ++next_;
     if (next_ == items_.size()) return keys;

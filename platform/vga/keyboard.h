@@ -21,9 +21,9 @@ namespace vga {
 class BiosKeyBuffer {
 public:
     static constexpr std::size_t kCapacity = 15;
-    bool push(console::KeyCode key);  // false when the buffer is full
-    std::optional<console::KeyCode> peek() const;
-    std::optional<console::KeyCode> pop();
+    bool Push(console::KeyCode key);  // false when the buffer is full
+    std::optional<console::KeyCode> Peek() const;
+    std::optional<console::KeyCode> Pop();
     bool empty() const { return count_ == 0; }
 
 private:
@@ -40,9 +40,9 @@ public:
     // counted). Microseconds of machine time.
     std::uint64_t nextTime() const;
     // The next key and the keys typed ahead behind it; the script moves past them.
-    std::vector<console::KeyCode> take();
+    std::vector<console::KeyCode> Take();
     // The program took a key from the buffer at `now`.
-    void keyRead(std::uint64_t now) { lastRead_ = now; }
+    void KeyRead(std::uint64_t now) { lastRead_ = now; }
 
 private:
     bool isKey(std::size_t index) const;

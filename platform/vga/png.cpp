@@ -4,7 +4,7 @@
 
 namespace vga {
 
-bool writePng(const std::filesystem::path& path, const Picture& picture, std::string& error) {
+bool WritePng(const std::filesystem::path& path, const Picture& picture, std::string& error) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgb.size() != std::size_t(picture.width) * picture.height * 3) {
         error = "no picture to write";

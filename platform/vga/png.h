@@ -9,6 +9,6 @@
 namespace vga {
 
 // Writes `picture` as an 8-bit RGB PNG; on failure returns false and says why in `error`.
-bool writePng(const std::filesystem::path& path, const Picture& picture, std::string& error);
+bool WritePng(const std::filesystem::path& path, const Picture& picture, std::string& error);
 
 }  // namespace vga

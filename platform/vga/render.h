@@ -28,10 +28,10 @@ struct Picture {
 
 // The raster as the dot clock produces it: 640 or 720 x 400 in text mode, 320 x 200 in
 // mode 13h (each line of which the monitor shows twice).
-Picture scanOut(const Adapter& adapter, std::uint64_t frame);
+Picture ScanOut(const Adapter& adapter, std::uint64_t frame);
 
 // What the monitor shows, at a fixed size per mode: text 720 x 400 (an 8-dot raster is
 // stretched by 9/8, as the monitor keeps the picture's width), mode 13h 320 x 200.
-Picture displayedPicture(const Adapter& adapter, std::uint64_t frame);
+Picture DisplayedPicture(const Adapter& adapter, std::uint64_t frame);
 
 }  // namespace vga

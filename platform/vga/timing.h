@@ -14,12 +14,12 @@ inline constexpr std::uint64_t kFramesPerSecond = 70;
 inline constexpr std::uint64_t kRetraceMicros = 64;  // 2 of 449 lines at 31.4 kHz
 
 // Start of frame `frame`.
-std::uint64_t frameStart(std::uint64_t frame);
+std::uint64_t FrameStart(std::uint64_t frame);
 // The frame that is on the screen at time `t`.
-std::uint64_t frameAt(std::uint64_t t);
+std::uint64_t FrameAt(std::uint64_t t);
 // Whether time `t` lies inside a vertical retrace.
-bool inVerticalRetrace(std::uint64_t t);
+bool InVerticalRetrace(std::uint64_t t);
 // The first time after `t` at which the retrace bit changes.
-std::uint64_t nextRetraceEdge(std::uint64_t t);
+std::uint64_t NextRetraceEdge(std::uint64_t t);
 
 }  // namespace vga

@@ -6,7 +6,7 @@
 //   window    an SDL2 window, refreshed 70 times a second in real time; its keys go into
 //             the BIOS keyboard buffer (auto-repeat included); closing it ends the program.
 //   headless  no window; time is virtual, so runs are fast and always the same.
-// Options come from the environment (optionsFromEnvironment):
+// Options come from the environment (OptionsFromEnvironment):
 //   HBX_VGA=headless   the headless presenter (any other value: the window; unset: the
 //                      window, or headless when there is no display but HBX_FRAMES is set)
 //   HBX_KEYS=SCRIPT    keys typed by script (keyboard.h); in headless runs, a program that
@@ -45,7 +45,7 @@ struct MachineOptions {
     std::string title = "hbxinfo";  // window title and prefix of messages
 };
 
-MachineOptions optionsFromEnvironment(std::string title);
+MachineOptions OptionsFromEnvironment(std::string title);
 
 class Window;
 
@@ -57,41 +57,41 @@ public:
         std::string error;
     };
     // Powers the machine on: text mode 3 with a blank screen, cursor at the top left.
-    static Started start(const MachineOptions& options);
+    static Started Start(const MachineOptions& options);
     ~Machine();
 
     // Port I/O.
-    std::uint8_t in(std::uint16_t port);
-    void out(std::uint16_t port, std::uint8_t value);
-    void outWord(std::uint16_t port, std::uint16_t value);
+    std::uint8_t In(std::uint16_t port);
+    void Out(std::uint16_t port, std::uint8_t value);
+    void OutWord(std::uint16_t port, std::uint16_t value);
 
     // Video memory through the CPU windows.
-    void writeMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+    void WriteMemory(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
 
     // Video BIOS (bios.h).
-    bool setVideoMode(std::uint8_t mode);
-    void setCursorShape(std::uint16_t shape);
+    bool SetVideoMode(std::uint8_t mode);
+    void SetCursorShape(std::uint16_t shape);
     std::uint16_t cursorShape();
-    void setAttributeRegister(std::uint8_t index, std::uint8_t value);
+    void SetAttributeRegister(std::uint8_t index, std::uint8_t value);
     std::span<const std::uint8_t, 256 * 8> graphicsFont() const { return bios_.graphicsFont(); }
-    void write(std::string_view cp437, std::uint8_t attr);  // at the cursor, CRT style
+    void Write(std::string_view cp437, std::uint8_t attr);  // at the cursor, CRT style
     std::uint16_t biosDataWord(std::uint16_t offset) const { return bios_.dataWord(offset); }
 
     // BIOS keyboard: a key word waiting (INT 16h AH=01h), the next key word, waiting for it
     // (AH=00h).
-    bool keyWaiting();
-    console::KeyCode readKeyWord();
+    bool KeyWaiting();
+    console::KeyCode ReadKeyWord();
     // CRT style: one code at a time; an extended key gives 0 and then its scan code.
-    bool keyCodeWaiting();
-    std::uint8_t readKeyCode();
+    bool KeyCodeWaiting();
+    std::uint8_t ReadKeyCode();
 
-    void delay(unsigned milliseconds);
+    void Delay(unsigned milliseconds);
     // Microseconds since power-on (virtual in headless runs): the clock programs seed from.
     std::uint64_t clockMicros();
 
     // Ends the run normally: the last frame is written, the window closed. Returns the exit
     // code to leave main with (1 when the last frame could not be written).
-    int finish(int exitCode);
+    int Finish(int exitCode);
 
     const Adapter& adapter() const { return adapter_; }
 
@@ -100,17 +100,17 @@ private:
 
     enum class PollKind { None, Port, Key };
     // Keeps count of identical polls; true when the program is evidently waiting.
-    bool pollIsIdle(PollKind kind, std::uint16_t port, std::uint8_t value);
-    void otherActivity() {
+    bool PollIsIdle(PollKind kind, std::uint16_t port, std::uint8_t value);
+    void OtherActivity() {
         pollStreak_ = 0;
         pollKind_ = PollKind::None;
     }
-    void spend(std::uint64_t micros);
-    void passTimeUntil(std::uint64_t time);
-    void offerScriptedKeys();
-    bool writeFrame(std::string& error);
-    void recordFrame();
-    [[noreturn]] void endRun(int exitCode, std::string_view message, bool lastFrame = true);
+    void Spend(std::uint64_t micros);
+    void PassTimeUntil(std::uint64_t time);
+    void OfferScriptedKeys();
+    bool WriteFrame(std::string& error);
+    void RecordFrame();
+    [[noreturn]] void EndRun(int exitCode, std::string_view message, bool lastFrame = true);
 
     MachineOptions options_;
     Adapter adapter_;

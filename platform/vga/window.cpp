@@ -52,7 +52,7 @@ constexpr SpecialKey kSpecialKeys[] = {
 };
 
 // The BIOS key word of a key press that is not plain typing; nullopt for those.
-std::optional<console::KeyCode> biosKeyOf(const SDL_Keysym& key) {
+std::optional<console::KeyCode> BiosKeyOf(const SDL_Keysym& key) {
     const bool shift = key.mod & KMOD_SHIFT, ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
     if (key.sym >= SDLK_F1 && key.sym <= SDLK_F12) {
         const int n = static_cast<int>(key.sym - SDLK_F1) + 1;
@@ -77,7 +77,7 @@ std::optional<console::KeyCode> biosKeyOf(const SDL_Keysym& key) {
 
 }  // namespace
 
-std::unique_ptr<Window> Window::open(const std::string& title, KeySink onKey, std::string& error) {
+std::unique_ptr<Window> Window::Open(const std::string& title, KeySink onKey, std::string& error) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         error =
             "no display for the VGA window (neither DISPLAY nor WAYLAND_DISPLAY is set); "
@@ -118,7 +118,7 @@ std::uint64_t Window::now() const {
                                           .count());
 }
 
-void Window::show(const Picture& picture) {
+void Window::Show(const Picture& picture) {
     if (!sdl_->texture || sdl_->textureWidth != picture.width ||
         sdl_->textureHeight != picture.height) {
         if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
@@ -135,11 +135,11 @@ void Window::show(const Picture& picture) {
     SDL_RenderPresent(sdl_->renderer);
 }
 
-void Window::handle(const SDL_Event& event) {
+void Window::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: closed_ = true; break;
         case SDL_KEYDOWN:
-            if (const auto key = biosKeyOf(event.key.keysym)) onKey_(*key);
+            if (const auto key = BiosKeyOf(event.key.keysym)) onKey_(*key);
             break;
         case SDL_TEXTINPUT: {
             // Typed characters; Ctrl and Alt combinations arrive as key presses above (AltGr,
@@ -154,22 +154,22 @@ void Window::handle(const SDL_Event& event) {
     }
 }
 
-void Window::pumpEvents() {
+void Window::PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handle(event);
+    while (SDL_PollEvent(&event)) Handle(event);
 }
 
-void Window::waitUntil(std::uint64_t time) {
+void Window::WaitUntil(std::uint64_t time) {
     // Coarse sleeps in the event wait, the last few hundred microseconds precise.
     for (;;) {
-        pumpEvents();
+        PumpEvents();
         const std::uint64_t current = now();
         if (closed_ || current >= time) return;
         const std::uint64_t remaining = time - current;
         if (remaining > 2000) {
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, static_cast<int>((remaining - 1000) / 1000)))
-                handle(event);
+                Handle(event);
         } else if (remaining > 300) {
             std::this_thread::sleep_for(std::chrono::microseconds(remaining - 200));
         } else {

@@ -24,7 +24,7 @@ public:
     using KeySink = std::function<void(console::KeyCode)>;
 
     // Opens the window; null with `error` set when there is no display or SDL fails.
-    static std::unique_ptr<Window> open(const std::string& title, KeySink onKey,
+    static std::unique_ptr<Window> Open(const std::string& title, KeySink onKey,
                                         std::string& error);
     ~Window();
     Window(const Window&) = delete;
@@ -32,18 +32,18 @@ public:
 
     // Microseconds since the window opened.
     std::uint64_t now() const;
-    void show(const Picture& picture);
+    void Show(const Picture& picture);
     // Handles the events that are waiting.
-    void pumpEvents();
+    void PumpEvents();
     // Sleeps until `time`, handling events as they come; returns early when the window is
     // closed.
-    void waitUntil(std::uint64_t time);
+    void WaitUntil(std::uint64_t time);
     bool closed() const { return closed_; }
 
 private:
     struct Sdl;
     explicit Window(std::unique_ptr<Sdl> sdl, KeySink onKey);
-    void handle(const SDL_Event& event);
+    void Handle(const SDL_Event& event);
 
     std::unique_ptr<Sdl> sdl_;
     KeySink onKey_;

@@ -68,9 +68,9 @@ protected:
         options.headless = true;
         options.keyScript = keys;
         options.frameDir = dir;
-        vga::Machine::Started started = vga::Machine::start(options);
+        vga::Machine::Started started = vga::Machine::Start(options);
         ASSERT_TRUE(started.machine) << started.error;
-        EXPECT_EQ(started.machine->finish(info::Run(*started.machine)), 0);
+        EXPECT_EQ(started.machine->Finish(info::Run(*started.machine)), 0);
     }
     vga::Picture Frame(int number) {
         char name[32];
@@ -84,7 +84,7 @@ protected:
         const fs::path path = fs::path(HBX_INFO_FIXTURES) / golden;
         if (std::getenv("HBX_UPDATE_GOLDEN")) {
             std::string error;
-            ASSERT_TRUE(vga::writePng(path, picture, error)) << error;
+            ASSERT_TRUE(vga::WritePng(path, picture, error)) << error;
             std::printf("%s: 0x%016llXull\n", golden.c_str(),
                         static_cast<unsigned long long>(Checksum(picture)));
             return;
@@ -97,7 +97,7 @@ protected:
         EXPECT_TRUE(picture.rgb == expected->rgb) << golden << " differs from the golden picture";
     }
     static bool SystemFontsComplete() {
-        return vga::loadBiosFonts(vga::kConsoleFontDir).warning.empty();
+        return vga::LoadBiosFonts(vga::kConsoleFontDir).warning.empty();
     }
 
     fs::path dir;

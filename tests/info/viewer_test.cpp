@@ -19,7 +19,7 @@ protected:
         vga::MachineOptions options;
         options.headless = true;
         options.keyScript = "Esc";  // never read: the tests call the operations directly
-        vga::Machine::Started started = vga::Machine::start(options);
+        vga::Machine::Started started = vga::Machine::Start(options);
         ASSERT_TRUE(started.machine) << started.error;
         machine = std::move(started.machine);
         viewer = std::make_unique<Viewer>(*machine);
@@ -37,10 +37,10 @@ protected:
     }
     // Frames that pass while `action` runs.
     template <typename Action>
-    std::uint64_t framesOf(Action action) {
-        const std::uint64_t before = vga::frameAt(machine->clockMicros());
+    std::uint64_t FramesOf(Action action) {
+        const std::uint64_t before = vga::FrameAt(machine->clockMicros());
         action();
-        return vga::frameAt(machine->clockMicros()) - before;
+        return vga::FrameAt(machine->clockMicros()) - before;
     }
 
     std::unique_ptr<vga::Machine> machine;
@@ -49,7 +49,7 @@ protected:
 
 TEST_F(Page, ScrollPositionGoesToStartAddressAndPresetRowScanOnceAFrame) {
     viewer->scrollPos = 403;
-    EXPECT_EQ(framesOf([&] { ApplyScroll(*viewer); }), 1u);
+    EXPECT_EQ(FramesOf([&] { ApplyScroll(*viewer); }), 1u);
     EXPECT_EQ(startAddress(), 25 * 80);
     EXPECT_EQ(presetRowScan(), 3);
     EXPECT_EQ(machine->adapter().attributeRegister(vga::attr::kPanning), 0);
@@ -58,9 +58,9 @@ TEST_F(Page, ScrollPositionGoesToStartAddressAndPresetRowScanOnceAFrame) {
 
 TEST_F(Page, PageMovementsStopAtTheEndsOfThePage) {
     viewer->scrollPos = 1000;
-    EXPECT_EQ(framesOf([&] { PageDown(*viewer, kPageStep, kMaxScrollPos); }), 31u);
+    EXPECT_EQ(FramesOf([&] { PageDown(*viewer, kPageStep, kMaxScrollPos); }), 31u);
     EXPECT_EQ(viewer->scrollPos, kMaxScrollPos);
-    EXPECT_EQ(framesOf([&] { PageUp(*viewer, kPageStep, 0); }), 80u);
+    EXPECT_EQ(FramesOf([&] { PageUp(*viewer, kPageStep, 0); }), 80u);
     EXPECT_EQ(viewer->scrollPos, 752);
     EXPECT_EQ(viewer->currentStep, kPageStep);
     viewer->scrollPos = 200;
@@ -95,7 +95,7 @@ TEST_F(Page, CharacterWidthSetsDotClockClockingModeAndPanning) {
         EXPECT_EQ(card.sequencerRegister(vga::seq::kClockingMode), c.clocking) << c.width;
         EXPECT_EQ(card.sequencerRegister(vga::seq::kReset), 0x03) << "out of reset";
         EXPECT_EQ(card.attributeRegister(vga::attr::kPanning), c.panning) << c.width;
-        EXPECT_EQ(vga::scanOut(card, 0).width, 80 * c.width);
+        EXPECT_EQ(vga::ScanOut(card, 0).width, 80 * c.width);
     }
 }
 

@@ -14,15 +14,15 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A glyph whose every row is `pattern`.
-Bytes solidGlyph(unsigned height, std::uint8_t pattern) { return Bytes(height, pattern); }
+Bytes SolidGlyph(unsigned height, std::uint8_t pattern) { return Bytes(height, pattern); }
 
 // PSF1: magic, mode, height, glyphs, then per glyph UCS-2 code points ending in 0xFFFF.
-Bytes psf1(unsigned height, const std::vector<std::uint8_t>& patterns,
+Bytes Psf1(unsigned height, const std::vector<std::uint8_t>& patterns,
            const std::vector<std::vector<std::uint16_t>>& table) {
     Bytes out = {0x36, 0x04, static_cast<std::uint8_t>(table.empty() ? 0x00 : 0x02),
                  static_cast<std::uint8_t>(height)};
     for (unsigned glyph = 0; glyph < 256; ++glyph) {
-        const Bytes rows = solidGlyph(height, glyph < patterns.size() ? patterns[glyph] : 0);
+        const Bytes rows = SolidGlyph(height, glyph < patterns.size() ? patterns[glyph] : 0);
         out.insert(out.end(), rows.begin(), rows.end());
     }
     for (unsigned glyph = 0; glyph < 256 && !table.empty(); ++glyph) {
@@ -38,16 +38,16 @@ Bytes psf1(unsigned height, const std::vector<std::uint8_t>& patterns,
     return out;
 }
 
-void putLe32(Bytes& out, std::uint32_t v) {
+void PutLe32(Bytes& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 // PSF2 with two glyphs of the given width and a UTF-8 table.
-Bytes psf2(unsigned width, unsigned height, const std::vector<std::string>& table) {
+Bytes Psf2(unsigned width, unsigned height, const std::vector<std::string>& table) {
     Bytes out = {0x72, 0xB5, 0x4A, 0x86};
-    for (std::uint32_t v : {0u, 32u, 1u, 2u, height, height, width}) putLe32(out, v);
+    for (std::uint32_t v : {0u, 32u, 1u, 2u, height, height, width}) PutLe32(out, v);
     for (std::uint8_t pattern : {0x11, 0x22}) {
-        const Bytes rows = solidGlyph(height, pattern);
+        const Bytes rows = SolidGlyph(height, pattern);
         out.insert(out.end(), rows.begin(), rows.end());
     }
     for (const std::string& entry : table) {
@@ -65,14 +65,14 @@ protected:
         dir = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    void writeGzip(const std::string& name, const Bytes& bytes) {
+    void WriteGzip(const std::string& name, const Bytes& bytes) {
         gzFile file = gzopen((dir / name).c_str(), "wb");
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())),
                   int(bytes.size()));
         ASSERT_EQ(gzclose(file), Z_OK);
     }
-    void writePlain(const std::string& name, const Bytes& bytes) {
+    void WritePlain(const std::string& name, const Bytes& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
@@ -82,7 +82,7 @@ protected:
 TEST(ConsoleFont, Psf1TableGivesEachGlyphItsCharactersButNotSequences) {
     // Glyph 1: 'A' and U+0391; after 0xFFFE a sequence that must not count as 'B'.
     const auto font =
-        parseConsoleFont(psf1(16, {0, 0x81}, {{}, {0x41, 0x391, 0xFFFE, 0x42, 0x301}}));
+        ParseConsoleFont(Psf1(16, {0, 0x81}, {{}, {0x41, 0x391, 0xFFFE, 0x42, 0x301}}));
     ASSERT_TRUE(font);
     EXPECT_EQ(font->height, 16u);
     EXPECT_EQ(font->count, 256u);
@@ -92,7 +92,7 @@ TEST(ConsoleFont, Psf1TableGivesEachGlyphItsCharactersButNotSequences) {
 }
 
 TEST(ConsoleFont, Psf2TableIsUtf8) {
-    const auto font = parseConsoleFont(psf2(8, 8,
+    const auto font = ParseConsoleFont(Psf2(8, 8,
                                             {"a",
                                              "\xE2\x96\x91"
                                              "b\xFE"
@@ -106,9 +106,9 @@ TEST(ConsoleFont, Psf2TableIsUtf8) {
 }
 
 TEST(ConsoleFont, DamagedOrUnsuitableFontsAreRefused) {
-    Bytes truncated = psf1(16, {}, {});
+    Bytes truncated = Psf1(16, {}, {});
     truncated.resize(4 + 255 * 16);
-    Bytes headerOnly = psf2(8, 8, {});
+    Bytes headerOnly = Psf2(8, 8, {});
     headerOnly.resize(32);
     const struct {
         const char* what;
@@ -118,19 +118,19 @@ TEST(ConsoleFont, DamagedOrUnsuitableFontsAreRefused) {
         {"not a font", {'h', 'e', 'l', 'l', 'o'}},
         {"glyphs cut short", truncated},
         {"psf1 of height 0", {0x36, 0x04, 0x00, 0x00}},
-        {"nine dots wide", psf2(9, 16, {})},
+        {"nine dots wide", Psf2(9, 16, {})},
         {"psf2 header only", headerOnly},
     };
-    for (const auto& c : cases) EXPECT_FALSE(parseConsoleFont(c.bytes)) << c.what;
+    for (const auto& c : cases) EXPECT_FALSE(ParseConsoleFont(c.bytes)) << c.what;
 }
 
 TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) {
     // The first tall font has 'A' and the light shade (CP437 0xB0), the second adds 'C';
     // the small font (not compressed) has 'B' only.
-    writeGzip("Uni2-VGA16.psf.gz", psf1(16, {0, 0x81, 0x3C}, {{}, {0x41}, {0x2591}}));
-    writeGzip("FullGreek-VGA16.psf.gz", psf1(16, {0, 0x42, 0x18}, {{}, {0x41}, {0x43}}));
-    writePlain("Uni2-VGA8.psf.gz", psf1(8, {0, 0x24}, {{}, {0x42}}));
-    const BiosFonts fonts = loadBiosFonts(dir);
+    WriteGzip("Uni2-VGA16.psf.gz", Psf1(16, {0, 0x81, 0x3C}, {{}, {0x41}, {0x2591}}));
+    WriteGzip("FullGreek-VGA16.psf.gz", Psf1(16, {0, 0x42, 0x18}, {{}, {0x41}, {0x43}}));
+    WritePlain("Uni2-VGA8.psf.gz", Psf1(8, {0, 0x24}, {{}, {0x42}}));
+    const BiosFonts fonts = LoadBiosFonts(dir);
     EXPECT_EQ(fonts.tall['A' * 16], 0x81);  // the first font wins
     EXPECT_EQ(fonts.tall[0xB0 * 16 + 15], 0x3C);
     EXPECT_EQ(fonts.tall['C' * 16], 0x18);
@@ -147,12 +147,12 @@ TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) 
 TEST_F(FontDir, AFontWithoutTableIsInCp437Order) {
     std::vector<std::uint8_t> patterns(256, 0);
     patterns[0xDB] = 0xFF;
-    writeGzip("Uni2-VGA16.psf.gz", psf1(16, patterns, {}));
-    EXPECT_EQ(loadBiosFonts(dir).tall[0xDB * 16], 0xFF);
+    WriteGzip("Uni2-VGA16.psf.gz", Psf1(16, patterns, {}));
+    EXPECT_EQ(LoadBiosFonts(dir).tall[0xDB * 16], 0xFF);
 }
 
 TEST_F(FontDir, NoFontsAtAllGivesBoxesAndAWarning) {
-    const BiosFonts fonts = loadBiosFonts(dir / "missing");
+    const BiosFonts fonts = LoadBiosFonts(dir / "missing");
     EXPECT_EQ(fonts.small['x' * 8 + 1], 0xFF);
     EXPECT_NE(fonts.warning.find("console-setup-linux"), std::string::npos);
 }

@@ -10,7 +10,7 @@
 namespace vga {
 namespace {
 
-std::vector<console::ScriptItem> script(std::string_view text) {
+std::vector<console::ScriptItem> Script(std::string_view text) {
     console::KeyScript parsed = console::ParseKeyScript(text);
     EXPECT_EQ(parsed.error, "");
     return parsed.items;
@@ -18,27 +18,27 @@ std::vector<console::ScriptItem> script(std::string_view text) {
 
 TEST(BiosKeyBuffer, HoldsFifteenKeysAndLosesTheRest) {
     BiosKeyBuffer buffer;
-    for (console::KeyCode key = 1; key <= 15; ++key) EXPECT_TRUE(buffer.push(key));
-    EXPECT_FALSE(buffer.push(16));
-    EXPECT_EQ(buffer.pop(), 1);
-    EXPECT_TRUE(buffer.push(16));
-    for (console::KeyCode key = 2; key <= 16; ++key) EXPECT_EQ(buffer.pop(), key);
+    for (console::KeyCode key = 1; key <= 15; ++key) EXPECT_TRUE(buffer.Push(key));
+    EXPECT_FALSE(buffer.Push(16));
+    EXPECT_EQ(buffer.Pop(), 1);
+    EXPECT_TRUE(buffer.Push(16));
+    for (console::KeyCode key = 2; key <= 16; ++key) EXPECT_EQ(buffer.Pop(), key);
     EXPECT_TRUE(buffer.empty());
-    EXPECT_EQ(buffer.pop(), std::nullopt);
+    EXPECT_EQ(buffer.Pop(), std::nullopt);
 }
 
 TEST(ScriptedKeys, WaitsCountFromTheLastKeyReadAndAheadKeysComeAlong) {
-    ScriptedKeys keys(script("wait:100 Esc ahead:F1 click:1,1 wait:50 wait:20 Down wait:5"));
+    ScriptedKeys keys(Script("wait:100 Esc ahead:F1 click:1,1 wait:50 wait:20 Down wait:5"));
     EXPECT_EQ(keys.nextTime(), 100'000u);
-    EXPECT_EQ(keys.take(), (std::vector<console::KeyCode>{console::kbEsc, console::kbF1}));
-    keys.keyRead(400'000);
+    EXPECT_EQ(keys.Take(), (std::vector<console::KeyCode>{console::kbEsc, console::kbF1}));
+    keys.KeyRead(400'000);
     EXPECT_EQ(keys.nextTime(), 470'000u);
     ASSERT_TRUE(keys.keysLeft());
-    EXPECT_EQ(keys.take(), (std::vector<console::KeyCode>{console::kbDown}));
+    EXPECT_EQ(keys.Take(), (std::vector<console::KeyCode>{console::kbDown}));
     EXPECT_FALSE(keys.keysLeft());
-    keys.keyRead(500'000);
+    keys.KeyRead(500'000);
     EXPECT_EQ(keys.nextTime(), 505'000u);  // the script's end
-    EXPECT_TRUE(keys.take().empty());
+    EXPECT_TRUE(keys.Take().empty());
 }
 
 class HeadlessMachine : public ::testing::Test {
@@ -49,12 +49,12 @@ protected:
         dir = pattern;
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    std::unique_ptr<Machine> start(std::string keys, bool frames = false) {
+    std::unique_ptr<Machine> Start(std::string keys, bool frames = false) {
         MachineOptions options;
         options.headless = true;
         options.keyScript = std::move(keys);
         if (frames) options.frameDir = dir / "frames";
-        Machine::Started started = Machine::start(options);
+        Machine::Started started = Machine::Start(options);
         EXPECT_EQ(started.error, "");
         return std::move(started.machine);
     }
@@ -62,50 +62,50 @@ protected:
 };
 
 TEST_F(HeadlessMachine, ExtendedKeysGiveZeroThenTheirScanCode) {
-    auto machine = start("F2 x");
+    auto machine = Start("F2 x");
     ASSERT_TRUE(machine);
-    EXPECT_EQ(machine->readKeyCode(), 0);
-    EXPECT_TRUE(machine->keyCodeWaiting());
-    EXPECT_EQ(machine->readKeyCode(), 60);
-    EXPECT_EQ(machine->readKeyCode(), 'x');
+    EXPECT_EQ(machine->ReadKeyCode(), 0);
+    EXPECT_TRUE(machine->KeyCodeWaiting());
+    EXPECT_EQ(machine->ReadKeyCode(), 60);
+    EXPECT_EQ(machine->ReadKeyCode(), 'x');
 }
 
 TEST_F(HeadlessMachine, RetraceWaitsTakeOneFrameOfVirtualTimeEach) {
-    auto machine = start("");
+    auto machine = Start("");
     ASSERT_TRUE(machine);
     // The classic wait for the start of a retrace, 70 times: one second.
     for (int frame = 0; frame < 70; ++frame) {
-        while (machine->in(kInputStatusPort)&kStatusRetrace) {}
-        while (!(machine->in(kInputStatusPort)&kStatusRetrace)) {}
+        while (machine->In(kInputStatusPort) & kStatusRetrace) {}
+        while (!(machine->In(kInputStatusPort) & kStatusRetrace)) {}
     }
-    EXPECT_EQ(frameAt(machine->clockMicros()), 70u);
-    EXPECT_LT(machine->clockMicros() - frameStart(70), kRetraceMicros);
+    EXPECT_EQ(FrameAt(machine->clockMicros()), 70u);
+    EXPECT_LT(machine->clockMicros() - FrameStart(70), kRetraceMicros);
 }
 
 TEST_F(HeadlessMachine, RepeatedReadsOfOtherPortsAreNotTakenForWaiting) {
     // The 256-colour palette has long runs of zero components; every read must still move on.
-    auto machine = start("");
+    auto machine = Start("");
     ASSERT_TRUE(machine);
-    ASSERT_TRUE(machine->setVideoMode(kGraphicsMode));
+    ASSERT_TRUE(machine->SetVideoMode(kGraphicsMode));
     const std::uint64_t before = machine->clockMicros();
-    machine->out(kDacReadIndexPort, 0);
+    machine->Out(kDacReadIndexPort, 0);
     for (unsigned entry = 0; entry < 256; ++entry) {
         const Rgb colour = machine->adapter().dacColour(static_cast<std::uint8_t>(entry));
-        ASSERT_EQ(machine->in(kDacDataPort), colour.red) << entry;
-        ASSERT_EQ(machine->in(kDacDataPort), colour.green) << entry;
-        ASSERT_EQ(machine->in(kDacDataPort), colour.blue) << entry;
+        ASSERT_EQ(machine->In(kDacDataPort), colour.red) << entry;
+        ASSERT_EQ(machine->In(kDacDataPort), colour.green) << entry;
+        ASSERT_EQ(machine->In(kDacDataPort), colour.blue) << entry;
     }
     EXPECT_EQ(machine->clockMicros() - before, 1u + 768u);  // 1 us per access, no skips
 }
 
 TEST_F(HeadlessMachine, KeysArriveAfterTheirWaitAndAFrameIsWrittenBeforeEach) {
-    auto machine = start("wait:500 a b", true);
+    auto machine = Start("wait:500 a b", true);
     ASSERT_TRUE(machine);
-    EXPECT_EQ(machine->readKeyCode(), 'a');
+    EXPECT_EQ(machine->ReadKeyCode(), 'a');
     EXPECT_GE(machine->clockMicros(), 500'000u);
     EXPECT_LT(machine->clockMicros(), 501'000u);
-    EXPECT_EQ(machine->readKeyCode(), 'b');
-    EXPECT_EQ(machine->finish(0), 0);
+    EXPECT_EQ(machine->ReadKeyCode(), 'b');
+    EXPECT_EQ(machine->Finish(0), 0);
     for (const char* name : {"frame-0001.png", "frame-0002.png", "frame-0003.png"}) {
         EXPECT_TRUE(std::filesystem::exists(dir / "frames" / name)) << name;
     }
@@ -116,7 +116,7 @@ TEST_F(HeadlessMachine, ABadScriptIsRefusedWithExitCodeThree) {
     MachineOptions options;
     options.headless = true;
     options.keyScript = "NoSuchKey";
-    const Machine::Started started = Machine::start(options);
+    const Machine::Started started = Machine::Start(options);
     EXPECT_FALSE(started.machine);
     EXPECT_EQ(started.exitCode, 3);
     EXPECT_NE(started.error.find("HBX_KEYS"), std::string::npos);
@@ -128,9 +128,9 @@ TEST(ScriptEnd, LookingForAKeyAfterTheScriptEndsExitsWithThree) {
     options.keyScript = "a";
     EXPECT_EXIT(
         {
-            auto machine = Machine::start(options).machine;
-            machine->readKeyCode();
-            machine->keyWaiting();
+            auto machine = Machine::Start(options).machine;
+            machine->ReadKeyCode();
+            machine->KeyWaiting();
         },
         ::testing::ExitedWithCode(3), "no more keys");
 }

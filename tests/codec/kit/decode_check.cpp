@@ -6,7 +6,8 @@ namespace codec_test {
 
 std::unique_ptr<codec::CodecBuffers> unpackingBuffers() {
     auto buffers = std::make_unique<codec::CodecBuffers>();
-    if (codec::codecSetUp(*buffers, "test", codec::CompressionMethod::Normal) != codec::CodecOk)
+    if (codec::codecSetUp(*buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
+        codec::CodecOk)
         return nullptr;
     return buffers;
 }
