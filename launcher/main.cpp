@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     dirs.binDir = launcher::OwnProgramDir();
     dirs.programDir = launcher::UserConfigDir();
     dirs.workDir = launcher::UserWorkDir();
-    if (auto error =
-            launcher::PrepareProgramDir(dirs.programDir, dirs.binDir + "/../data", dirs.binDir)) {
+    if (auto error = launcher::PrepareProgramDir(dirs.programDir,
+                                                 launcher::InstalledFileDirs(dirs.binDir))) {
         return Fail(*error);
     }
     if (auto error = launcher::PrepareWorkDir(dirs.workDir)) return Fail(*error);
