@@ -1,4 +1,4 @@
-# Hyperbale: build, run, test, benchmark, fuzz.
+# Hyperbale: build, run, install, test, benchmark, fuzz.
 # Every target first installs the Debian packages that it needs and that are missing (apt-get,
 # non-interactive).
 
@@ -11,12 +11,13 @@ PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev bzip2 \
             libdeflate-dev zstd xz-utils gzip arj xvfb python3 clang-format
 
 JOBS    ?= $(shell nproc)
+PREFIX  ?= /usr/local
 BUILD   := build
 TESTBLD := build-test
 FUZZBLD := build-fuzz
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all programs run test bench fuzz format deps deps-run clean
+.PHONY: all programs run install test bench fuzz format deps deps-run clean
 
 all: programs
 
@@ -50,6 +51,11 @@ programs: $(BUILD)/build.ninja
 
 run: programs
 	./scripts/run.sh
+
+# The programs into $(PREFIX)/bin, HBX.HLP and XSTUB.OVL into $(PREFIX)/share/hyperbale, the
+# manual pages into $(PREFIX)/share/man/man1; staged under $(DESTDIR) when it is given.
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: $(TESTBLD)/build.ninja
 	cmake --build $(TESTBLD) -j $(JOBS)
