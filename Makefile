@@ -1,25 +1,29 @@
-# Hyperbale: build, run, test, benchmark, fuzz.
-# Every target first installs the Debian packages that are missing (apt-get, non-interactive).
+# Hyperbale: build, run, install, test, benchmark, fuzz.
+# Every target first installs the Debian packages that it needs and that are missing (apt-get,
+# non-interactive).
 
-# Packages the build, the tests, the benchmarks and the fuzzers need.
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev pkg-config bzip2 \
-            libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev \
-            libsdl2-dev libpng-dev kbd console-setup-linux tmux \
+# Packages the programs need to build and run.
+RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libpng-dev \
+                console-setup-linux
+# ... and the tests, the benchmarks and the fuzzers as well.
+PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev bzip2 \
+            libgtest-dev libgmock-dev libbenchmark-dev kbd tmux \
             libdeflate-dev zstd xz-utils gzip arj xvfb python3 clang-format
 
 JOBS    ?= $(shell nproc)
+PREFIX  ?= /usr/local
 BUILD   := build
 TESTBLD := build-test
 FUZZBLD := build-fuzz
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all run test bench fuzz format deps clean
+.PHONY: all programs run install test bench fuzz format deps deps-run clean
 
-all: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+all: programs
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs the packages of $(1) that are missing.
+define install_missing
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; \
 	  done); \
 	if [ -n "$$missing" ]; then \
@@ -27,21 +31,40 @@ deps:
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
 	  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+
+deps:
+	$(call install_missing,$(PACKAGES))
+
+# The release tree, of the programs only (until `make bench` adds the tests and benchmarks).
+$(BUILD)/build.ninja: | deps-run
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHBX_TESTS=OFF
 
 $(TESTBLD)/build.ninja: | deps
 	cmake -S . -B $(TESTBLD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHBX_SANITIZE=ON
 
-run: all
+programs: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	./scripts/run.sh
+
+# The programs into $(PREFIX)/bin, HBX.HLP and XSTUB.OVL into $(PREFIX)/share/hyperbale, the
+# manual pages into $(PREFIX)/share/man/man1; staged under $(DESTDIR) when it is given.
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: $(TESTBLD)/build.ninja
 	cmake --build $(TESTBLD) -j $(JOBS)
 	cd $(TESTBLD) && ctest --output-on-failure -j $(JOBS)
 
-bench: all
+# The benchmarks build on the test kits: the release tree is configured with them.
+bench: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHBX_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	./bench/run.sh $(BUILD)
 
 fuzz: deps

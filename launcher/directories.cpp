@@ -73,7 +73,7 @@ std::optional<std::string> CopyFile(const std::string& source, const std::string
 enum class Refresh { WhenMissing, WhenChanged };
 
 std::optional<std::string> Install(const std::string& name, const std::string& programDir,
-                                   const std::array<std::string, 2>& sources, Refresh refresh) {
+                                   const std::vector<std::string>& sources, Refresh refresh) {
     for (const std::string& dir : sources) {
         const std::string source = dir + "/" + name;
         struct stat sourceInfo {};
@@ -104,6 +104,10 @@ std::string OwnProgramDir() {
     return slash == 0 ? "/" : self.substr(0, slash);
 }
 
+std::vector<std::string> InstalledFileDirs(const std::string& binDir) {
+    return {binDir + "/" + HBX_DATA_FROM_BIN, binDir + "/../data", binDir};
+}
+
 std::optional<std::string> MakeDirectories(const std::string& path, unsigned mode) {
     std::size_t slash = 0;
     do {
@@ -122,14 +126,11 @@ std::optional<std::string> MakeDirectories(const std::string& path, unsigned mod
 }
 
 std::optional<std::string> PrepareProgramDir(const std::string& programDir,
-                                             const std::string& installedData,
-                                             const std::string& installedPrograms) {
+                                             const std::vector<std::string>& sources) {
     if (auto error = MakeDirectories(programDir, 0755)) return error;
-    const std::array<std::string, 2> sources = {installedData, installedPrograms};
     if (auto error = Install("HBX.CFG", programDir, sources, Refresh::WhenMissing)) return error;
     if (auto error = Install("HBX.HLP", programDir, sources, Refresh::WhenChanged)) return error;
-    const std::array<std::string, 2> stubSources = {installedPrograms, installedData};
-    return Install("XSTUB.OVL", programDir, stubSources, Refresh::WhenChanged);
+    return Install("XSTUB.OVL", programDir, sources, Refresh::WhenChanged);
 }
 
 std::optional<std::string> PrepareWorkDir(const std::string& workDir) {

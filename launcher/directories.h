@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace launcher {
 
@@ -14,8 +15,13 @@ std::string UserConfigDir();
 // outlives a run, since the next start of the shell restores its state from the request file.
 std::string UserWorkDir();
 
-// The directory of the running program (where hbx and hbxengine are built beside hbxrun).
+// The directory of the running program (where hbx and hbxengine are, beside hbxrun).
 std::string OwnProgramDir();
+
+// Where the files for the program directory lie when the programs are in `binDir`: the data
+// directory of an installation (HBX_DATA_FROM_BIN, relative to the programs), then in a build
+// tree `binDir`/../data (HBX.HLP) and `binDir` itself (XSTUB.OVL).
+std::vector<std::string> InstalledFileDirs(const std::string& binDir);
 
 // Creates `path` and its missing parents with `mode`; an existing directory is kept.
 // Returns an error text, or nothing on success.
@@ -26,8 +32,7 @@ std::optional<std::string> MakeDirectories(const std::string& path, unsigned mod
 // only when missing, so the user's saved settings are never replaced. XSTUB.OVL keeps its
 // execute permission. A file that is not installed is skipped.
 std::optional<std::string> PrepareProgramDir(const std::string& programDir,
-                                             const std::string& installedData,
-                                             const std::string& installedPrograms);
+                                             const std::vector<std::string>& sources);
 
 // Creates the work directory with mode 0700, or makes an existing one private again; refuses a
 // directory that belongs to another user.

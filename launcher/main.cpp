@@ -10,12 +10,23 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/standard_options.h"
 #include "launcher/directories.h"
 #include "launcher/launcher.h"
 #include "launcher/machine_setup.h"
 #include "launcher/program_runner.h"
 
 namespace {
+
+constexpr cli::ProgramHelp kHelp{
+    "hbxrun",
+    "[STARTDIR]\n"
+    "--disk [A:|B:]",
+    "Runs Hyperbale, the file archiver, in this terminal: the shell hbx, and the\n"
+    "packer hbxengine after each of its requests, until the shell quits (Alt+Q).",
+    "  STARTDIR        where the shell starts (default: the current directory)\n"
+    "  --disk [A:|B:]  put the next disk into a removable drive (default: the one\n"
+    "                  used last), as Ctrl-F4 does inside the programs"};
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "hbxrun: %s\n", text.c_str());
@@ -47,6 +58,7 @@ int ChangeDisk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     if (argc >= 2 && std::string(argv[1]) == "--disk") return ChangeDisk(argc, argv);
     if (argc > 2) return Usage();
     char resolved[PATH_MAX];
@@ -63,8 +75,8 @@ int main(int argc, char** argv) {
     dirs.binDir = launcher::OwnProgramDir();
     dirs.programDir = launcher::UserConfigDir();
     dirs.workDir = launcher::UserWorkDir();
-    if (auto error =
-            launcher::PrepareProgramDir(dirs.programDir, dirs.binDir + "/../data", dirs.binDir)) {
+    if (auto error = launcher::PrepareProgramDir(dirs.programDir,
+                                                 launcher::InstalledFileDirs(dirs.binDir))) {
         return Fail(*error);
     }
     if (auto error = launcher::PrepareWorkDir(dirs.workDir)) return Fail(*error);

@@ -1,10 +1,25 @@
 // hbx START WORK\ PROGRAM\ TOKEN: the shell of the package, started by the launcher.
 #include <cstdio>
 
+#include "cli/standard_options.h"
 #include "platform/dos/process.h"
 #include "shell/shell_app.h"
 
+namespace {
+
+constexpr cli::ProgramHelp kHelp{
+    "hbx", "STARTDIR WORKDIR\\ PROGRAMDIR\\ HB22",
+    "The full-screen shell of Hyperbale. hbxrun starts it with these four\n"
+    "arguments; any other call is refused.",
+    "  STARTDIR     the directory the shell starts in, a DOS path\n"
+    "  WORKDIR\\     the work directory, a DOS path ending in \\ (the request file)\n"
+    "  PROGRAMDIR\\  the program directory, a DOS path ending in \\ (HBX.CFG, HBX.HLP)\n"
+    "  HB22         the invocation token"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     dos::SetArguments(argc, argv);
     if (!shell::ValidInvocation(argc, argv)) {
         std::printf("\n%s\n", shell::kInvalidInvocationText);

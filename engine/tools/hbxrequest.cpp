@@ -19,10 +19,22 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/standard_options.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
 
 namespace {
+
+constexpr cli::ProgramHelp kHelp{
+    "hbxrequest", "FILE word=WORD [key=value]...",
+    "Writes the request file FILE (mode 0600) for hbxengine, for scripts and tests.",
+    "  word=WORD           add, freshen, update, extract, extractpath, test, MVA,\n"
+    "                      extractmva, SEA; another word makes the engine do nothing\n"
+    "  archive=PATH target=DIR method=s|f|l|n|m ask=0|1 delete=0|1 password=TEXT\n"
+    "  comment=FILE count=N bytes=N hidden=0|1\n"
+    "                      the other records of the request (paths are DOS paths)\n"
+    "  file=NAME offset=N  one work-list record each\n"
+    "  offsets-of=ARCHIVE  the offsets of every entry of a host archive, in order"};
 
 int Usage(const char* why) {
     std::fprintf(stderr, "hbxrequest: %s\nusage: hbxrequest FILE word=WORD [key=value]...\n", why);
@@ -63,6 +75,7 @@ std::uint32_t Number(const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     if (argc < 3) return Usage("too few arguments");
     formats::Request request;
     for (int i = 2; i < argc; ++i) {

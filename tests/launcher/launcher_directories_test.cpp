@@ -33,7 +33,7 @@ TEST(Directories, ProgramDirGetsTheInstalledFiles) {
     Touch(data + "/HBX.CFG", "default", 0644, 1000);
 
     // First start: no stub built yet.
-    ASSERT_FALSE(PrepareProgramDir(program, data, bin));
+    ASSERT_FALSE(PrepareProgramDir(program, {data, bin}));
     EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe 1");
     EXPECT_EQ(ReadBytes(program + "/HBX.CFG"), "default");
     EXPECT_NE(::access((program + "/XSTUB.OVL").c_str(), F_OK), 0);
@@ -42,12 +42,40 @@ TEST(Directories, ProgramDirGetsTheInstalledFiles) {
     Touch(program + "/HBX.CFG", "saved", 0644, 500);
     Touch(data + "/HBX.HLP", "Hilfe 2", 0644, 2000);
     Touch(bin + "/XSTUB.OVL", "MZstub", 0755, 2000);
-    ASSERT_FALSE(PrepareProgramDir(program, data, bin));
+    ASSERT_FALSE(PrepareProgramDir(program, {data, bin}));
     EXPECT_EQ(ReadBytes(program + "/HBX.CFG"), "saved");
     EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe 2");
     EXPECT_EQ(ReadBytes(program + "/XSTUB.OVL"), "MZstub");
     EXPECT_EQ(Mode(program + "/XSTUB.OVL") & 0100, 0100u);
     EXPECT_EQ(Mode(program + "/HBX.HLP") & 0111, 0u);
+}
+
+// The launcher finds the files beside its programs both where make install puts them and where
+// the build tree has them.
+TEST(Directories, InstalledFilesAreFoundInEitherLayout) {
+    struct Layout {
+        const char* what;
+        std::string help;  // relative to the programs' directory
+        std::string stub;
+    };
+    const Layout layouts[] = {
+        {"installed", HBX_DATA_FROM_BIN "/HBX.HLP", HBX_DATA_FROM_BIN "/XSTUB.OVL"},
+        {"build tree", "../data/HBX.HLP", "XSTUB.OVL"},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        TempDir dir;
+        const std::string bin = dir / "prefix/bin";
+        const std::string program = dir / "config/hyperbale";
+        for (const std::string& file : {layout.help, layout.stub}) {
+            ASSERT_FALSE(MakeDirectories(bin + "/" + file.substr(0, file.rfind('/') + 1), 0755));
+        }
+        Touch(bin + "/" + layout.help, "Hilfe", 0644, 1000);
+        Touch(bin + "/" + layout.stub, "MZstub", 0755, 1000);
+        ASSERT_FALSE(PrepareProgramDir(program, InstalledFileDirs(bin)));
+        EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe");
+        EXPECT_EQ(ReadBytes(program + "/XSTUB.OVL"), "MZstub");
+    }
 }
 
 TEST(Directories, WorkDirIsPrivate) {
