@@ -1,11 +1,11 @@
 // hbxengine: carries out the one request the shell left in the work directory.
-#include "cli/standard_options.h"
 #include "engine/startup.h"
 #include "platform/dos/dos.h"
+#include "usage/standard_options.h"
 
 namespace {
 
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "hbxengine", "STARTDIR WORKDIR\\ PROGRAMDIR\\ HB22",
     "The packer of Hyperbale: carries out the one request that the shell hbx left\n"
     "in the work directory (rqstfHBX.&&&), then ends. hbxrun starts it; any other\n"
@@ -18,7 +18,7 @@ constexpr cli::ProgramHelp kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     dos::SetArguments(argc, argv);
     return engine::RunEngine();
 }

@@ -1,13 +1,13 @@
 // hbxinfo: no arguments; exit code 0 after Esc on the page.
 #include <cstdio>
 
-#include "cli/standard_options.h"
 #include "info/info.h"
 #include "platform/vga/vga.h"
+#include "usage/standard_options.h"
 
 namespace {
 
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "hbxinfo", "",
     "The information viewer of Hyperbale: the information page and three graphics\n"
     "demonstrations on a virtual VGA, in a window of its own.",
@@ -18,7 +18,7 @@ constexpr cli::ProgramHelp kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     vga::Machine::Started started = vga::Machine::Start(vga::OptionsFromEnvironment("hbxinfo"));
     if (!started.machine) {
         std::fprintf(stderr, "hbxinfo: %s\n", started.error.c_str());

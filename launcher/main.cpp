@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/standard_options.h"
 #include "launcher/directories.h"
 #include "launcher/launcher.h"
 #include "launcher/machine_setup.h"
 #include "launcher/program_runner.h"
+#include "usage/standard_options.h"
 
 namespace {
 
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "hbxrun",
     "[STARTDIR]\n"
     "--disk [A:|B:]",
@@ -58,7 +58,7 @@ int ChangeDisk(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     if (argc >= 2 && std::string(argv[1]) == "--disk") return ChangeDisk(argc, argv);
     if (argc > 2) return Usage();
     char resolved[PATH_MAX];

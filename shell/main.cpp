@@ -1,13 +1,13 @@
 // hbx START WORK\ PROGRAM\ TOKEN: the shell of the package, started by the launcher.
 #include <cstdio>
 
-#include "cli/standard_options.h"
 #include "platform/dos/process.h"
 #include "shell/shell_app.h"
+#include "usage/standard_options.h"
 
 namespace {
 
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "hbx", "STARTDIR WORKDIR\\ PROGRAMDIR\\ HB22",
     "The full-screen shell of Hyperbale. hbxrun starts it with these four\n"
     "arguments; any other call is refused.",
@@ -19,7 +19,7 @@ constexpr cli::ProgramHelp kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     dos::SetArguments(argc, argv);
     if (!shell::ValidInvocation(argc, argv)) {
         std::printf("\n%s\n", shell::kInvalidInvocationText);

@@ -1,13 +1,13 @@
 // XSTUB.OVL: the self-extractor stub, copied in front of an archive to make NAME.EXE.
-#include "cli/standard_options.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 #include "stub/self_extractor.h"
+#include "usage/standard_options.h"
 
 namespace {
 
 // The program is named as called: XSTUB.OVL, or the NAME.EXE it became.
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "", "[TARGETDIR]",
     "A self-extracting Hyperbale archive: shows the archive's comment and counts,\n"
     "asks \"Entpacken starten (J/n): \" and unpacks every file (Enter, J or j) into\n"
@@ -18,7 +18,7 @@ constexpr cli::ProgramHelp kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     dos::SetArguments(argc, argv);
     // What the stub writes before it ends at once (no archive behind it) stays on the screen.
     console::KeepScreenOnExit(true);

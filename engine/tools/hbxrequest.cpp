@@ -19,13 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/standard_options.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
+#include "usage/standard_options.h"
 
 namespace {
 
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "hbxrequest", "FILE word=WORD [key=value]...",
     "Writes the request file FILE (mode 0600) for hbxengine, for scripts and tests.",
     "  word=WORD           add, freshen, update, extract, extractpath, test, MVA,\n"
@@ -75,7 +75,7 @@ std::uint32_t Number(const std::string& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     if (argc < 3) return Usage("too few arguments");
     formats::Request request;
     for (int i = 2; i < argc; ++i) {

@@ -10,12 +10,12 @@
 #include <iterator>
 #include <string>
 
-#include "cli/standard_options.h"
 #include "tests/engine/archive_builder.h"
+#include "usage/standard_options.h"
 
 namespace {
 
-constexpr cli::ProgramHelp kHelp{
+constexpr usage::ProgramHelp kHelp{
     "hbxtestarchive", "ARCHIVE s|f|l|n|m FILE...",
     "Writes ARCHIVE of host files without the engine, packed with the method given,\n"
     "for tests and scripts. Each file is stored under its host name in upper case,\n"
@@ -25,7 +25,7 @@ constexpr cli::ProgramHelp kHelp{
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto answered = cli::AnswerStandardOption(argc, argv, kHelp)) return *answered;
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     if (argc < 4 || std::string("sflnm").find(argv[2][0]) == std::string::npos) {
         std::fprintf(stderr, "usage: hbxtestarchive ARCHIVE s|f|l|n|m FILE...\n");
         return 2;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace cli {
+namespace usage {
 
 // The version of the package, the same for all its programs ("2.0.0").
 extern const char kPackageVersion[];
@@ -23,4 +23,4 @@ struct ProgramHelp {
 // output cannot be written. For any other call prints nothing and returns nothing.
 std::optional<int> AnswerStandardOption(int argc, char** argv, const ProgramHelp& help);
 
-}  // namespace cli
+}  // namespace usage

@@ -1,10 +1,10 @@
-#include "cli/standard_options.h"
+#include "usage/standard_options.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-namespace cli {
+namespace usage {
 namespace {
 
 std::string_view BaseName(std::string_view path) {
@@ -49,4 +49,4 @@ std::optional<int> AnswerStandardOption(int argc, char** argv, const ProgramHelp
     return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : 1;
 }
 
-}  // namespace cli
+}  // namespace usage
