@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -78,8 +77,7 @@ const char* Lookup(const CodeText (&table)[N], std::uint8_t code, const char* ot
 }
 
 // Closes and deletes the work file; its errors no longer matter on the way out.
-void DiscardWorkFile() {
-    IoState& io = Io();
+void DiscardWorkFile(IoState& io) {
     if (io.workFile.IsOpen()) io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
     io.workFilePath.clear();
@@ -114,36 +112,39 @@ std::string CriticalErrorText(std::uint8_t code) {
     return Cp437(Lookup(kCriticalTexts, code, "IO-Fehler: "));
 }
 
-void EndProgram() {
+std::string FatalErrorText(const FatalError& error) {
+    switch (error.kind) {
+        case FatalError::Kind::IoError: return "IO-Fehler: " + IOErrorText(error.ioErrorCode);
+        case FatalError::Kind::CriticalAbort: return "";
+        case FatalError::Kind::DiskFull: return "Diskette voll";
+        case FatalError::Kind::NotAnArchive: return error.archiveTitle + " ist kein HB-Archiv";
+        case FatalError::Kind::DamagedArchive: return Cp437(" Strukture des Archivs ist zerstört");
+    }
+    return "";
+}
+
+void FailIO(dos::Error error) {
+    throw FatalError{FatalError::Kind::IoError, static_cast<std::uint8_t>(error & 0xFF), {}};
+}
+
+void DiskFull() { throw FatalError{FatalError::Kind::DiskFull, 0, {}}; }
+
+void DiscardAfter(IoState& io, const FatalError& error) {
+    if (error.kind == FatalError::Kind::DiskFull || io.workFileIsScratch) DiscardWorkFile(io);
+}
+
+int FatalEnd(IoState& io, const FatalError& error) {
+    // A full disk's work file goes once the box is answered, a scratch file before any box.
+    if (error.kind != FatalError::Kind::DiskFull) DiscardAfter(io, error);
+    if (error.kind != FatalError::Kind::CriticalAbort) MessageBoxWait(FatalErrorText(error));
+    if (error.kind == FatalError::Kind::DiskFull) DiscardAfter(io, error);
     CursorOn();
     console::Window(1, 1, console::kColumns, console::kRows);
     console::TextBackground(console::Black);
     console::TextColor(console::LightGray);
     console::ClrScr();
     console::Flush();
-    std::exit(1);
-}
-
-void DiskFull() {
-    MessageBoxWait("Diskette voll");
-    DiscardWorkFile();
-    EndProgram();
-}
-
-void ReportIOError() {
-    IoState& io = Io();
-    if (io.workFileIsScratch) DiscardWorkFile();
-    if (io.criticalAbort) {
-        console::Window(1, 1, console::kColumns, console::kRows);
-        EndProgram();
-    }
-    MessageBoxWait("IO-Fehler: " + IOErrorText(io.ioErrorCode));
-    EndProgram();
-}
-
-void FailIO(dos::Error error) {
-    Io().ioErrorCode = static_cast<std::uint8_t>(error & 0xFF);
-    ReportIOError();
+    return 1;
 }
 
 std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count) {

@@ -2,7 +2,8 @@
 //
 // An operation runs with the request read, the archive open in common::Io().archiveFile and
 // the request file open in the state. It returns when it is done, abandoned or stopped with
-// its own message (exit code 0); fatal errors end the program inside common (exit code 1).
+// its own message (exit code 0). A fatal error (common's FailIO, DiskFull) leaves it as a
+// common::FatalError, which RunRequest (startup.h) hands back to its caller (exit code 1).
 #pragma once
 
 #include <cstdint>

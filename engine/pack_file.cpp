@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -241,13 +242,22 @@ private:
         return std::max((total + threads - 1) / threads, largest) < inTurn;
     }
 
+    // A fatal end while an entry is written stops the workers first: it leaves packFiles as
+    // a plain stop and goes on from here.
     bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
         bool going = true;
+        std::exception_ptr fatal;
         codec::packFiles(
             method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
-                going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
+                try {
+                    going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
+                } catch (...) {
+                    fatal = std::current_exception();
+                    going = false;
+                }
                 return going;
             });
+        if (fatal) std::rethrow_exception(fatal);
         return going && WriteUpTo(files_.size());
     }
 

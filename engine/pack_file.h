@@ -7,8 +7,8 @@
 // of files, on worker threads where that helps, with the same bytes, log lines, messages and
 // errors in work-list order as one PackFile after the other.
 //
-// Fatal errors (a file that cannot be opened or read, a full disk, a write error) end the
-// program inside, as everywhere in the engine.
+// A file that cannot be opened or read, a full disk and a write error are fatal ends (common's
+// FailIO and DiskFull), as everywhere in the engine.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@
 
 namespace engine {
 
-// Where an entry goes. Every call either succeeds or ends the program.
+// Where an entry goes. Every call either succeeds or is a fatal end.
 class EntryOutput {
 public:
     virtual ~EntryOutput() = default;

@@ -20,10 +20,15 @@ bool ValidInvocation() {
     return dos::ParamCount() == 4 && dos::ParamStr(4) == formats::kInvocationToken;
 }
 
-void KeepArguments(EngineState& state) {
-    state.startDir = dos::ParamStr(1).substr(0, kArgumentLimit);
-    state.workDir = dos::ParamStr(2).substr(0, kArgumentLimit);
-    state.programDir = dos::ParamStr(3).substr(0, kArgumentLimit);
+EngineArguments ArgumentsOfProcess() {
+    return {dos::ParamStr(1).substr(0, kArgumentLimit), dos::ParamStr(2).substr(0, kArgumentLimit),
+            dos::ParamStr(3).substr(0, kArgumentLimit)};
+}
+
+void KeepArguments(const EngineArguments& arguments, EngineState& state) {
+    state.startDir = arguments.startDir;
+    state.workDir = arguments.workDir;
+    state.programDir = arguments.programDir;
     state.requestPath = state.workDir + std::string(formats::kRequestFileName);
     state.tempArchivePath = state.workDir + std::string(formats::kTempArchiveName);
     state.deleteListPath = state.workDir + std::string(formats::kDeleteListName);
@@ -35,8 +40,8 @@ bool ArchiveFileExists(const std::string& path) {
            (found.attr & dos::faDirectory) == 0;
 }
 
-// Opens the archive, or creates it empty when it is not there; ends the program when an
-// existing file is too short to be an archive.
+// Opens the archive, or creates it empty when it is not there; an existing file too short to
+// be an archive is a fatal end.
 void OpenArchive(EngineState& state, bool readOnly) {
     common::IoState& io = common::Io();
     io.archivePath = state.archivePath;
@@ -52,13 +57,37 @@ void OpenArchive(EngineState& state, bool readOnly) {
     std::uint32_t size = 0;
     common::CheckIO(io.archiveFile.Size(size));
     if (size < formats::kArchiveHeaderSize) {
-        common::MessageBoxWait(state.archiveTitle + " ist kein HB-Archiv");
-        common::EndProgram();
+        throw common::FatalError{common::FatalError::Kind::NotAnArchive, 0, state.archiveTitle};
     }
     state.archiveExisted = true;
 }
 
+// The request read, the archive opened, the operation carried out.
+void Run(const EngineArguments& arguments, EngineState& state) {
+    KeepArguments(arguments, state);
+    ReadRequest(state);
+
+    const Operation* operation = FindOperation(state.operation);
+    // With no archive named there is nothing to open; only a request without an operation
+    // can come so, and it touches nothing.
+    if (state.archivePath.empty()) {
+        if (operation == nullptr) return;
+        common::FailIO(dos::errPathNotFound);
+    }
+    OpenArchive(state, operation != nullptr && (operation->flags & kReadsArchiveOnly));
+    if (operation == nullptr) return;
+    state.flatExtract = (operation->flags & kFlatExtract) != 0;
+    state.testMode = (operation->flags & kTestMode) != 0;
+    operation->run(state);
+}
+
 }  // namespace
+
+RunResult RunRequest(const EngineArguments& arguments, EngineState& state) {
+    RunResult result;
+    result.fatal = common::CatchFatal(common::Io(), [&] { Run(arguments, state); });
+    return result;
+}
 
 int RunEngine() {
     if (!ValidInvocation()) {
@@ -69,24 +98,9 @@ int RunEngine() {
     dos::SetCriticalHandler(common::CriticalErrorHandler);
     // Ctrl-F4 puts the next disk into the removable drive, wherever the engine waits for a key.
     console::SetDiskChangeHook([] { dos::ChangeDisk(); });
-
     EngineState state;
-    KeepArguments(state);
-    ReadRequest(state);
-
-    const Operation* operation = FindOperation(state.operation);
-    // With no archive named there is nothing to open; only a request without an operation
-    // can come so, and it touches nothing.
-    if (state.archivePath.empty()) {
-        if (operation == nullptr) return 0;
-        common::FailIO(dos::errPathNotFound);
-    }
-    OpenArchive(state, operation != nullptr && (operation->flags & kReadsArchiveOnly));
-    if (operation == nullptr) return 0;
-    state.flatExtract = (operation->flags & kFlatExtract) != 0;
-    state.testMode = (operation->flags & kTestMode) != 0;
-    operation->run(state);
-    return 0;
+    const RunResult result = RunRequest(ArgumentsOfProcess(), state);
+    return result.fatal ? common::FatalEnd(common::Io(), *result.fatal) : 0;
 }
 
 }  // namespace engine

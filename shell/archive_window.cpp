@@ -46,8 +46,7 @@ std::string TotalsText(const ArchiveTotals& totals) {
 // An entry that runs past the end of the file ends the program, as an I/O error does.
 [[noreturn]] void EntryPastTheEnd(dos::File& archive) {
     archive.Close();
-    common::MessageBoxWait(common::Cp437(" Strukture des Archivs ist zerstört"));
-    common::EndProgram();
+    throw common::FatalError{common::FatalError::Kind::DamagedArchive, 0, {}};
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 namespace shell {
 
 // Copies `source` onto `target`, overwriting a target of that name without asking. An I/O
-// error ends the program through the common module's report; a full disk deletes the part
-// written and ends it through DiskFull.
+// error and a full disk are fatal ends; the target is the work file while it is written, so
+// the end of a full disk deletes the part written.
 void CopyFile(const std::string& source, const std::string& target);
 
 }  // namespace shell

@@ -47,6 +47,20 @@ TShellApp::TShellApp(ShellPaths paths)
       state_(DefaultShellState(paths_.startDir)) {
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));
+    fatal_ = common::CatchFatal(common::Io(), [this] { RestoreLastRun(); });
+}
+
+TShellApp::~TShellApp() {
+    if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
+    if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
+}
+
+std::optional<common::FatalError> TShellApp::Run() {
+    if (!fatal_) fatal_ = common::CatchFatal(common::Io(), [this] { run(); });
+    return fatal_;
+}
+
+void TShellApp::RestoreLastRun() {
     common::Io().workDir = paths_.workDir;
     // A request file cut short is no state to restore: the shell starts as on a first start,
     // instead of ending at this start and every later one, which would all read that file.
@@ -59,11 +73,6 @@ TShellApp::TShellApp(ShellPaths paths)
     }
     dirWindow_ = deskTop->insert(std::make_unique<TDirWindow>(state_));
     ReopenArchive();
-}
-
-TShellApp::~TShellApp() {
-    if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
-    if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
 }
 
 void TShellApp::Request(const std::string& word, std::vector<std::string> workList) {

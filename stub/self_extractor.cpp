@@ -96,9 +96,8 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
     engine::UnpackVolumes(state, volumes, kStubStyle, false);
 }
 
-}  // namespace
-
-int RunSelfExtractor() {
+// The run up to its end; a fatal end throws.
+void Run() {
     WriteLine();
     WriteLine();
     WriteLine(kBanner);
@@ -119,7 +118,7 @@ int RunSelfExtractor() {
     common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, io.archiveFile));
     std::uint32_t size = 0;
     common::CheckIO(io.archiveFile.Size(size));
-    if (size <= StubLength()) return 0;
+    if (size <= StubLength()) return;
 
     common::CheckIO(io.archiveFile.Seek(StubLength()));
     WriteLine();
@@ -154,7 +153,13 @@ int RunSelfExtractor() {
     console::TextBackground(console::Black);
     console::TextColor(console::LightGray);
     console::ClrScr();
-    return 0;
+}
+
+}  // namespace
+
+int RunSelfExtractor() {
+    const std::optional<common::FatalError> fatal = common::CatchFatal(common::Io(), Run);
+    return fatal ? common::FatalEnd(common::Io(), *fatal) : 0;
 }
 
 }  // namespace stub

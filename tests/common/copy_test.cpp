@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "common/common.h"
 #include "platform/console/console.h"
@@ -139,48 +140,49 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
     }
 }
 
+// The fatal ends in this process: the error as CatchFatal hands it back, then the program's
+// end (box, files, exit code) as FatalEnd makes it.
 TEST_F(CopyTest, FailedCopyRemovesOnlyThePartialCopy) {
     WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(1000));
     fs::create_directories(root_ / "c" / "ZIEL" / "BELEGT");  // the rename cannot replace it
-    EXPECT_EXIT(
-        {
-            console::InjectKeys("Enter");
-            Io().archivePath = "C:\\ZIEL";
-            Io().archiveDrive = 3;
-            Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-            CopyTempToArchive();
-        },
-        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys("Enter"));
+    Io().archivePath = "C:\\ZIEL";
+    Io().archiveDrive = 3;
+    Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+    const std::optional<FatalError> fatal = CatchFatal(Io(), [] { CopyTempToArchive(); });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->kind, FatalError::Kind::IoError);
+    EXPECT_EQ(FatalEnd(Io(), *fatal), 1);
     EXPECT_TRUE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
     EXPECT_TRUE(fs::is_directory(root_ / "c" / "ZIEL" / "BELEGT"));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "c"), {}), 2);  // WORK, ZIEL
 }
 
 TEST_F(CopyTest, DiskFullDeletesTheWorkFile) {
-    EXPECT_EXIT(
-        {
-            console::InjectKeys("Enter");
-            Io().workFilePath = "A:\\VOLL.DAT";
-            if (dos::Create(Io().workFilePath, Io().workFile) != dos::errNone) std::exit(5);
-            const std::string bytes = Pattern(kFloppy + 1);
-            WriteBlock(Io().workFile, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-            std::exit(6);
-        },
-        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys("Enter"));
+    Io().workFilePath = "A:\\VOLL.DAT";
+    ASSERT_EQ(dos::Create(Io().workFilePath, Io().workFile), dos::errNone);
+    const std::string bytes = Pattern(kFloppy + 1);
+    const std::optional<FatalError> fatal = CatchFatal(Io(), [&] {
+        WriteBlock(Io().workFile, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->kind, FatalError::Kind::DiskFull);
+    EXPECT_EQ(FatalEnd(Io(), *fatal), 1);
     EXPECT_FALSE(fs::exists(root_ / "a" / "1" / "VOLL.DAT"));
 }
 
 TEST_F(CopyTest, IoErrorKeepsAnOrdinaryWorkFile) {
-    EXPECT_EXIT(
-        {
-            console::InjectKeys("Enter");
-            Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-            if (dos::Create(Io().workFilePath, Io().workFile) != dos::errNone) std::exit(5);
-            dos::File missing;
-            CheckIO(dos::Open("C:\\FEHLT.DAT", dos::Access::Read, missing));
-            std::exit(6);
-        },
-        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys("Enter"));
+    Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+    ASSERT_EQ(dos::Create(Io().workFilePath, Io().workFile), dos::errNone);
+    const std::optional<FatalError> fatal = CatchFatal(Io(), [] {
+        dos::File missing;
+        CheckIO(dos::Open("C:\\FEHLT.DAT", dos::Access::Read, missing));
+    });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(*fatal, (FatalError{FatalError::Kind::IoError, dos::errFileNotFound, {}}));
+    EXPECT_EQ(FatalEnd(Io(), *fatal), 1);
     EXPECT_TRUE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
 }
 
