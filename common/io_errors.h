@@ -1,6 +1,9 @@
 // The module's file state, the fatal ends of the programs, the copies that rebuilding an
 // archive needs, and the engine's critical-error handler.
 //
+// Each program owns its IoState (the engine's is part of its EngineState) and hands it to the
+// functions that act on it.
+//
 // Callers test every file operation: a DOS error goes to FailIO (through CheckIO), a block write
 // that wrote less than asked to DiskFull. Both throw their FatalError (fatal_error.h), which the
 // library's entry point catches (CatchFatal) and hands back; the program then shows the box
@@ -26,15 +29,12 @@ struct IoState {
     // The work file is a scratch copy that no fatal end may leave behind (it is deleted after
     // an I/O error too): the copy of CopyTempToArchive, an extraction's temporary file.
     bool workFileIsScratch = false;
-    std::int32_t entryStart = 0;    // CopyEntryBlock: header position in archiveFile
-    std::int32_t entryLength = 0;   // and the entry's totalLength
-    std::uint8_t archiveDrive = 0;  // 1 = A:, 2 = B:, 3 = C:, ...
-    std::string workDir;            // ends in "\"
-    bool criticalAbort = false;     // set by CriticalErrorHandler on "A"; never cleared
+    // CopyTempToArchive's message when the copy does not fit: the archive's drive (1 = A:,
+    // 2 = B:, 3 = C:, ...) and the work directory (ends in "\").
+    std::uint8_t archiveDrive = 0;
+    std::string workDir;
+    bool criticalAbort = false;  // set by CriticalErrorHandler on "A"; never cleared
 };
-
-// The one instance of the program.
-IoState& Io();
 
 // The German text of an I/O result (with its leading blank); empty for an unknown code.
 std::string IOErrorText(std::uint8_t code);
@@ -75,22 +75,35 @@ std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count);
 // Writes `count` bytes; an error is fatal, a short write is DiskFull.
 void WriteBlock(dos::File& file, const void* buffer, std::uint32_t count);
 
-// Copies the entry of entryLength bytes at entryStart in archiveFile to the end of workFile.
+// Copies the entry of `length` bytes at `start` in io.archiveFile to the end of io.workFile.
 // Returns false when the archive ended before the entry did (a truncated archive): what was
 // there is copied, and the caller reports the archive as damaged.
-bool CopyEntryBlock();
+bool CopyEntryBlock(IoState& io, std::uint32_t start, std::uint32_t length);
 
-// Puts the finished temporary archive (workFilePath, closed) in place of archivePath: the
+// Puts the finished temporary archive (io.workFilePath, closed) in place of io.archivePath: the
 // copy is written beside the archive under a new name, committed to disk and renamed over
 // the archive, so that the old archive stays whole until the new one is. Refuses with a box
 // when the archive's drive has no more free bytes than the copy needs; then the temporary
-// archive stays for the user. archiveFile is closed either way. Returns whether the new
+// archive stays for the user. io.archiveFile is closed either way. Returns whether the new
 // archive is in place (callers delete packed sources only then).
-bool CopyTempToArchive();
+bool CopyTempToArchive(IoState& io);
 
 // The prompt text of a DOS critical-error code.
 std::string CriticalErrorText(std::uint8_t code);
-// Asks "(W)iederholen oder (A)brechen" on the status line; "A" sets criticalAbort.
-dos::CriticalAction CriticalErrorHandler(const dos::CriticalError& error);
+// Asks "(W)iederholen oder (A)brechen" on the status line; "A" sets io.criticalAbort.
+dos::CriticalAction CriticalErrorHandler(IoState& io, const dos::CriticalError& error);
+
+// CriticalErrorHandler for `io`, installed as the critical-error handler for the life of this
+// object; the handler before comes back after.
+class CriticalPrompt {
+public:
+    explicit CriticalPrompt(IoState& io);
+    ~CriticalPrompt();
+    CriticalPrompt(const CriticalPrompt&) = delete;
+    CriticalPrompt& operator=(const CriticalPrompt&) = delete;
+
+private:
+    dos::CriticalHandler previous_;
+};
 
 }  // namespace common

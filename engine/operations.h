@@ -1,6 +1,6 @@
 // The engine's operations and the table that selects one by the request word.
 //
-// An operation runs with the request read, the archive open in common::Io().archiveFile and
+// An operation runs with the request read, the archive open in state.io.archiveFile and
 // the request file open in the state. It returns when it is done, abandoned or stopped with
 // its own message (exit code 0). A fatal error (common's FailIO, DiskFull) leaves it as a
 // common::FatalError, which RunRequest (startup.h) hands back to its caller (exit code 1).

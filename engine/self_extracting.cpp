@@ -32,7 +32,7 @@ void MakeExecutable(const std::string& dosPath) {
 }  // namespace
 
 void CompleteSelfExtracting(EngineState& state) {
-    common::IoState& io = common::Io();
+    common::IoState& io = state.io;
     if (!StartOperation(state, kSelfExtractingTitle)) return;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
@@ -59,7 +59,7 @@ void CompleteSelfExtracting(EngineState& state) {
     state.passwordKey = {};
     const std::vector<std::string> names = WorkListNames(state);
     codec::FilePacker packer = MakeFilePacker(state);
-    ArchiveOutput output;
+    ArchiveOutput output(io.workFile);
     state.userAbort = false;
     PackFiles(state, packer, names, output, [&](std::size_t index, PackOutcome outcome) {
         if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(names[index]);

@@ -43,7 +43,7 @@ bool ArchiveFileExists(const std::string& path) {
 // Opens the archive, or creates it empty when it is not there; an existing file too short to
 // be an archive is a fatal end.
 void OpenArchive(EngineState& state, bool readOnly) {
-    common::IoState& io = common::Io();
+    common::IoState& io = state.io;
     io.archivePath = state.archivePath;
     io.archiveDrive = state.archiveDrive;
     io.workDir = state.workDir;
@@ -85,7 +85,7 @@ void Run(const EngineArguments& arguments, EngineState& state) {
 
 RunResult RunRequest(const EngineArguments& arguments, EngineState& state) {
     RunResult result;
-    result.fatal = common::CatchFatal(common::Io(), [&] { Run(arguments, state); });
+    result.fatal = common::CatchFatal(state.io, [&] { Run(arguments, state); });
     return result;
 }
 
@@ -94,13 +94,12 @@ int RunEngine() {
         std::fputs("\nUngültiger Aufruf des Programms!\n", stdout);
         return 1;
     }
-    common::Io().criticalAbort = false;
-    dos::SetCriticalHandler(common::CriticalErrorHandler);
     // Ctrl-F4 puts the next disk into the removable drive, wherever the engine waits for a key.
     console::SetDiskChangeHook([] { dos::ChangeDisk(); });
     EngineState state;
+    const common::CriticalPrompt prompt(state.io);
     const RunResult result = RunRequest(ArgumentsOfProcess(), state);
-    return result.fatal ? common::FatalEnd(common::Io(), *result.fatal) : 0;
+    return result.fatal ? common::FatalEnd(state.io, *result.fatal) : 0;
 }
 
 }  // namespace engine

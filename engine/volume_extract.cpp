@@ -22,8 +22,7 @@ struct EntryAt {
     formats::EntryHeader header;
     std::string storedPath;
 };
-std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
-    dos::File& archive = common::Io().archiveFile;
+std::optional<EntryAt> ReadEntryAt(dos::File& archive, std::uint32_t position) {
     common::CheckIO(archive.Seek(position));
     formats::EntryHeaderBytes bytes{};
     const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
@@ -39,8 +38,7 @@ std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
 }
 
 // The walk's end: the volume open now is closed (a disk prompt given up has closed it already).
-void CloseVolume() {
-    dos::File& volume = common::Io().archiveFile;
+void CloseVolume(dos::File& volume) {
     if (volume.IsOpen()) common::CheckIO(volume.Close());
 }
 
@@ -56,10 +54,10 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
             position = volumes.walkStart();
             continue;
         }
-        std::optional<EntryAt> entry = ReadEntryAt(position);
+        std::optional<EntryAt> entry = ReadEntryAt(state.io.archiveFile, position);
         if (!entry) {
             ReportDamage(state);
-            CloseVolume();
+            CloseVolume(state.io.archiveFile);
             return false;
         }
         formats::EntryHeader& header = entry->header;
@@ -71,7 +69,7 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
             VolumeEntrySource source(volumes, header, partEnd);
             if (UnpackEntry(state, header, entry->storedPath, source, style) ==
                 EntryOutcome::Aborted) {
-                CloseVolume();
+                CloseVolume(state.io.archiveFile);
                 return false;
             }
         }
@@ -80,12 +78,12 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
         if (!SkipContinuedParts(volumes, header)) return false;
         position = volumes.volumesOpened() != volumesBefore ? volumes.walkStart() : partEnd;
     }
-    CloseVolume();
+    CloseVolume(state.io.archiveFile);
     return true;
 }
 
 void ExtractVolumes(EngineState& state) {
-    common::IoState& io = common::Io();
+    common::IoState& io = state.io;
     if (!StartOperation(state, kExtractVolumesTitle)) return;
 
     std::uint32_t volumeSize = 0;

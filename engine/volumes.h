@@ -51,7 +51,7 @@ DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
                       const std::function<DiskAnswer()>& accept);
 
 // The volumes of an archive as a reader walks them; the volume being read is open in
-// common::Io().archiveFile, and state.archivePath and state.archiveExt name it.
+// state.io.archiveFile, and state.archivePath and state.archiveExt name it.
 class VolumeReader {
 public:
     // The first volume, open, with its archive header read from `archiveStart` on (the
@@ -59,6 +59,8 @@ public:
     VolumeReader(EngineState& state, std::uint32_t archiveStart, std::uint32_t volumeSize,
                  const formats::ArchiveHeader& header);
 
+    // The volume being read.
+    dos::File& archive() { return state_.io.archiveFile; }
     std::uint32_t volumeSize() const { return volumeSize_; }
     // Where the walk goes on: the first entry of the volume, or after the continuation entry
     // last read.

@@ -135,7 +135,7 @@ bool ArchiveAccepted(const ArchiveCommandContext& context, std::uint16_t command
                 ShowError("Datei XSTUB.OVL existiert nicht im HBX Verzeichnis");
                 return false;
             }
-            CopyFile(stub, path);
+            CopyFile(context.io, stub, path);
             // The engine appends the archive to the copy: it must stay writable.
             std::uint8_t attributes = 0;
             common::CheckIO(dos::GetAttributes(path, attributes));

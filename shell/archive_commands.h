@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/io_errors.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -24,6 +25,7 @@ class TDirWindow;
 
 struct ArchiveCommandContext {
     ShellState& state;
+    common::IoState& io;            // the shell's files: the stub's copy is its work file
     const std::string& programDir;  // where XSTUB.OVL lies
     const TDirWindow& dirWindow;
     const TArchiveWindow* archiveWindow;  // nullptr in directory mode

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "common/io_errors.h"
+
 namespace shell {
 
 // Copies `source` onto `target`, overwriting a target of that name without asking. An I/O
-// error and a full disk are fatal ends; the target is the work file while it is written, so
+// error and a full disk are fatal ends; the target is io's work file while it is written, so
 // the end of a full disk deletes the part written.
-void CopyFile(const std::string& source, const std::string& target);
+void CopyFile(common::IoState& io, const std::string& source, const std::string& target);
 
 }  // namespace shell

@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     }
     shell::TShellApp app(shell::ShellPaths::FromArguments(argv));
     const std::optional<common::FatalError> fatal = app.Run();
-    return fatal ? common::FatalEnd(common::Io(), *fatal) : 0;
+    return fatal ? common::FatalEnd(app.io(), *fatal) : 0;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal_error.h"
+#include "common/io_errors.h"
 #include "shell/shell_state.h"
 #include "tv/application.h"
 
@@ -53,9 +53,12 @@ public:
 
     // Runs the shell until it hands a request to the engine or quits. A fatal end (an I/O
     // error, a full disk, an archive that runs past its end), while the shell started or
-    // later, stops it there and comes back, the screen as it was; the I/O state then holds
-    // what that end leaves (common::FatalEnd).
+    // later, stops it there and comes back, the screen as it was; io() then holds what that
+    // end leaves (common::FatalEnd).
     std::optional<common::FatalError> Run();
+
+    // The shell's files: the archive of the archive window, the file a command is writing.
+    common::IoState& io() { return io_; }
 
     void handleEvent(tv::TEvent& event) override;
 
@@ -79,8 +82,8 @@ private:
     // Command 111 on the highlighted archive, and the reopening at start.
     void OpenArchive();
     void ReopenArchive();
-    // Checks the header of the archive just opened in the common module's archiveFile; a
-    // refused archive is closed with its message.
+    // Checks the header of the archive just opened in io_.archiveFile; a refused archive is
+    // closed with its message.
     bool AcceptOpenedArchive(bool leadingBlank);
     void EnterArchiveMode();
     void CloseArchive();
@@ -88,6 +91,7 @@ private:
 
     ShellPaths paths_;
     ShellState state_;
+    common::IoState io_;
     TDirWindow* dirWindow_ = nullptr;
     TArchiveWindow* archiveWindow_ = nullptr;  // archive mode while there is one
     std::uint16_t dirWindowOptions_ = 0;       // kept while archive mode makes it unselectable

@@ -88,7 +88,7 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
     if (codec::codecSetUp(state.codecBuffers, state.operation, codec::CompressionMethod::Normal) !=
         codec::CodecOk) {
         common::MessageBoxWait(common::Cp437(" Nicht genügend Speicher "));
-        common::Io().archiveFile.Close();
+        state.io.archiveFile.Close();
         return;
     }
     DrawScreen(state);
@@ -97,7 +97,7 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
 }
 
 // The run up to its end; a fatal end throws.
-void Run() {
+void Run(engine::EngineState& state) {
     WriteLine();
     WriteLine();
     WriteLine(kBanner);
@@ -106,15 +106,12 @@ void Run() {
 
     // Ctrl-F4 puts the next disk into the removable drive, for a volume asked for.
     console::SetDiskChangeHook([] { dos::ChangeDisk(); });
-    engine::EngineState state;
     state.operation = "extract";
     state.askOverwrite = false;
     FindStubPath(state);
     state.targetDir = ChooseTargetDir();
 
-    common::IoState& io = common::Io();
-    io.archivePath = state.archivePath;
-    io.archiveDrive = state.archiveDrive;
+    common::IoState& io = state.io;
     common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, io.archiveFile));
     std::uint32_t size = 0;
     common::CheckIO(io.archiveFile.Size(size));
@@ -158,8 +155,10 @@ void Run() {
 }  // namespace
 
 int RunSelfExtractor() {
-    const std::optional<common::FatalError> fatal = common::CatchFatal(common::Io(), Run);
-    return fatal ? common::FatalEnd(common::Io(), *fatal) : 0;
+    engine::EngineState state;
+    const std::optional<common::FatalError> fatal =
+        common::CatchFatal(state.io, [&state] { Run(state); });
+    return fatal ? common::FatalEnd(state.io, *fatal) : 0;
 }
 
 }  // namespace stub

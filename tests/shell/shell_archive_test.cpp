@@ -344,7 +344,7 @@ TEST_F(ShellArchive, AnEntryPastTheEndEndsTheShell) {
     const std::optional<common::FatalError> fatal = app.Run();
     ASSERT_TRUE(fatal);
     EXPECT_EQ(fatal->kind, common::FatalError::Kind::DamagedArchive);
-    EXPECT_EQ(common::FatalEnd(common::Io(), *fatal), 1);
+    EXPECT_EQ(common::FatalEnd(app.io(), *fatal), 1);
     EXPECT_FALSE(std::filesystem::exists(Host("WORK/RQSTFHBX.&&&")));
 }
 
