@@ -252,8 +252,9 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     return EntryOutcome::Done;
 }
 
-void Extract(EngineState& state) {
-    if (!StartOperation(state, state.testMode ? kTestTitle : kExtractTitle)) return;
+Outcome Extract(EngineState& state) {
+    if (!StartOperation(state, state.testMode ? kTestTitle : kExtractTitle))
+        return Outcome::Stopped;
 
     dos::File& archive = state.io.archiveFile;
     common::CheckIO(archive.Seek(0));
@@ -262,7 +263,7 @@ void Extract(EngineState& state) {
         formats::kArchiveHeaderSize) {
         ReportDamage(state);
         CloseRun(state);
-        return;
+        return Outcome::Stopped;
     }
     const formats::ArchiveHeader archiveHeader = formats::ReadArchiveHeader(headerBytes);
     if (archiveHeader.commentLength != 0) {
@@ -279,14 +280,17 @@ void Extract(EngineState& state) {
         if (!header || storedPath.size() != header->pathLength) {
             ReportDamage(state);
             CloseRun(state);
-            return;
+            return Outcome::Stopped;
         }
         if (header->skipped()) continue;
         ArchiveEntrySource source(archive);
-        if (UnpackEntry(state, *header, storedPath, source) == EntryOutcome::Aborted) return;
+        if (UnpackEntry(state, *header, storedPath, source) == EntryOutcome::Aborted) {
+            return Outcome::Abandoned;
+        }
     }
     common::CursorOff();
     CloseRun(state);
+    return Outcome::Done;
 }
 
 }  // namespace engine

@@ -86,7 +86,7 @@ public:
     Rebuild(EngineState& state, Mode mode)
         : state_(state), mode_(mode), packer_(MakeFilePacker(state)), output_(state.io.workFile) {}
 
-    void Run();
+    Outcome Run();
 
 private:
     enum class Search { Found, NotFound, Aborted };
@@ -112,7 +112,9 @@ private:
     bool CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry);
     bool AppendPass();
     void Damaged();
-    void Finish();
+    Outcome Finish();
+    // A pass that ended early: after Esc, or after the message of a damaged archive.
+    Outcome EndedEarly() const { return state_.userAbort ? Outcome::Abandoned : Outcome::Stopped; }
 
     EngineState& state_;
     Mode mode_;
@@ -282,7 +284,9 @@ Rebuild::Step Rebuild::Keep(std::uint32_t entryStart, const formats::EntryHeader
     ++state_.processedCount;
     if (file != nullptr) state_.processedBytes += file->size;
     UpdateBytes(state_);
-    return common::EscPressed() ? Step::Stop : Step::Next;
+    if (!common::EscPressed()) return Step::Next;
+    state_.userAbort = true;
+    return Step::Stop;
 }
 
 bool Rebuild::CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry) {
@@ -306,10 +310,12 @@ bool Rebuild::AppendPass() {
     return false;
 }
 
-// The new archive put in place, then the packed files deleted when it is.
-void Rebuild::Finish() {
+// The new archive put in place, then the packed files deleted when it is. Stopped when there is
+// no room for it.
+Outcome Rebuild::Finish() {
     ShowFullBar(state_);
-    if (common::EscPressed()) return;  // the old archive stays; so does the output
+    // Esc: the old archive stays, and so does the output.
+    if (common::EscPressed()) return Outcome::Abandoned;
     common::CursorOff();
     common::IoState& io = state_.io;
     common::CheckIO(state_.requestFile.Close());
@@ -321,32 +327,34 @@ void Rebuild::Finish() {
     } else {
         inPlace = common::CopyTempToArchive(io);
     }
-    if (!deleteList_.IsOpen()) return;
-    if (inPlace) {
-        deleteList_.DeleteListedFiles();
-    } else {
-        deleteList_.Discard();
+    if (deleteList_.IsOpen()) {
+        if (inPlace) {
+            deleteList_.DeleteListedFiles();
+        } else {
+            deleteList_.Discard();
+        }
     }
+    return inPlace ? Outcome::Done : Outcome::Stopped;
 }
 
-void Rebuild::Run() {
-    if (!StartOperation(state_, TitleOf(mode_))) return;
-    if (!ReadArchiveHeader()) return;
+Outcome Rebuild::Run() {
+    if (!StartOperation(state_, TitleOf(mode_))) return Outcome::Stopped;
+    if (!ReadArchiveHeader()) return Outcome::Stopped;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();
-    if (!TakeCommentFile()) return;
+    if (!TakeCommentFile()) return Outcome::Stopped;
     if (mode_ != Mode::Freshen) CreateOutput();
     WriteArchiveHeader();
-    if (state_.archiveExisted && !EntryPass()) return;
-    if (mode_ != Mode::Freshen && !AppendPass()) return;
-    Finish();
+    if (state_.archiveExisted && !EntryPass()) return EndedEarly();
+    if (mode_ != Mode::Freshen && !AppendPass()) return Outcome::Abandoned;
+    return Finish();
 }
 
 }  // namespace
 
-void Add(EngineState& state) { Rebuild(state, Mode::Add).Run(); }
-void Freshen(EngineState& state) { Rebuild(state, Mode::Freshen).Run(); }
-void Update(EngineState& state) { Rebuild(state, Mode::Update).Run(); }
+Outcome Add(EngineState& state) { return Rebuild(state, Mode::Add).Run(); }
+Outcome Freshen(EngineState& state) { return Rebuild(state, Mode::Freshen).Run(); }
+Outcome Update(EngineState& state) { return Rebuild(state, Mode::Update).Run(); }
 
 void Abandon(EngineState& state) {
     common::IoState& io = state.io;

@@ -63,7 +63,7 @@ void OpenArchive(EngineState& state, bool readOnly) {
 }
 
 // The request read, the archive opened, the operation carried out.
-void Run(const EngineArguments& arguments, EngineState& state) {
+Outcome Run(const EngineArguments& arguments, EngineState& state) {
     KeepArguments(arguments, state);
     ReadRequest(state);
 
@@ -71,21 +71,21 @@ void Run(const EngineArguments& arguments, EngineState& state) {
     // With no archive named there is nothing to open; only a request without an operation
     // can come so, and it touches nothing.
     if (state.archivePath.empty()) {
-        if (operation == nullptr) return;
+        if (operation == nullptr) return Outcome::Done;
         common::FailIO(dos::errPathNotFound);
     }
     OpenArchive(state, operation != nullptr && (operation->flags & kReadsArchiveOnly));
-    if (operation == nullptr) return;
+    if (operation == nullptr) return Outcome::Done;
     state.flatExtract = (operation->flags & kFlatExtract) != 0;
     state.testMode = (operation->flags & kTestMode) != 0;
-    operation->run(state);
+    return operation->run(state);
 }
 
 }  // namespace
 
 RunResult RunRequest(const EngineArguments& arguments, EngineState& state) {
     RunResult result;
-    result.fatal = common::CatchFatal(state.io, [&] { Run(arguments, state); });
+    result.fatal = common::CatchFatal(state.io, [&] { result.outcome = Run(arguments, state); });
     return result;
 }
 

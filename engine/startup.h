@@ -7,6 +7,7 @@
 
 #include "common/fatal_error.h"
 #include "engine/engine_state.h"
+#include "engine/operations.h"
 
 namespace engine {
 
@@ -17,7 +18,9 @@ struct EngineArguments {
     std::string programDir;  // kept
 };
 
+// How a run ended: the operation's outcome, or (then the outcome says nothing) a fatal error.
 struct RunResult {
+    Outcome outcome = Outcome::Done;          // Done also for a word that is no operation
     std::optional<common::FatalError> fatal;  // what ended the run before its end
 };
 

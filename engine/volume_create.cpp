@@ -193,9 +193,9 @@ bool VolumeOutput::NextVolume() {
 
 }  // namespace
 
-void CreateVolumes(EngineState& state) {
+Outcome CreateVolumes(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kMultiVolumeTitle)) return;
+    if (!StartOperation(state, kMultiVolumeTitle)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -204,14 +204,14 @@ void CreateVolumes(EngineState& state) {
     header.fileCount = state.selectedCount;
     header.totalBytes = static_cast<std::int32_t>(state.selectedBytes);
     const std::optional<std::string> comment = TakeCommentFile(state);
-    if (!comment) return;
+    if (!comment) return Outcome::Stopped;
     header.commentLength = static_cast<std::uint16_t>(comment->size());
 
     const std::int32_t freeSpace = dos::DiskFree(state.archiveDrive) - header.commentLength -
                                    static_cast<std::int32_t>(formats::kArchiveHeaderSize);
     if (freeSpace < kLeastFreeOnFirstDisk) {
         common::MessageBoxWait(common::Cp437("Nicht genügend Platz auf Zieldisk"));
-        return;
+        return Outcome::Stopped;
     }
 
     if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
@@ -231,7 +231,7 @@ void CreateVolumes(EngineState& state) {
         if (state.userAbort) {
             if (deleteList.IsOpen()) deleteList.Discard();
             Abandon(state);
-            return;
+            return Outcome::Abandoned;
         }
         if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(name);
     }
@@ -241,6 +241,7 @@ void CreateVolumes(EngineState& state) {
     common::CheckIO(io.workFile.Close());
     io.workFilePath.clear();  // complete: no later error may remove a volume
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    return Outcome::Done;
 }
 
 }  // namespace engine

@@ -44,13 +44,17 @@ void CloseVolume(dos::File& volume) {
 
 }  // namespace
 
-bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                   bool honourStatus) {
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
+                      bool honourStatus) {
+    // The walk given up at a disk prompt or in an entry: after Esc, or a damaged volume.
+    const auto givenUp = [&volumes] {
+        return volumes.foundDamage() ? Outcome::Stopped : Outcome::Abandoned;
+    };
     std::uint32_t position = volumes.walkStart();
     for (;;) {
         if (position >= volumes.volumeSize()) {
             if (!volumes.moreVolumes()) break;
-            if (!volumes.OpenNextVolume(nullptr)) return false;
+            if (!volumes.OpenNextVolume(nullptr)) return givenUp();
             position = volumes.walkStart();
             continue;
         }
@@ -58,7 +62,7 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
         if (!entry) {
             ReportDamage(state);
             CloseVolume(state.io.archiveFile);
-            return false;
+            return Outcome::Stopped;
         }
         formats::EntryHeader& header = entry->header;
         const std::uint32_t partEnd = position + static_cast<std::uint32_t>(header.totalLength);
@@ -70,21 +74,21 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
             if (UnpackEntry(state, header, entry->storedPath, source, style) ==
                 EntryOutcome::Aborted) {
                 CloseVolume(state.io.archiveFile);
-                return false;
+                return givenUp();
             }
         }
         // What of the entry was not read (refused, passed over, cut short by damage) lies on
         // the next disks; the walk goes on behind its last part.
-        if (!SkipContinuedParts(volumes, header)) return false;
+        if (!SkipContinuedParts(volumes, header)) return givenUp();
         position = volumes.volumesOpened() != volumesBefore ? volumes.walkStart() : partEnd;
     }
     CloseVolume(state.io.archiveFile);
-    return true;
+    return Outcome::Done;
 }
 
-void ExtractVolumes(EngineState& state) {
+Outcome ExtractVolumes(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kExtractVolumesTitle)) return;
+    if (!StartOperation(state, kExtractVolumesTitle)) return Outcome::Stopped;
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
@@ -94,7 +98,7 @@ void ExtractVolumes(EngineState& state) {
         formats::kArchiveHeaderSize) {
         ReportDamage(state);
         io.archiveFile.Close();
-        return;
+        return Outcome::Stopped;
     }
     const formats::ArchiveHeader header = formats::ReadArchiveHeader(bytes);
     if (header.commentLength != 0) {
@@ -107,8 +111,9 @@ void ExtractVolumes(EngineState& state) {
     // Every entry is written whole, whatever the request's overwrite setting says.
     state.askOverwrite = false;
     VolumeReader volumes(state, 0, volumeSize, header);
-    if (!UnpackVolumes(state, volumes, kVolumeStyle, true)) return;
-    common::CursorOff();
+    const Outcome outcome = UnpackVolumes(state, volumes, kVolumeStyle, true);
+    if (outcome == Outcome::Done) common::CursorOff();
+    return outcome;
 }
 
 }  // namespace engine

@@ -76,17 +76,16 @@ bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
     state_.archiveExt = NextVolumeExtension(state_.archiveExt);
     state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
 
-    bool damaged = false;
     const DiskAnswer answer = AskForDisk(state_,
                                          common::Cp437("Einlegen der nächsten Disk ") +
                                              state_.archivePath + " und ENTER um fortzufahren!",
                                          [&] {
                                              const DiskAnswer tried = TryVolume(continued);
-                                             damaged = tried == DiskAnswer::GiveUp;
+                                             foundDamage_ = tried == DiskAnswer::GiveUp;
                                              return tried;
                                          });
     if (answer == DiskAnswer::Accept) return true;
-    if (damaged) {
+    if (foundDamage_) {
         common::MessageBoxWait(common::Cp437("Struktur von ") + state_.archivePath +
                                common::Cp437(" ist zerstört"));
         state_.userAbort = true;

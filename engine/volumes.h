@@ -68,6 +68,8 @@ public:
     bool moreVolumes() const { return moreVolumes_; }
     // How many volumes were opened after the first: a walk tells by it that a change happened.
     unsigned volumesOpened() const { return volumesOpened_; }
+    // A volume asked for was damaged: the reader gave up with its message.
+    bool foundDamage() const { return foundDamage_; }
 
     // Closes the volume and opens the next one, asked for on the status line. With
     // `continued`, the next volume must begin with the continuation of that entry (the same
@@ -84,6 +86,7 @@ private:
     std::uint32_t walkStart_;
     bool moreVolumes_;
     unsigned volumesOpened_ = 0;
+    bool foundDamage_ = false;
 };
 
 // The coded bytes of one entry, across the volumes. `header` is the part being read: on a
