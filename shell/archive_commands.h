@@ -7,7 +7,8 @@
 // Each command checks its preconditions and asks for what it needs (archive name, target
 // directory, password). It either stops with a message, the shell going on as before except
 // where archivePath is cleared, or returns the request that the application writes before it
-// ends. Nothing is written to the request file here.
+// ends. Nothing is written to the request file here; the self-extracting command, once its
+// checks pass, copies XSTUB.OVL onto the chosen name, to which the engine appends the archive.
 #pragma once
 
 #include <cstdint>
