@@ -64,10 +64,10 @@ std::optional<FatalError> CatchFatal(const IoState& io, Body&& body) {
 // What a fatal end leaves to remove: the work file after a full disk, a scratch work file
 // after any other end. For callers that report the error without FatalEnd.
 void DiscardAfter(IoState& io, const FatalError& error);
-// A program's end after `error`, as its user sees it: the scratch work file deleted and then
-// "IO-Fehler: " with the text of the code (no box after CriticalAbort), "Diskette voll" and
-// then the work file deleted, or the box of the error's text; then the cursor on, light grey
-// on black, the whole screen cleared. Returns the exit code, 1.
+// A program's end after `error`, as its user sees it: the box of FatalErrorText (none after
+// CriticalAbort), the files of DiscardAfter removed (before the box, or after it is answered
+// for a full disk), then the cursor on, light grey on black, the whole screen cleared.
+// Returns the exit code, 1.
 int FatalEnd(IoState& io, const FatalError& error);
 
 // Reads up to `count` bytes (an error is fatal); returns the bytes read, 0 at the end.

@@ -2,8 +2,8 @@
 // relies on it, and a walk over its entry headers that stops at the first sign of damage.
 //
 // The file is a DOS file opened by the caller; every read and seek error is a fatal end
-// (common::CheckIO). The messages are the texts the commands show when
-// they refuse an archive, in code page 437.
+// (common::CheckIO). The messages are the texts the commands show when they refuse an
+// archive, in code page 437.
 #pragma once
 
 #include <cstdint>

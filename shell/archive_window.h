@@ -2,11 +2,10 @@
 // the totals of the archive and the selection counters.
 //
 // While it is open the shell is in archive mode: the archive file stays open (read-only, in
-// the shell's I/O state), the user marks entries, and the extraction commands take
-// the marked lines' header offsets. Reading the
-// directory never trusts the archive: a damaged header ends the listing with a message and
-// keeps the lines read so far; an entry that runs past the end of the file is a fatal end
-// (DamagedArchive), as an I/O error is.
+// the shell's I/O state), the user marks entries, and the extraction commands take the marked
+// lines' header offsets. Reading the directory never trusts the archive: a damaged header
+// ends the listing with a message and keeps the lines read so far; an entry that runs past
+// the end of the file is a fatal end (DamagedArchive), as an I/O error is.
 #pragma once
 
 #include <cstdint>
