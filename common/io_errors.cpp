@@ -107,17 +107,6 @@ std::string CriticalErrorText(std::uint8_t code) {
     return Cp437(Lookup(kCriticalTexts, code, "IO-Fehler: "));
 }
 
-std::string FatalErrorText(const FatalError& error) {
-    switch (error.kind) {
-        case FatalError::Kind::IoError: return "IO-Fehler: " + IOErrorText(error.ioErrorCode);
-        case FatalError::Kind::CriticalAbort: return "";
-        case FatalError::Kind::DiskFull: return "Diskette voll";
-        case FatalError::Kind::NotAnArchive: return error.archiveTitle + " ist kein HB-Archiv";
-        case FatalError::Kind::DamagedArchive: return Cp437(" Strukture des Archivs ist zerstört");
-    }
-    return "";
-}
-
 void FailIO(dos::Error error) {
     throw FatalError{FatalError::Kind::IoError, static_cast<std::uint8_t>(error & 0xFF), {}};
 }
