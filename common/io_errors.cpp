@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -78,8 +77,7 @@ const char* Lookup(const CodeText (&table)[N], std::uint8_t code, const char* ot
 }
 
 // Closes and deletes the work file; its errors no longer matter on the way out.
-void DiscardWorkFile() {
-    IoState& io = Io();
+void DiscardWorkFile(IoState& io) {
     if (io.workFile.IsOpen()) io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
     io.workFilePath.clear();
@@ -88,8 +86,8 @@ void DiscardWorkFile() {
 
 // A name beside the archive for its new copy, created exclusively; the file of an earlier
 // run that broke off is never taken over.
-dos::File CreateCopyBesideArchive(std::string& path) {
-    const std::string directory = formats::SplitPath(Io().archivePath).directory;
+dos::File CreateCopyBesideArchive(const std::string& archivePath, std::string& path) {
+    const std::string directory = formats::SplitPath(archivePath).directory;
     dos::Error error = dos::errFileExists;
     for (char digit = '0'; digit <= '9' && error == dos::errFileExists; ++digit) {
         path = directory + "HBXCOPY" + digit + std::string(formats::kWorkFileExtension);
@@ -103,47 +101,34 @@ dos::File CreateCopyBesideArchive(std::string& path) {
 
 }  // namespace
 
-IoState& Io() {
-    static IoState state;
-    return state;
-}
-
 std::string IOErrorText(std::uint8_t code) { return Cp437(Lookup(kIoErrorTexts, code, "")); }
 
 std::string CriticalErrorText(std::uint8_t code) {
     return Cp437(Lookup(kCriticalTexts, code, "IO-Fehler: "));
 }
 
-void EndProgram() {
+void FailIO(dos::Error error) {
+    throw FatalError{FatalError::Kind::IoError, static_cast<std::uint8_t>(error & 0xFF), {}};
+}
+
+void DiskFull() { throw FatalError{FatalError::Kind::DiskFull, 0, {}}; }
+
+void DiscardAfter(IoState& io, const FatalError& error) {
+    if (error.kind == FatalError::Kind::DiskFull || io.workFileIsScratch) DiscardWorkFile(io);
+}
+
+int FatalEnd(IoState& io, const FatalError& error) {
+    // A full disk's work file goes once the box is answered, a scratch file before any box.
+    if (error.kind != FatalError::Kind::DiskFull) DiscardAfter(io, error);
+    if (error.kind != FatalError::Kind::CriticalAbort) MessageBoxWait(FatalErrorText(error));
+    if (error.kind == FatalError::Kind::DiskFull) DiscardAfter(io, error);
     CursorOn();
     console::Window(1, 1, console::kColumns, console::kRows);
     console::TextBackground(console::Black);
     console::TextColor(console::LightGray);
     console::ClrScr();
     console::Flush();
-    std::exit(1);
-}
-
-void DiskFull() {
-    MessageBoxWait("Diskette voll");
-    DiscardWorkFile();
-    EndProgram();
-}
-
-void ReportIOError() {
-    IoState& io = Io();
-    if (io.workFileIsScratch) DiscardWorkFile();
-    if (io.criticalAbort) {
-        console::Window(1, 1, console::kColumns, console::kRows);
-        EndProgram();
-    }
-    MessageBoxWait("IO-Fehler: " + IOErrorText(io.ioErrorCode));
-    EndProgram();
-}
-
-void FailIO(dos::Error error) {
-    Io().ioErrorCode = static_cast<std::uint8_t>(error & 0xFF);
-    ReportIOError();
+    return 1;
 }
 
 std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count) {
@@ -158,26 +143,23 @@ void WriteBlock(dos::File& file, const void* buffer, std::uint32_t count) {
     if (done != count) DiskFull();
 }
 
-bool CopyEntryBlock() {
-    IoState& io = Io();
+bool CopyEntryBlock(IoState& io, std::uint32_t start, std::uint32_t length) {
     std::uint32_t position = 0;
     CheckIO(io.workFile.Seek(0, dos::SeekFrom::End, position));
-    CheckIO(io.archiveFile.Seek(io.entryStart));
+    CheckIO(io.archiveFile.Seek(start));
     std::vector<std::uint8_t> buffer(kCopyBufferSize);
-    std::int32_t copied = 0;
-    while (copied < io.entryLength) {
-        const auto chunk = static_cast<std::uint32_t>(
-            std::min<std::int64_t>(std::int64_t{io.entryLength} - copied, kCopyBufferSize));
+    std::uint32_t copied = 0;
+    while (copied < length) {
+        const std::uint32_t chunk = std::min(length - copied, kCopyBufferSize);
         const std::uint32_t read = ReadBlock(io.archiveFile, buffer.data(), chunk);
         if (read == 0) return false;
         WriteBlock(io.workFile, buffer.data(), read);
-        copied += static_cast<std::int32_t>(read);
+        copied += read;
     }
     return true;
 }
 
-bool CopyTempToArchive() {
-    IoState& io = Io();
+bool CopyTempToArchive(IoState& io) {
     dos::File temporary;
     CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
     MessageBox(Cp437("Kopiere auf temporäres Laufwerk"));
@@ -199,7 +181,7 @@ bool CopyTempToArchive() {
     // From here the file being written is the copy: a fatal end removes it, never the
     // temporary archive, and the old archive stays until the rename.
     const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
-    io.workFile = CreateCopyBesideArchive(io.workFilePath);
+    io.workFile = CreateCopyBesideArchive(io.archivePath, io.workFilePath);
     io.workFileIsScratch = true;
     std::vector<std::uint8_t> buffer(kCopyBufferSize);
     while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
@@ -215,7 +197,7 @@ bool CopyTempToArchive() {
     return true;
 }
 
-dos::CriticalAction CriticalErrorHandler(const dos::CriticalError& error) {
+dos::CriticalAction CriticalErrorHandler(IoState& io, const dos::CriticalError& error) {
     std::string prompt = CriticalErrorText(error.code) + " (W)iederholen oder (A)brechen";
     prompt.resize(std::max(prompt.size(), kPromptWidth), ' ');
     if (console::WhereY() < kLogRows) {
@@ -231,8 +213,14 @@ dos::CriticalAction CriticalErrorHandler(const dos::CriticalError& error) {
     RestoreLogWindow();
     CursorOn();
     if (answer == 'W') return dos::CriticalAction::Retry;
-    Io().criticalAbort = true;
+    io.criticalAbort = true;
     return dos::CriticalAction::Abort;
 }
+
+CriticalPrompt::CriticalPrompt(IoState& io)
+    : previous_(dos::SetCriticalHandler(
+          [&io](const dos::CriticalError& error) { return CriticalErrorHandler(io, error); })) {}
+
+CriticalPrompt::~CriticalPrompt() { dos::SetCriticalHandler(std::move(previous_)); }
 
 }  // namespace common

@@ -1,11 +1,12 @@
 // The engine's state for one run: the arguments, the request records 0 to 7, the archive's
-// name parts and the counters of the progress display.
+// name parts, the counters of the progress display, and the run's files (the I/O state).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "codec/codec.h"
+#include "common/io_errors.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
@@ -52,6 +53,9 @@ struct EngineState {
     std::string deleteListPath;        // workDir + "delfHBX.&&&"
     dos::File requestFile;             // open for the whole run
     codec::CodecBuffers codecBuffers;  // obtained by the operation's codec set-up
+    // The archive (archiveFile) and the file being written (workFile), which a fatal end
+    // leaves here for the caller's end (common::FatalEnd).
+    common::IoState io;
 };
 
 }  // namespace engine

@@ -46,20 +46,18 @@ void ReportDamage(const EngineState& state) {
 }
 
 void CloseRun(EngineState& state) {
-    common::Io().archiveFile.Close();
+    state.io.archiveFile.Close();
     state.requestFile.Close();
 }
 
 // `count` bytes from the archive's current place; fewer when the archive ends first.
-std::string ReadArchiveBytes(std::size_t count) {
+std::string ReadArchiveBytes(dos::File& archive, std::size_t count) {
     std::string bytes(count, '\0');
-    bytes.resize(common::ReadBlock(common::Io().archiveFile, bytes.data(),
-                                   static_cast<std::uint32_t>(count)));
+    bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
     return bytes;
 }
 
-std::optional<formats::EntryHeader> ReadHeaderAt(std::uint32_t offset) {
-    dos::File& archive = common::Io().archiveFile;
+std::optional<formats::EntryHeader> ReadHeaderAt(dos::File& archive, std::uint32_t offset) {
     common::CheckIO(archive.Seek(offset));
     formats::EntryHeaderBytes bytes{};
     const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
@@ -100,8 +98,7 @@ bool TargetExists(const std::string& target) {
 // rename into place stays in one directory. Where the DOS path limit leaves no room for its
 // name there (a directory deeper than DOS makes, which only the host can have made), it goes
 // into the nearest directory above that has room: still on the target's drive.
-void CreateTemporaryFor(const std::string& target) {
-    common::IoState& io = common::Io();
+void CreateTemporaryFor(common::IoState& io, const std::string& target) {
     std::string directory = target.substr(0, target.rfind('\\') + 1);
     while (directory.size() + kTemporaryNameLength > formats::kMaxTargetPath) {
         directory.erase(directory.rfind('\\', directory.size() - 2) + 1);
@@ -121,8 +118,8 @@ void CreateTemporaryFor(const std::string& target) {
 }
 
 // Closes the decoded file and renames it over the target, or removes it when its check failed.
-void FinishOutput(const std::string& target, const formats::EntryHeader& header, bool good) {
-    common::IoState& io = common::Io();
+void FinishOutput(common::IoState& io, const std::string& target,
+                  const formats::EntryHeader& header, bool good) {
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
     common::CheckIO(io.workFile.Close());
     if (good) {
@@ -135,8 +132,7 @@ void FinishOutput(const std::string& target, const formats::EntryHeader& header,
     io.workFileIsScratch = false;
 }
 
-void DiscardOutput() {
-    common::IoState& io = common::Io();
+void DiscardOutput(common::IoState& io) {
     io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
     io.workFilePath.clear();
@@ -172,9 +168,10 @@ bool CheckIsRight(const EngineState& state, const formats::EntryHeader& header,
                                     header.hasFlag(formats::efPassword), state.passwordKey);
 }
 
-void TakeEntryComment(const formats::EntryHeader& header, const UnpackStyle& style) {
+void TakeEntryComment(dos::File& archive, const formats::EntryHeader& header,
+                      const UnpackStyle& style) {
     if (header.commentLength == 0) return;
-    const std::string comment = ReadArchiveBytes(header.commentLength);
+    const std::string comment = ReadArchiveBytes(archive, header.commentLength);
     if (!comment.empty() && style.showComment) LogComment(comment);
 }
 
@@ -218,7 +215,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
 
     if (state.testMode) {
         LogLine(fileName);
-        TakeEntryComment(header, style);
+        TakeEntryComment(state.io.archiveFile, header, style);
         const codec::DecodeResult result = Decode(state, header, source, nullptr);
         if (state.userAbort) return EntryOutcome::Aborted;
         const bool good = CheckIsRight(state, header, result);
@@ -239,57 +236,61 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
             case Answer::Overwrite: break;
         }
     }
-    CreateTemporaryFor(*target);
+    CreateTemporaryFor(state.io, *target);
 
-    TakeEntryComment(header, style);
-    FileSink sink(common::Io().workFile);
+    TakeEntryComment(state.io.archiveFile, header, style);
+    FileSink sink(state.io.workFile);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
-        DiscardOutput();
+        DiscardOutput(state.io);
         return EntryOutcome::Aborted;
     }
     const bool good = CheckIsRight(state, header, result);
-    FinishOutput(*target, header, good);
+    FinishOutput(state.io, *target, header, good);
     LogResult(*target, good, style);
     if (!good) SoundBadCheck();
     return EntryOutcome::Done;
 }
 
-void Extract(EngineState& state) {
-    if (!StartOperation(state, state.testMode ? kTestTitle : kExtractTitle)) return;
+Outcome Extract(EngineState& state) {
+    if (!StartOperation(state, state.testMode ? kTestTitle : kExtractTitle))
+        return Outcome::Stopped;
 
-    dos::File& archive = common::Io().archiveFile;
+    dos::File& archive = state.io.archiveFile;
     common::CheckIO(archive.Seek(0));
     formats::ArchiveHeaderBytes headerBytes{};
     if (common::ReadBlock(archive, headerBytes.data(), formats::kArchiveHeaderSize) !=
         formats::kArchiveHeaderSize) {
         ReportDamage(state);
         CloseRun(state);
-        return;
+        return Outcome::Stopped;
     }
     const formats::ArchiveHeader archiveHeader = formats::ReadArchiveHeader(headerBytes);
     if (archiveHeader.commentLength != 0) {
-        const std::string comment = ReadArchiveBytes(archiveHeader.commentLength);
+        const std::string comment = ReadArchiveBytes(archive, archiveHeader.commentLength);
         if (!comment.empty()) LogComment(comment);
     }
 
     SeekWorkList(state);
     while (const std::optional<std::string> record = ReadWorkRecord(state)) {
         const std::uint32_t offset = formats::ParseOffsetRecord(*record).value_or(0);
-        const std::optional<formats::EntryHeader> header = ReadHeaderAt(offset);
+        const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
         std::string storedPath;
-        if (header) storedPath = ReadArchiveBytes(header->pathLength);
+        if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);
         if (!header || storedPath.size() != header->pathLength) {
             ReportDamage(state);
             CloseRun(state);
-            return;
+            return Outcome::Stopped;
         }
         if (header->skipped()) continue;
         ArchiveEntrySource source(archive);
-        if (UnpackEntry(state, *header, storedPath, source) == EntryOutcome::Aborted) return;
+        if (UnpackEntry(state, *header, storedPath, source) == EntryOutcome::Aborted) {
+            return Outcome::Abandoned;
+        }
     }
     common::CursorOff();
     CloseRun(state);
+    return Outcome::Done;
 }
 
 }  // namespace engine

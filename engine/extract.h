@@ -12,12 +12,13 @@
 
 #include "codec/codec.h"
 #include "engine/engine_state.h"
+#include "engine/operations.h"
 #include "formats/archive_format.h"
 
 namespace engine {
 
 // The operations "extract", "extractpath" (flatExtract decides) and "test" (testMode).
-void Extract(EngineState& state);
+Outcome Extract(EngineState& state);
 
 // Creates the directories of `storedPath` (which ends in "\") below `targetDir` that are
 // missing. One that cannot be made shows when the file below it is created.

@@ -14,7 +14,7 @@ bool StartOperation(EngineState& state, const OperationTitle& title) {
     if (codec::codecSetUp(state.codecBuffers, CodecDirection(state.operation),
                           static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
         common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
-        common::Io().archiveFile.Close();
+        state.io.archiveFile.Close();
         return false;
     }
     SetUpScreen(state);

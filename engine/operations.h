@@ -1,8 +1,10 @@
 // The engine's operations and the table that selects one by the request word.
 //
-// An operation runs with the request read, the archive open in common::Io().archiveFile and
-// the request file open in the state. It returns when it is done, abandoned or stopped with
-// its own message (exit code 0); fatal errors end the program inside common (exit code 1).
+// An operation runs with the request read, the archive open in state.io.archiveFile and
+// the request file open in the state. It returns how it ended: done, abandoned or stopped
+// with its own message (exit code 0 for each). A fatal error (common's FailIO, DiskFull)
+// leaves it as a common::FatalError instead, which RunRequest (startup.h) hands back to its
+// caller (exit code 1).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +14,14 @@
 
 namespace engine {
 
-using OperationFunction = void (*)(EngineState& state);
+enum class Outcome {
+    Done,       // carried out to its end
+    Abandoned,  // Esc: at a question, at a disk prompt or during the work
+    Stopped,    // ended with its own message: a damaged archive, too little memory, a missing
+                // comment file, no room for the new archive, ...
+};
+
+using OperationFunction = Outcome (*)(EngineState& state);
 
 // Flags the dispatcher sets before the call.
 enum OperationFlags : std::uint8_t {

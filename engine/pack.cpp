@@ -42,8 +42,7 @@ bool SameDosPath(std::string_view a, std::string_view b) {
 }
 
 // `count` bytes at `offset` of the old archive; fewer where it ends first.
-std::string ReadArchiveAt(std::uint32_t offset, std::size_t count) {
-    dos::File& archive = common::Io().archiveFile;
+std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count) {
     common::CheckIO(archive.Seek(offset));
     std::string bytes(count, '\0');
     bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
@@ -62,14 +61,15 @@ struct OldArchiveSurvey {
     bool volumeOfSet = false;
 };
 
-OldArchiveSurvey Survey(const formats::ArchiveHeader& header, std::uint32_t archiveSize) {
+OldArchiveSurvey Survey(dos::File& archive, const formats::ArchiveHeader& header,
+                        std::uint32_t archiveSize) {
     OldArchiveSurvey survey;
     std::map<std::string, int> counts;
     formats::ArchiveWalk walk(header, archiveSize);
     formats::EntryHeader entry;
     while (!walk.atEnd()) {
-        const std::string bytes =
-            ReadArchiveAt(static_cast<std::uint32_t>(walk.position()), formats::kEntryHeaderSize);
+        const std::string bytes = ReadArchiveAt(
+            archive, static_cast<std::uint32_t>(walk.position()), formats::kEntryHeaderSize);
         if (walk.Step(AsBytes(bytes), entry) != formats::WalkStep::Entry) break;
         if (entry.skipped()) continue;
         if (entry.hasFlag(formats::efContinues) || entry.hasFlag(formats::efContinuation)) {
@@ -84,9 +84,9 @@ OldArchiveSurvey Survey(const formats::ArchiveHeader& header, std::uint32_t arch
 class Rebuild {
 public:
     Rebuild(EngineState& state, Mode mode)
-        : state_(state), mode_(mode), packer_(MakeFilePacker(state)) {}
+        : state_(state), mode_(mode), packer_(MakeFilePacker(state)), output_(state.io.workFile) {}
 
-    void Run();
+    Outcome Run();
 
 private:
     enum class Search { Found, NotFound, Aborted };
@@ -112,7 +112,9 @@ private:
     bool CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry);
     bool AppendPass();
     void Damaged();
-    void Finish();
+    Outcome Finish();
+    // A pass that ended early: after Esc, or after the message of a damaged archive.
+    Outcome EndedEarly() const { return state_.userAbort ? Outcome::Abandoned : Outcome::Stopped; }
 
     EngineState& state_;
     Mode mode_;
@@ -127,7 +129,7 @@ private:
 };
 
 void Rebuild::CreateOutput() {
-    common::IoState& io = common::Io();
+    common::IoState& io = state_.io;
     if (Direct()) {
         // The new archive is written where it belongs; it did not exist, so a fatal end
         // removes it again rather than leave a half-written archive there.
@@ -145,17 +147,17 @@ void Rebuild::CreateOutput() {
 // The old header and comment, carried over; false when the archive cannot be rebuilt.
 bool Rebuild::ReadArchiveHeader() {
     if (!state_.archiveExisted) return true;
-    dos::File& archive = common::Io().archiveFile;
+    dos::File& archive = state_.io.archiveFile;
     common::CheckIO(archive.Size(oldSize_));
-    const std::string bytes = ReadArchiveAt(0, formats::kArchiveHeaderSize);
+    const std::string bytes = ReadArchiveAt(archive, 0, formats::kArchiveHeaderSize);
     if (bytes.size() != formats::kArchiveHeaderSize) {
         Damaged();
         return false;
     }
     oldHeader_ = formats::ReadArchiveHeader(AsBytes(bytes).first<formats::kArchiveHeaderSize>());
     header_ = oldHeader_;
-    comment_ = ReadArchiveAt(formats::kArchiveHeaderSize, oldHeader_.commentLength);
-    survey_ = Survey(oldHeader_, oldSize_);
+    comment_ = ReadArchiveAt(archive, formats::kArchiveHeaderSize, oldHeader_.commentLength);
+    survey_ = Survey(archive, oldHeader_, oldSize_);
     if (survey_.volumeOfSet) {
         common::MessageBoxWait(state_.archiveTitle + " ist Teil eines Mehrfach Volume Archivs");
         Abandon(state_);
@@ -176,7 +178,7 @@ bool Rebuild::TakeCommentFile() {
 void Rebuild::WriteArchiveHeader() {
     header_.commentLength = static_cast<std::uint16_t>(comment_.size());
     const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header_);
-    dos::File& output = common::Io().workFile;
+    dos::File& output = state_.io.workFile;
     common::WriteBlock(output, bytes.data(), formats::kArchiveHeaderSize);
     common::WriteBlock(output, comment_.data(), static_cast<std::uint32_t>(comment_.size()));
 }
@@ -199,14 +201,15 @@ bool Rebuild::EntryPass() {
             return false;
         }
         const auto entryStart = static_cast<std::uint32_t>(walk.position());
-        const std::string bytes = ReadArchiveAt(entryStart, formats::kEntryHeaderSize);
+        const std::string bytes =
+            ReadArchiveAt(state_.io.archiveFile, entryStart, formats::kEntryHeaderSize);
         if (walk.Step(AsBytes(bytes), entry) != formats::WalkStep::Entry) {
             Damaged();
             return false;
         }
         if (entry.skipped()) continue;
-        const std::string storedPath =
-            ReadArchiveAt(entryStart + formats::kEntryHeaderSize, entry.pathLength);
+        const std::string storedPath = ReadArchiveAt(
+            state_.io.archiveFile, entryStart + formats::kEntryHeaderSize, entry.pathLength);
         if (RebuildEntry(entry, entryStart, storedPath) == Step::Stop) return false;
     }
     return true;
@@ -281,14 +284,15 @@ Rebuild::Step Rebuild::Keep(std::uint32_t entryStart, const formats::EntryHeader
     ++state_.processedCount;
     if (file != nullptr) state_.processedBytes += file->size;
     UpdateBytes(state_);
-    return common::EscPressed() ? Step::Stop : Step::Next;
+    if (!common::EscPressed()) return Step::Next;
+    state_.userAbort = true;
+    return Step::Stop;
 }
 
 bool Rebuild::CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry) {
-    common::IoState& io = common::Io();
-    io.entryStart = static_cast<std::int32_t>(entryStart);
-    io.entryLength = entry.totalLength;
-    if (common::CopyEntryBlock()) return true;
+    if (common::CopyEntryBlock(state_.io, entryStart,
+                               static_cast<std::uint32_t>(entry.totalLength)))
+        return true;
     Damaged();  // the archive ends inside the entry
     return false;
 }
@@ -306,12 +310,14 @@ bool Rebuild::AppendPass() {
     return false;
 }
 
-// The new archive put in place, then the packed files deleted when it is.
-void Rebuild::Finish() {
+// The new archive put in place, then the packed files deleted when it is. Stopped when there is
+// no room for it.
+Outcome Rebuild::Finish() {
     ShowFullBar(state_);
-    if (common::EscPressed()) return;  // the old archive stays; so does the output
+    // Esc: the old archive stays, and so does the output.
+    if (common::EscPressed()) return Outcome::Abandoned;
     common::CursorOff();
-    common::IoState& io = common::Io();
+    common::IoState& io = state_.io;
     common::CheckIO(state_.requestFile.Close());
     common::CheckIO(io.workFile.Close());
     bool inPlace = true;
@@ -319,37 +325,39 @@ void Rebuild::Finish() {
         io.workFilePath.clear();  // complete: no later error may remove it
         io.workFileIsScratch = false;
     } else {
-        inPlace = common::CopyTempToArchive();
+        inPlace = common::CopyTempToArchive(io);
     }
-    if (!deleteList_.IsOpen()) return;
-    if (inPlace) {
-        deleteList_.DeleteListedFiles();
-    } else {
-        deleteList_.Discard();
+    if (deleteList_.IsOpen()) {
+        if (inPlace) {
+            deleteList_.DeleteListedFiles();
+        } else {
+            deleteList_.Discard();
+        }
     }
+    return inPlace ? Outcome::Done : Outcome::Stopped;
 }
 
-void Rebuild::Run() {
-    if (!StartOperation(state_, TitleOf(mode_))) return;
-    if (!ReadArchiveHeader()) return;
+Outcome Rebuild::Run() {
+    if (!StartOperation(state_, TitleOf(mode_))) return Outcome::Stopped;
+    if (!ReadArchiveHeader()) return Outcome::Stopped;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();
-    if (!TakeCommentFile()) return;
+    if (!TakeCommentFile()) return Outcome::Stopped;
     if (mode_ != Mode::Freshen) CreateOutput();
     WriteArchiveHeader();
-    if (state_.archiveExisted && !EntryPass()) return;
-    if (mode_ != Mode::Freshen && !AppendPass()) return;
-    Finish();
+    if (state_.archiveExisted && !EntryPass()) return EndedEarly();
+    if (mode_ != Mode::Freshen && !AppendPass()) return Outcome::Abandoned;
+    return Finish();
 }
 
 }  // namespace
 
-void Add(EngineState& state) { Rebuild(state, Mode::Add).Run(); }
-void Freshen(EngineState& state) { Rebuild(state, Mode::Freshen).Run(); }
-void Update(EngineState& state) { Rebuild(state, Mode::Update).Run(); }
+Outcome Add(EngineState& state) { return Rebuild(state, Mode::Add).Run(); }
+Outcome Freshen(EngineState& state) { return Rebuild(state, Mode::Freshen).Run(); }
+Outcome Update(EngineState& state) { return Rebuild(state, Mode::Update).Run(); }
 
 void Abandon(EngineState& state) {
-    common::IoState& io = common::Io();
+    common::IoState& io = state.io;
     if (io.archiveFile.IsOpen()) io.archiveFile.Close();
     if (io.workFile.IsOpen()) io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);

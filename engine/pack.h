@@ -11,12 +11,13 @@
 #pragma once
 
 #include "engine/engine_state.h"
+#include "engine/operations.h"
 
 namespace engine {
 
-void Add(EngineState& state);
-void Freshen(EngineState& state);
-void Update(EngineState& state);
+Outcome Add(EngineState& state);
+Outcome Freshen(EngineState& state);
+Outcome Update(EngineState& state);
 
 // Closes the old archive, closes and deletes the output archive, closes the request file:
 // every abort, and damage found in the old archive.

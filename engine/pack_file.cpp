@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -94,7 +95,7 @@ bool SameFile(std::string_view path, std::string_view other) {
 
 // The archive, or the file being written in its place, would be packed into itself.
 bool IsArchiveBeingWritten(const EngineState& state, std::string_view name) {
-    return SameFile(name, state.archivePath) || SameFile(name, common::Io().workFilePath);
+    return SameFile(name, state.archivePath) || SameFile(name, state.io.workFilePath);
 }
 
 void LogSkipped(EngineState& state, std::string_view name) {
@@ -241,13 +242,22 @@ private:
         return std::max((total + threads - 1) / threads, largest) < inTurn;
     }
 
+    // A fatal end while an entry is written stops the workers first: it leaves packFiles as
+    // a plain stop and goes on from here.
     bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
         bool going = true;
+        std::exception_ptr fatal;
         codec::packFiles(
             method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
-                going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
+                try {
+                    going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
+                } catch (...) {
+                    fatal = std::current_exception();
+                    going = false;
+                }
                 return going;
             });
+        if (fatal) std::rethrow_exception(fatal);
         return going && WriteUpTo(files_.size());
     }
 
@@ -325,27 +335,24 @@ private:
 }  // namespace
 
 void ArchiveOutput::BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) {
-    dos::File& archive = common::Io().workFile;
-    common::CheckIO(archive.Seek(0, dos::SeekFrom::End, headerPos_));
+    common::CheckIO(archive_.Seek(0, dos::SeekFrom::End, headerPos_));
     const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
-    common::WriteBlock(archive, bytes.data(), formats::kEntryHeaderSize);
-    common::WriteBlock(archive, storedPath.data(), static_cast<std::uint32_t>(storedPath.size()));
+    common::WriteBlock(archive_, bytes.data(), formats::kEntryHeaderSize);
+    common::WriteBlock(archive_, storedPath.data(), static_cast<std::uint32_t>(storedPath.size()));
     headerLength_ = static_cast<std::uint32_t>(formats::kEntryHeaderSize + storedPath.size());
     packedBytes_ = 0;
 }
 
 void ArchiveOutput::WriteBlock(std::span<const std::uint8_t> block) {
-    common::WriteBlock(common::Io().workFile, block.data(),
-                       static_cast<std::uint32_t>(block.size()));
+    common::WriteBlock(archive_, block.data(), static_cast<std::uint32_t>(block.size()));
     packedBytes_ += static_cast<std::uint32_t>(block.size());
 }
 
 std::uint32_t ArchiveOutput::FinishEntry(formats::EntryHeader& header) {
-    dos::File& archive = common::Io().workFile;
     header.totalLength = static_cast<std::int32_t>(packedBytes_ + headerLength_);
-    common::CheckIO(archive.Seek(headerPos_));
+    common::CheckIO(archive_.Seek(headerPos_));
     const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
-    common::WriteBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    common::WriteBlock(archive_, bytes.data(), formats::kEntryHeaderSize);
     return packedBytes_;
 }
 

@@ -2,13 +2,13 @@
 // and so do the self-extracting and the multi-volume operations.
 //
 // The entry is written through an EntryOutput: ArchiveOutput appends it to the output archive
-// (common::Io().workFile) and rewrites its header in place at the end; the multi-volume
+// (the run's work file) and rewrites its header in place at the end; the multi-volume
 // operation plugs in an output that splits the blocks over its volumes. PackFiles packs a run
 // of files, on worker threads where that helps, with the same bytes, log lines, messages and
 // errors in work-list order as one PackFile after the other.
 //
-// Fatal errors (a file that cannot be opened or read, a full disk, a write error) end the
-// program inside, as everywhere in the engine.
+// A file that cannot be opened or read, a full disk and a write error are fatal ends (common's
+// FailIO and DiskFull), as everywhere in the engine.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@
 
 namespace engine {
 
-// Where an entry goes. Every call either succeeds or ends the program.
+// Where an entry goes. Every call either succeeds or is a fatal end.
 class EntryOutput {
 public:
     virtual ~EntryOutput() = default;
@@ -37,14 +37,16 @@ public:
     virtual std::uint32_t FinishEntry(formats::EntryHeader& header) = 0;
 };
 
-// Appends entries at the end of common::Io().workFile.
+// Appends entries at the end of `archive` (the run's work file).
 class ArchiveOutput : public EntryOutput {
 public:
+    explicit ArchiveOutput(dos::File& archive) : archive_(archive) {}
     void BeginEntry(const formats::EntryHeader& header, std::string_view storedPath) override;
     void WriteBlock(std::span<const std::uint8_t> block) override;
     std::uint32_t FinishEntry(formats::EntryHeader& header) override;
 
 private:
+    dos::File& archive_;
     std::uint32_t headerPos_ = 0;
     std::uint32_t headerLength_ = 0;
     std::uint32_t packedBytes_ = 0;

@@ -31,15 +31,15 @@ void MakeExecutable(const std::string& dosPath) {
 
 }  // namespace
 
-void CompleteSelfExtracting(EngineState& state) {
-    common::IoState& io = common::Io();
-    if (!StartOperation(state, kSelfExtractingTitle)) return;
+Outcome CompleteSelfExtracting(EngineState& state) {
+    common::IoState& io = state.io;
+    if (!StartOperation(state, kSelfExtractingTitle)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
     formats::ArchiveHeader header;
     const std::optional<std::string> comment = TakeCommentFile(state);
-    if (!comment) return;
+    if (!comment) return Outcome::Stopped;
 
     // The .EXE is written through the work-file handle but is no scratch file: a full disk or
     // an I/O error leaves it as far as it was written.
@@ -59,7 +59,7 @@ void CompleteSelfExtracting(EngineState& state) {
     state.passwordKey = {};
     const std::vector<std::string> names = WorkListNames(state);
     codec::FilePacker packer = MakeFilePacker(state);
-    ArchiveOutput output;
+    ArchiveOutput output(io.workFile);
     state.userAbort = false;
     PackFiles(state, packer, names, output, [&](std::size_t index, PackOutcome outcome) {
         if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(names[index]);
@@ -70,7 +70,7 @@ void CompleteSelfExtracting(EngineState& state) {
         common::CheckIO(dos::Erase(state.archivePath));  // the stub too: the shell copies it anew
         if (deleteList.IsOpen()) deleteList.Discard();
         common::CheckIO(state.requestFile.Close());
-        return;
+        return Outcome::Abandoned;
     }
 
     common::CursorOff();
@@ -78,6 +78,7 @@ void CompleteSelfExtracting(EngineState& state) {
     common::CheckIO(io.workFile.Close());
     MakeExecutable(state.archivePath);
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    return Outcome::Done;
 }
 
 }  // namespace engine

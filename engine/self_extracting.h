@@ -8,9 +8,10 @@
 #pragma once
 
 #include "engine/engine_state.h"
+#include "engine/operations.h"
 
 namespace engine {
 
-void CompleteSelfExtracting(EngineState& state);
+Outcome CompleteSelfExtracting(EngineState& state);
 
 }  // namespace engine

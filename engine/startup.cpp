@@ -20,10 +20,15 @@ bool ValidInvocation() {
     return dos::ParamCount() == 4 && dos::ParamStr(4) == formats::kInvocationToken;
 }
 
-void KeepArguments(EngineState& state) {
-    state.startDir = dos::ParamStr(1).substr(0, kArgumentLimit);
-    state.workDir = dos::ParamStr(2).substr(0, kArgumentLimit);
-    state.programDir = dos::ParamStr(3).substr(0, kArgumentLimit);
+EngineArguments ArgumentsOfProcess() {
+    return {dos::ParamStr(1).substr(0, kArgumentLimit), dos::ParamStr(2).substr(0, kArgumentLimit),
+            dos::ParamStr(3).substr(0, kArgumentLimit)};
+}
+
+void KeepArguments(const EngineArguments& arguments, EngineState& state) {
+    state.startDir = arguments.startDir;
+    state.workDir = arguments.workDir;
+    state.programDir = arguments.programDir;
     state.requestPath = state.workDir + std::string(formats::kRequestFileName);
     state.tempArchivePath = state.workDir + std::string(formats::kTempArchiveName);
     state.deleteListPath = state.workDir + std::string(formats::kDeleteListName);
@@ -35,10 +40,10 @@ bool ArchiveFileExists(const std::string& path) {
            (found.attr & dos::faDirectory) == 0;
 }
 
-// Opens the archive, or creates it empty when it is not there; ends the program when an
-// existing file is too short to be an archive.
+// Opens the archive, or creates it empty when it is not there; an existing file too short to
+// be an archive is a fatal end.
 void OpenArchive(EngineState& state, bool readOnly) {
-    common::IoState& io = common::Io();
+    common::IoState& io = state.io;
     io.archivePath = state.archivePath;
     io.archiveDrive = state.archiveDrive;
     io.workDir = state.workDir;
@@ -52,41 +57,49 @@ void OpenArchive(EngineState& state, bool readOnly) {
     std::uint32_t size = 0;
     common::CheckIO(io.archiveFile.Size(size));
     if (size < formats::kArchiveHeaderSize) {
-        common::MessageBoxWait(state.archiveTitle + " ist kein HB-Archiv");
-        common::EndProgram();
+        throw common::FatalError{common::FatalError::Kind::NotAnArchive, 0, state.archiveTitle};
     }
     state.archiveExisted = true;
 }
 
-}  // namespace
-
-int RunEngine() {
-    if (!ValidInvocation()) {
-        std::fputs("\nUngültiger Aufruf des Programms!\n", stdout);
-        return 1;
-    }
-    common::Io().criticalAbort = false;
-    dos::SetCriticalHandler(common::CriticalErrorHandler);
-    // Ctrl-F4 puts the next disk into the removable drive, wherever the engine waits for a key.
-    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
-
-    EngineState state;
-    KeepArguments(state);
+// The request read, the archive opened, the operation carried out.
+Outcome Run(const EngineArguments& arguments, EngineState& state) {
+    KeepArguments(arguments, state);
     ReadRequest(state);
 
     const Operation* operation = FindOperation(state.operation);
     // With no archive named there is nothing to open; only a request without an operation
     // can come so, and it touches nothing.
     if (state.archivePath.empty()) {
-        if (operation == nullptr) return 0;
+        if (operation == nullptr) return Outcome::Done;
         common::FailIO(dos::errPathNotFound);
     }
     OpenArchive(state, operation != nullptr && (operation->flags & kReadsArchiveOnly));
-    if (operation == nullptr) return 0;
+    if (operation == nullptr) return Outcome::Done;
     state.flatExtract = (operation->flags & kFlatExtract) != 0;
     state.testMode = (operation->flags & kTestMode) != 0;
-    operation->run(state);
-    return 0;
+    return operation->run(state);
+}
+
+}  // namespace
+
+RunResult RunRequest(const EngineArguments& arguments, EngineState& state) {
+    RunResult result;
+    result.fatal = common::CatchFatal(state.io, [&] { result.outcome = Run(arguments, state); });
+    return result;
+}
+
+int RunEngine() {
+    if (!ValidInvocation()) {
+        std::fputs("\nUngültiger Aufruf des Programms!\n", stdout);
+        return 1;
+    }
+    // Ctrl-F4 puts the next disk into the removable drive, wherever the engine waits for a key.
+    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
+    EngineState state;
+    const common::CriticalPrompt prompt(state.io);
+    const RunResult result = RunRequest(ArgumentsOfProcess(), state);
+    return result.fatal ? common::FatalEnd(state.io, *result.fatal) : 0;
 }
 
 }  // namespace engine

@@ -1,10 +1,40 @@
-// The engine's run from its arguments to the end of the one operation it carries out.
+// The engine's run from its arguments to the end of the one operation it carries out: as a
+// library call (RunRequest), and as the program hbxengine (RunEngine).
 #pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/fatal_error.h"
+#include "engine/engine_state.h"
+#include "engine/operations.h"
 
 namespace engine {
 
-// Invocation check, critical-error handler, request records, archive open or create,
-// dispatch. Returns the exit code (fatal errors end the program before it returns).
+// Arguments 1 to 3 of hbxengine.
+struct EngineArguments {
+    std::string startDir;    // kept, not used
+    std::string workDir;     // ends in "\": where the request file lies
+    std::string programDir;  // kept
+};
+
+// How a run ended: the operation's outcome, or (then the outcome says nothing) a fatal error.
+struct RunResult {
+    Outcome outcome = Outcome::Done;          // Done also for a word that is no operation
+    std::optional<common::FatalError> fatal;  // what ended the run before its end
+};
+
+// Reads the request file of arguments.workDir into `state`, opens the archive (or creates it
+// empty when it is missing) and carries out the operation of the request word; any other word
+// does nothing. The caller installs the critical-error handler it wants (RunEngine: the
+// prompt of common::CriticalPrompt). After a fatal error state.io still holds what that end
+// leaves: common::FatalEnd shows the box and removes it, common::DiscardAfter only removes it.
+RunResult RunRequest(const EngineArguments& arguments, EngineState& state);
+
+// hbxengine on the arguments of the process: the invocation check (four arguments, the fourth
+// the token), the critical-error prompt and Ctrl-F4 as the next disk, RunRequest, and the box
+// of a fatal error. Returns the exit code: 0 after every operation, 1 after an invalid call
+// or a fatal error.
 int RunEngine();
 
 }  // namespace engine

@@ -20,7 +20,7 @@ constexpr std::int32_t kLeastAfterBlock = 4;
 constexpr std::uint8_t kFindSource = 0x27;
 constexpr auto kSuperFast = static_cast<std::uint8_t>(codec::CompressionMethod::SuperFast);
 
-// Splits the entries over the volumes; the volume being written is common::Io().workFile.
+// Splits the entries over the volumes; the volume being written is the run's work file.
 // A part that goes on needs its final header at once (its disk is gone afterwards), while
 // PackFile has opened nothing yet when it begins the entry: so the file's size, date and
 // attributes for those headers come from a DOS find before the file is packed (NextFile).
@@ -71,13 +71,13 @@ void VolumeOutput::NextFile(std::string_view name) {
 
 std::uint32_t VolumeOutput::Write(std::span<const std::uint8_t> bytes) {
     std::uint32_t written = 0;
-    common::CheckIO(common::Io().workFile.Write(bytes.data(),
-                                                static_cast<std::uint32_t>(bytes.size()), written));
+    common::CheckIO(
+        state_.io.workFile.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written));
     return written;
 }
 
 void VolumeOutput::WriteHeaderAt(std::uint32_t position, const formats::EntryHeader& header) {
-    dos::File& volume = common::Io().workFile;
+    dos::File& volume = state_.io.workFile;
     common::CheckIO(volume.Seek(position));
     const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
     common::WriteBlock(volume, bytes.data(), formats::kEntryHeaderSize);
@@ -99,7 +99,7 @@ void VolumeOutput::BeginEntry(const formats::EntryHeader& header, std::string_vi
         part_.attributes = file_->attr;
     }
     if (state_.method == kSuperFast) part_.entryFlags |= formats::efFixedCodes;
-    dos::File& volume = common::Io().workFile;
+    dos::File& volume = state_.io.workFile;
     common::CheckIO(volume.Seek(0, dos::SeekFrom::End, headerPos_));
     const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
     common::WriteBlock(volume, bytes.data(), formats::kEntryHeaderSize);
@@ -120,8 +120,7 @@ void VolumeOutput::WriteBlock(std::span<const std::uint8_t> block) {
         block = block.subspan(written);
         if (!ContinueOnNextVolume()) return;
     }
-    common::WriteBlock(common::Io().workFile, block.data(),
-                       static_cast<std::uint32_t>(block.size()));
+    common::WriteBlock(state_.io.workFile, block.data(), static_cast<std::uint32_t>(block.size()));
     freeSpace_ -= static_cast<std::int32_t>(block.size());
     packedBytes_ += static_cast<std::uint32_t>(block.size());
 }
@@ -144,7 +143,7 @@ bool VolumeOutput::ContinueOnNextVolume() {
     part_.totalLength = static_cast<std::int32_t>(headerLength_ + packedBytes_);
     part_.entryFlags |= formats::efContinues;
     WriteHeaderAt(headerPos_, part_);
-    common::CheckIO(common::Io().workFile.Close());
+    common::CheckIO(state_.io.workFile.Close());
     if (!NextVolume()) return false;
 
     part_.entryFlags = formats::efContinuation;
@@ -160,7 +159,7 @@ bool VolumeOutput::ContinueOnNextVolume() {
 }
 
 bool VolumeOutput::NextVolumeBetweenEntries() {
-    dos::File& volume = common::Io().workFile;
+    dos::File& volume = state_.io.workFile;
     const std::uint8_t mark = kMoreVolumes;
     common::CheckIO(volume.Seek(3));  // the reserved byte of the volume's ArchiveHeader
     common::WriteBlock(volume, &mark, 1);
@@ -183,10 +182,9 @@ bool VolumeOutput::NextVolume() {
         });
     if (answer != DiskAnswer::Accept) return false;
 
-    common::IoState& io = common::Io();
+    common::IoState& io = state_.io;
     common::CheckIO(dos::Create(state_.archivePath, io.workFile));
     io.workFilePath = state_.archivePath;
-    io.archivePath = state_.archivePath;
     const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(formats::ArchiveHeader{});
     common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
     freeSpace_ -= static_cast<std::int32_t>(formats::kArchiveHeaderSize);
@@ -195,9 +193,9 @@ bool VolumeOutput::NextVolume() {
 
 }  // namespace
 
-void CreateVolumes(EngineState& state) {
-    common::IoState& io = common::Io();
-    if (!StartOperation(state, kMultiVolumeTitle)) return;
+Outcome CreateVolumes(EngineState& state) {
+    common::IoState& io = state.io;
+    if (!StartOperation(state, kMultiVolumeTitle)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -206,14 +204,14 @@ void CreateVolumes(EngineState& state) {
     header.fileCount = state.selectedCount;
     header.totalBytes = static_cast<std::int32_t>(state.selectedBytes);
     const std::optional<std::string> comment = TakeCommentFile(state);
-    if (!comment) return;
+    if (!comment) return Outcome::Stopped;
     header.commentLength = static_cast<std::uint16_t>(comment->size());
 
     const std::int32_t freeSpace = dos::DiskFree(state.archiveDrive) - header.commentLength -
                                    static_cast<std::int32_t>(formats::kArchiveHeaderSize);
     if (freeSpace < kLeastFreeOnFirstDisk) {
         common::MessageBoxWait(common::Cp437("Nicht genügend Platz auf Zieldisk"));
-        return;
+        return Outcome::Stopped;
     }
 
     if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
@@ -233,7 +231,7 @@ void CreateVolumes(EngineState& state) {
         if (state.userAbort) {
             if (deleteList.IsOpen()) deleteList.Discard();
             Abandon(state);
-            return;
+            return Outcome::Abandoned;
         }
         if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(name);
     }
@@ -243,6 +241,7 @@ void CreateVolumes(EngineState& state) {
     common::CheckIO(io.workFile.Close());
     io.workFilePath.clear();  // complete: no later error may remove a volume
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    return Outcome::Done;
 }
 
 }  // namespace engine

@@ -22,8 +22,7 @@ struct EntryAt {
     formats::EntryHeader header;
     std::string storedPath;
 };
-std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
-    dos::File& archive = common::Io().archiveFile;
+std::optional<EntryAt> ReadEntryAt(dos::File& archive, std::uint32_t position) {
     common::CheckIO(archive.Seek(position));
     formats::EntryHeaderBytes bytes{};
     const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
@@ -39,28 +38,31 @@ std::optional<EntryAt> ReadEntryAt(std::uint32_t position) {
 }
 
 // The walk's end: the volume open now is closed (a disk prompt given up has closed it already).
-void CloseVolume() {
-    dos::File& volume = common::Io().archiveFile;
+void CloseVolume(dos::File& volume) {
     if (volume.IsOpen()) common::CheckIO(volume.Close());
 }
 
 }  // namespace
 
-bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                   bool honourStatus) {
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
+                      bool honourStatus) {
+    // The walk given up at a disk prompt or in an entry: after Esc, or a damaged volume.
+    const auto givenUp = [&volumes] {
+        return volumes.foundDamage() ? Outcome::Stopped : Outcome::Abandoned;
+    };
     std::uint32_t position = volumes.walkStart();
     for (;;) {
         if (position >= volumes.volumeSize()) {
             if (!volumes.moreVolumes()) break;
-            if (!volumes.OpenNextVolume(nullptr)) return false;
+            if (!volumes.OpenNextVolume(nullptr)) return givenUp();
             position = volumes.walkStart();
             continue;
         }
-        std::optional<EntryAt> entry = ReadEntryAt(position);
+        std::optional<EntryAt> entry = ReadEntryAt(state.io.archiveFile, position);
         if (!entry) {
             ReportDamage(state);
-            CloseVolume();
-            return false;
+            CloseVolume(state.io.archiveFile);
+            return Outcome::Stopped;
         }
         formats::EntryHeader& header = entry->header;
         const std::uint32_t partEnd = position + static_cast<std::uint32_t>(header.totalLength);
@@ -71,22 +73,22 @@ bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle&
             VolumeEntrySource source(volumes, header, partEnd);
             if (UnpackEntry(state, header, entry->storedPath, source, style) ==
                 EntryOutcome::Aborted) {
-                CloseVolume();
-                return false;
+                CloseVolume(state.io.archiveFile);
+                return givenUp();
             }
         }
         // What of the entry was not read (refused, passed over, cut short by damage) lies on
         // the next disks; the walk goes on behind its last part.
-        if (!SkipContinuedParts(volumes, header)) return false;
+        if (!SkipContinuedParts(volumes, header)) return givenUp();
         position = volumes.volumesOpened() != volumesBefore ? volumes.walkStart() : partEnd;
     }
-    CloseVolume();
-    return true;
+    CloseVolume(state.io.archiveFile);
+    return Outcome::Done;
 }
 
-void ExtractVolumes(EngineState& state) {
-    common::IoState& io = common::Io();
-    if (!StartOperation(state, kExtractVolumesTitle)) return;
+Outcome ExtractVolumes(EngineState& state) {
+    common::IoState& io = state.io;
+    if (!StartOperation(state, kExtractVolumesTitle)) return Outcome::Stopped;
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
@@ -96,7 +98,7 @@ void ExtractVolumes(EngineState& state) {
         formats::kArchiveHeaderSize) {
         ReportDamage(state);
         io.archiveFile.Close();
-        return;
+        return Outcome::Stopped;
     }
     const formats::ArchiveHeader header = formats::ReadArchiveHeader(bytes);
     if (header.commentLength != 0) {
@@ -109,8 +111,9 @@ void ExtractVolumes(EngineState& state) {
     // Every entry is written whole, whatever the request's overwrite setting says.
     state.askOverwrite = false;
     VolumeReader volumes(state, 0, volumeSize, header);
-    if (!UnpackVolumes(state, volumes, kVolumeStyle, true)) return;
-    common::CursorOff();
+    const Outcome outcome = UnpackVolumes(state, volumes, kVolumeStyle, true);
+    if (outcome == Outcome::Done) common::CursorOff();
+    return outcome;
 }
 
 }  // namespace engine

@@ -9,20 +9,21 @@
 
 #include "engine/engine_state.h"
 #include "engine/extract.h"
+#include "engine/operations.h"
 #include "engine/volumes.h"
 
 namespace engine {
 
-void CreateVolumes(EngineState& state);   // "MVA"
-void ExtractVolumes(EngineState& state);  // "extractmva"
+Outcome CreateVolumes(EngineState& state);   // "MVA"
+Outcome ExtractVolumes(EngineState& state);  // "extractmva"
 
 // Unpacks every entry from volumes.walkStart() on, changing disks inside continued entries and
 // at the end of a volume after which the archive goes on. Each entry goes through UnpackEntry
 // into the target with its stored path (targetDir, askOverwrite and flatExtract as the state
 // holds them). With `honourStatus` an entry whose status bit 7 is set is passed over before
-// anything is made for it. A stray continuation entry is passed over too. Returns false when
-// the walk stopped early (damage, Esc); the archive is closed either way.
-bool UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                   bool honourStatus);
+// anything is made for it. A stray continuation entry is passed over too. Returns how the
+// walk ended (Stopped: damage, Abandoned: Esc); the archive is closed either way.
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
+                      bool honourStatus);
 
 }  // namespace engine

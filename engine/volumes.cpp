@@ -72,23 +72,20 @@ VolumeReader::VolumeReader(EngineState& state, std::uint32_t archiveStart, std::
       moreVolumes_((header.reserved & kMoreVolumes) != 0) {}
 
 bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
-    common::IoState& io = common::Io();
-    common::CheckIO(io.archiveFile.Close());
+    common::CheckIO(state_.io.archiveFile.Close());
     state_.archiveExt = NextVolumeExtension(state_.archiveExt);
     state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
-    io.archivePath = state_.archivePath;
 
-    bool damaged = false;
     const DiskAnswer answer = AskForDisk(state_,
                                          common::Cp437("Einlegen der nächsten Disk ") +
                                              state_.archivePath + " und ENTER um fortzufahren!",
                                          [&] {
                                              const DiskAnswer tried = TryVolume(continued);
-                                             damaged = tried == DiskAnswer::GiveUp;
+                                             foundDamage_ = tried == DiskAnswer::GiveUp;
                                              return tried;
                                          });
     if (answer == DiskAnswer::Accept) return true;
-    if (damaged) {
+    if (foundDamage_) {
         common::MessageBoxWait(common::Cp437("Struktur von ") + state_.archivePath +
                                common::Cp437(" ist zerstört"));
         state_.userAbort = true;
@@ -103,7 +100,7 @@ DiskAnswer VolumeReader::TryVolume(formats::EntryHeader* continued) {
     if (dos::FindFirst(state_.archivePath, kFindVolume, found) != dos::errNone) {
         return DiskAnswer::AskAgain;
     }
-    dos::File& archive = common::Io().archiveFile;
+    dos::File& archive = state_.io.archiveFile;
     common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, archive));
     std::uint32_t size = 0;
     common::CheckIO(archive.Size(size));
@@ -149,7 +146,7 @@ VolumeEntrySource::VolumeEntrySource(VolumeReader& volumes, formats::EntryHeader
     : volumes_(volumes), header_(header), partEnd_(partEnd) {}
 
 int VolumeEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
-    dos::File& archive = common::Io().archiveFile;
+    dos::File& archive = volumes_.archive();
     count = 0;
     if (const dos::Error error = archive.Position(lastReadStart_)) return error;
     std::uint32_t wanted = static_cast<std::uint32_t>(buffer.size());
@@ -159,7 +156,7 @@ int VolumeEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count
     return archive.Read(buffer.data(), wanted, count);
 }
 
-int VolumeEntrySource::rewindForRetry() { return common::Io().archiveFile.Seek(lastReadStart_); }
+int VolumeEntrySource::rewindForRetry() { return volumes_.archive().Seek(lastReadStart_); }
 
 codec::VolumeChange VolumeEntrySource::nextVolumeForReading() {
     if (!header_.hasFlag(formats::efContinues)) return codec::VolumeChange::EntryEnds;

@@ -51,7 +51,7 @@ DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
                       const std::function<DiskAnswer()>& accept);
 
 // The volumes of an archive as a reader walks them; the volume being read is open in
-// common::Io().archiveFile, and state.archivePath and state.archiveExt name it.
+// state.io.archiveFile, and state.archivePath and state.archiveExt name it.
 class VolumeReader {
 public:
     // The first volume, open, with its archive header read from `archiveStart` on (the
@@ -59,6 +59,8 @@ public:
     VolumeReader(EngineState& state, std::uint32_t archiveStart, std::uint32_t volumeSize,
                  const formats::ArchiveHeader& header);
 
+    // The volume being read.
+    dos::File& archive() { return state_.io.archiveFile; }
     std::uint32_t volumeSize() const { return volumeSize_; }
     // Where the walk goes on: the first entry of the volume, or after the continuation entry
     // last read.
@@ -66,6 +68,8 @@ public:
     bool moreVolumes() const { return moreVolumes_; }
     // How many volumes were opened after the first: a walk tells by it that a change happened.
     unsigned volumesOpened() const { return volumesOpened_; }
+    // A volume asked for was damaged: the reader gave up with its message.
+    bool foundDamage() const { return foundDamage_; }
 
     // Closes the volume and opens the next one, asked for on the status line. With
     // `continued`, the next volume must begin with the continuation of that entry (the same
@@ -82,6 +86,7 @@ private:
     std::uint32_t walkStart_;
     bool moreVolumes_;
     unsigned volumesOpened_ = 0;
+    bool foundDamage_ = false;
 };
 
 // The coded bytes of one entry, across the volumes. `header` is the part being read: on a

@@ -31,14 +31,15 @@ struct CreatingCommand {
     std::string_view word;
     std::string_view wildcard;
     std::string_view title;  // UTF-8
+    bool behindStub;         // the engine appends the archive to a copy of XSTUB.OVL made here
 };
 
 constexpr CreatingCommand kCreatingCommands[] = {
-    {cmAdd, "add", "*.HBX", "Archivname"},
-    {cmFreshen, "freshen", "*.HBX", "Archivname"},
-    {cmUpdate, "update", "*.HBX", "Archivname"},
-    {cmMva, "MVA", "*.HBX", "Archivname"},
-    {cmSea, "SEA", "*.EXE", "Selbstentpackeder Archivname"},
+    {cmAdd, "add", "*.HBX", "Archivname", false},
+    {cmFreshen, "freshen", "*.HBX", "Archivname", false},
+    {cmUpdate, "update", "*.HBX", "Archivname", false},
+    {cmMva, "MVA", "*.HBX", "Archivname", false},
+    {cmSea, "SEA", "*.EXE", "Selbstentpackeder Archivname", true},
 };
 
 // The commands that unpack or test the entries of an archive.
@@ -93,7 +94,14 @@ bool IsRemovableDrive(const std::string& path) {
     return drive == 'A' || drive == 'B';
 }
 
-// The checks of step 6; true when the command may go on.
+std::string StubPath(const ArchiveCommandContext& context) {
+    return context.programDir + kStubName;
+}
+
+// Whether the file chosen in archivePath may take the command's archive; a refusal shows its
+// message. Add and update take a new file or an archive, freshen only an archive that exists
+// and is not empty, a multi-volume archive only a new file on A: or B:, a self-extracting one
+// any name once XSTUB.OVL lies in the program directory. Only reads.
 bool ArchiveAccepted(const ArchiveCommandContext& context, std::uint16_t command) {
     const std::string& path = context.state.archivePath;
     const ExistingFile existing = Inspect(path);
@@ -129,22 +137,25 @@ bool ArchiveAccepted(const ArchiveCommandContext& context, std::uint16_t command
                 return false;
             }
             return true;
-        case cmSea: {
-            const std::string stub = context.programDir + kStubName;
-            if (!FileExists(stub)) {
+        case cmSea:
+            if (!FileExists(StubPath(context))) {
                 ShowError("Datei XSTUB.OVL existiert nicht im HBX Verzeichnis");
                 return false;
             }
-            CopyFile(stub, path);
-            // The engine appends the archive to the copy: it must stay writable.
-            std::uint8_t attributes = 0;
-            common::CheckIO(dos::GetAttributes(path, attributes));
-            if (attributes & dos::faReadOnly) {
-                common::CheckIO(dos::SetAttributes(path, attributes & ~dos::faReadOnly));
-            }
             return true;
-        }
         default: return false;
+    }
+}
+
+// XSTUB.OVL copied onto the archive path, where the engine appends the archive to it: the copy
+// must stay writable.
+void CopyStub(const ArchiveCommandContext& context) {
+    const std::string& path = context.state.archivePath;
+    CopyFile(context.io, StubPath(context), path);
+    std::uint8_t attributes = 0;
+    common::CheckIO(dos::GetAttributes(path, attributes));
+    if (attributes & dos::faReadOnly) {
+        common::CheckIO(dos::SetAttributes(path, attributes & ~dos::faReadOnly));
     }
 }
 
@@ -168,6 +179,7 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
     // A full path; a name typed without an extension has the wildcard's.
     state.archivePath = Cut(dialog.getFileName(), kPathLimit);
     if (!ArchiveAccepted(context, command.command)) return std::nullopt;
+    if (command.behindStub) CopyStub(context);
     ShowStatus("Making Request File");
     return EngineRequest{std::string(command.word), context.dirWindow.FileList()};
 }

@@ -7,7 +7,8 @@
 // Each command checks its preconditions and asks for what it needs (archive name, target
 // directory, password). It either stops with a message, the shell going on as before except
 // where archivePath is cleared, or returns the request that the application writes before it
-// ends. Nothing is written to the request file here.
+// ends. Nothing is written to the request file here; the self-extracting command, once its
+// checks pass, copies XSTUB.OVL onto the chosen name, to which the engine appends the archive.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/io_errors.h"
 #include "shell/shell_state.h"
 
 namespace shell {
@@ -24,6 +26,7 @@ class TDirWindow;
 
 struct ArchiveCommandContext {
     ShellState& state;
+    common::IoState& io;            // the shell's files: the stub's copy is its work file
     const std::string& programDir;  // where XSTUB.OVL lies
     const TDirWindow& dirWindow;
     const TArchiveWindow* archiveWindow;  // nullptr in directory mode

@@ -1,9 +1,9 @@
 // Reading an archive the way the shell does: its header, checked before a window or a command
 // relies on it, and a walk over its entry headers that stops at the first sign of damage.
 //
-// The file is a DOS file opened by the caller; every read and seek error ends the program
-// through the common module's report. The messages are the texts the commands show when
-// they refuse an archive, in code page 437.
+// The file is a DOS file opened by the caller; every read and seek error is a fatal end
+// (common::CheckIO). The messages are the texts the commands show when they refuse an
+// archive, in code page 437.
 #pragma once
 
 #include <cstdint>

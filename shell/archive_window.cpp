@@ -46,17 +46,16 @@ std::string TotalsText(const ArchiveTotals& totals) {
 // An entry that runs past the end of the file ends the program, as an I/O error does.
 [[noreturn]] void EntryPastTheEnd(dos::File& archive) {
     archive.Close();
-    common::MessageBoxWait(common::Cp437(" Strukture des Archivs ist zerstört"));
-    common::EndProgram();
+    throw common::FatalError{common::FatalError::Kind::DamagedArchive, 0, {}};
 }
 
 }  // namespace
 
-TArchiveWindow::TArchiveWindow(ShellState& state, bool& passwordSeen)
+TArchiveWindow::TArchiveWindow(ShellState& state, dos::File& archive, bool& passwordSeen)
     : TMarkingWindow(tv::TRect(1, 1, 79, 22), "Archivinhalt", state, kArchiveMarkChar, kLayout,
                      common::Cp437(TwoColumns(state) ? kTwoColumnHeader : kOneColumnHeader),
                      TwoColumns(state) ? 2 : 1),
-      passwordSeen_(passwordSeen) {
+      archive_(archive), passwordSeen_(passwordSeen) {
     totalsLine_ = insert(std::make_unique<TInfoLine>(tv::TRect(1, 19, 76, 20), "", '\x03'));
 }
 
@@ -68,18 +67,17 @@ void TArchiveWindow::ReadArchiveDirectory() {
     common::MessageBox("Durchsuche Archiv");
     totals_ = {};
     passwordSeen_ = false;
-    dos::File& archive = common::Io().archiveFile;
-    const std::uint32_t archiveSize = FileSize(archive);
+    const std::uint32_t archiveSize = FileSize(archive_);
     std::vector<std::string> lines;
     bool lowMemory = false;
-    const WalkEnd end = WalkArchive(archive, [&](const WalkedEntry& entry) {
+    const WalkEnd end = WalkArchive(archive_, [&](const WalkedEntry& entry) {
         if (!ListMemoryLeft()) {
             lowMemory = true;
             return false;
         }
         totals_.uncompressed += entry.header.fileSize;
         if (entry.header.skipped()) return true;
-        if (entry.next > archiveSize) EntryPastTheEnd(archive);
+        if (entry.next > archiveSize) EntryPastTheEnd(archive_);
         totals_.compressed += CompressedSize(entry.header);
         if (entry.header.hasFlag(formats::efPassword)) passwordSeen_ = true;
         std::string line = FormatArchiveEntryLine(entry.header, entry.offset);
@@ -95,7 +93,7 @@ void TArchiveWindow::ReadArchiveDirectory() {
     if (lowMemory) {
         ReportListMemoryLow();
     } else if (end == WalkEnd::Damaged) {
-        archive.Close();
+        archive_.Close();
         tv::messageBox(DamagedArchiveText(state_.archivePath), tv::mfInformation | tv::mfOKButton);
     }
     ShowLines(std::move(lines), state_.archiveFocus);

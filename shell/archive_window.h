@@ -2,17 +2,17 @@
 // the totals of the archive and the selection counters.
 //
 // While it is open the shell is in archive mode: the archive file stays open (read-only, in
-// the common module's archiveFile), the user marks entries, and the extraction commands take
-// the marked lines' header offsets. Reading the
-// directory never trusts the archive: a damaged header ends the listing with a message and
-// keeps the lines read so far; an entry that runs past the end of the file ends the program
-// with a box that waits for a key, as an I/O error does.
+// the shell's I/O state), the user marks entries, and the extraction commands take the marked
+// lines' header offsets. Reading the directory never trusts the archive: a damaged header
+// ends the listing with a message and keeps the lines read so far; an entry that runs past
+// the end of the file is a fatal end (DamagedArchive), as an I/O error is.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
 #include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
@@ -29,9 +29,10 @@ struct ArchiveTotals {
 
 class TArchiveWindow : public TMarkingWindow {
 public:
-    // The archive (state.archivePath) must be open in the common module's archiveFile.
-    // `passwordSeen` is set while reading when some listed entry has a password.
-    TArchiveWindow(ShellState& state, bool& passwordSeen);
+    // The archive (state.archivePath) must be open in `archive`, which the window reads and
+    // closes when it finds it damaged. `passwordSeen` is set while reading when some listed
+    // entry has a password.
+    TArchiveWindow(ShellState& state, dos::File& archive, bool& passwordSeen);
 
     // Empties the list and reads it from the open archive, highlighting line archiveFocus.
     void ReadArchiveDirectory();
@@ -52,6 +53,7 @@ protected:
     const std::string& ShownPath() const override { return state_.archivePath; }
 
 private:
+    dos::File& archive_;
     bool& passwordSeen_;
     ArchiveTotals totals_;
     TInfoLine* totalsLine_ = nullptr;

@@ -30,8 +30,7 @@ void CopyExecutePermission(const std::string& source, const std::string& target)
 
 }  // namespace
 
-void CopyFile(const std::string& source, const std::string& target) {
-    common::IoState& io = common::Io();
+void CopyFile(common::IoState& io, const std::string& source, const std::string& target) {
     dos::File in;
     common::CheckIO(dos::Open(source, dos::Access::Read, in));
     std::uint32_t time = 0;

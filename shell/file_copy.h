@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "common/io_errors.h"
+
 namespace shell {
 
 // Copies `source` onto `target`, overwriting a target of that name without asking. An I/O
-// error ends the program through the common module's report; a full disk deletes the part
-// written and ends it through DiskFull.
-void CopyFile(const std::string& source, const std::string& target);
+// error and a full disk are fatal ends; the target is io's work file while it is written, so
+// the end of a full disk deletes the part written.
+void CopyFile(common::IoState& io, const std::string& source, const std::string& target);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 // hbx START WORK\ PROGRAM\ TOKEN: the shell of the package, started by the launcher.
 #include <cstdio>
 
+#include "common/io_errors.h"
 #include "platform/dos/process.h"
 #include "shell/shell_app.h"
 #include "usage/standard_options.h"
@@ -25,9 +26,7 @@ int main(int argc, char** argv) {
         std::printf("\n%s\n", shell::kInvalidInvocationText);
         return shell::kInvalidInvocationExitCode;
     }
-    {
-        shell::TShellApp app(shell::ShellPaths::FromArguments(argv));
-        app.run();
-    }
-    return 0;
+    shell::TShellApp app(shell::ShellPaths::FromArguments(argv));
+    const std::optional<common::FatalError> fatal = app.Run();
+    return fatal ? common::FatalEnd(app.io(), *fatal) : 0;
 }

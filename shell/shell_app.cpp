@@ -47,7 +47,20 @@ TShellApp::TShellApp(ShellPaths paths)
       state_(DefaultShellState(paths_.startDir)) {
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));
-    common::Io().workDir = paths_.workDir;
+    fatal_ = common::CatchFatal(io_, [this] { RestoreLastRun(); });
+}
+
+TShellApp::~TShellApp() {
+    if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
+    if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
+}
+
+std::optional<common::FatalError> TShellApp::Run() {
+    if (!fatal_) fatal_ = common::CatchFatal(io_, [this] { run(); });
+    return fatal_;
+}
+
+void TShellApp::RestoreLastRun() {
     // A request file cut short is no state to restore: the shell starts as on a first start,
     // instead of ending at this start and every later one, which would all read that file.
     std::optional<formats::Request> last;
@@ -61,17 +74,12 @@ TShellApp::TShellApp(ShellPaths paths)
     ReopenArchive();
 }
 
-TShellApp::~TShellApp() {
-    if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
-    if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
-}
-
 void TShellApp::Request(const std::string& word, std::vector<std::string> workList) {
     state_.dirFocus = dirWindow_->FocusedLine();
     state_.archiveFocus = archiveWindow_ != nullptr ? archiveWindow_->FocusedLine() : 0;
     state_.archiveOpen = archiveWindow_ != nullptr;
     WriteRequestFile(paths_.RequestFile(), MakeRequest(state_, word, std::move(workList)));
-    common::Io().archiveFile.Close();
+    io_.archiveFile.Close();
     putEvent(tv::TEvent::command(tv::cmQuit));
 }
 
@@ -84,7 +92,7 @@ void TShellApp::OpenArchive() {
         return;
     }
     state_.archivePath = Cut(dirWindow_->PathOf(EntryName(*line)), kPathLimit);
-    common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, common::Io().archiveFile));
+    common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, io_.archiveFile));
     if (AcceptOpenedArchive(true)) EnterArchiveMode();
 }
 
@@ -96,7 +104,7 @@ void TShellApp::ReopenArchive() {
     const bool wasOpen = state_.archiveOpen;
     state_.archiveOpen = false;
     if (!wasOpen || state_.archivePath.empty() || state_.archivePath[0] <= 'B') return;
-    dos::File& archive = common::Io().archiveFile;
+    dos::File& archive = io_.archiveFile;
     if (dos::Open(state_.archivePath, dos::Access::Read, archive) != dos::errNone) return;
     if (!AcceptOpenedArchive(false)) return;
     if (RunsPastTheEnd(archive)) {
@@ -108,7 +116,7 @@ void TShellApp::ReopenArchive() {
 }
 
 bool TShellApp::AcceptOpenedArchive(bool leadingBlank) {
-    dos::File& archive = common::Io().archiveFile;
+    dos::File& archive = io_.archiveFile;
     formats::ArchiveHeader header;
     const HeaderCheck check = ReadArchiveHeader(archive, header);
     if (check == HeaderCheck::Archive) return true;
@@ -126,11 +134,10 @@ bool TShellApp::AcceptOpenedArchive(bool leadingBlank) {
 void TShellApp::EnterArchiveMode() {
     disableCommands(tv::TCommandSet::of(DirectoryCommands));
     enableCommands(tv::TCommandSet::of(ArchiveCommands));
-    common::Io().archivePath = state_.archivePath;
     dirWindow_->ClearList();
     dirWindowOptions_ = dirWindow_->options;
     dirWindow_->options &= static_cast<std::uint16_t>(~tv::ofSelectable);
-    auto window = std::make_unique<TArchiveWindow>(state_, passwordSeen_);
+    auto window = std::make_unique<TArchiveWindow>(state_, io_.archiveFile, passwordSeen_);
     archiveWindow_ = deskTop->insert(std::move(window));
     state_.archiveOpen = true;
     archiveWindow_->ReadArchiveDirectory();
@@ -140,7 +147,7 @@ void TShellApp::EnterArchiveMode() {
 
 void TShellApp::CloseArchive() {
     if (archiveWindow_ == nullptr) return;
-    common::Io().archiveFile.Close();
+    io_.archiveFile.Close();
     dirWindow_->options = dirWindowOptions_;
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));
@@ -154,8 +161,8 @@ void TShellApp::CloseArchive() {
 }
 
 void TShellApp::RunArchiveCommand(std::uint16_t command) {
-    const ArchiveCommandContext context{state_, paths_.programDir, *dirWindow_, archiveWindow_,
-                                        passwordSeen_};
+    const ArchiveCommandContext context{
+        state_, io_, paths_.programDir, *dirWindow_, archiveWindow_, passwordSeen_};
     std::optional<EngineRequest> request = RunEngineCommand(command, context);
     if (request) Request(request->word, std::move(request->workList));
 }

@@ -4,9 +4,11 @@
 // again, which restores its state (the archive window too) from the same file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/io_errors.h"
 #include "shell/shell_state.h"
 #include "tv/application.h"
 
@@ -45,8 +47,18 @@ struct FrameworkSettings {
 
 class TShellApp : private FrameworkSettings, public tv::TApplication {
 public:
+    // The shell as the last run left it (the request file read back), else with HBX.CFG.
     explicit TShellApp(ShellPaths paths);
     ~TShellApp() override;
+
+    // Runs the shell until it hands a request to the engine or quits. A fatal end (an I/O
+    // error, a full disk, an archive that runs past its end), while the shell started or
+    // later, stops it there and comes back, the screen as it was; io() then holds what that
+    // end leaves (common::FatalEnd).
+    std::optional<common::FatalError> Run();
+
+    // The shell's files: the archive of the archive window, the file a command is writing.
+    common::IoState& io() { return io_; }
 
     void handleEvent(tv::TEvent& event) override;
 
@@ -59,6 +71,7 @@ public:
     TArchiveWindow* archiveWindow() const { return archiveWindow_; }
 
 private:
+    void RestoreLastRun();
     void OpenHelp();
     // Esc (command 139): closes the help window, the one view window the shell opens.
     void CloseView();
@@ -69,8 +82,8 @@ private:
     // Command 111 on the highlighted archive, and the reopening at start.
     void OpenArchive();
     void ReopenArchive();
-    // Checks the header of the archive just opened in the common module's archiveFile; a
-    // refused archive is closed with its message.
+    // Checks the header of the archive just opened in io_.archiveFile; a refused archive is
+    // closed with its message.
     bool AcceptOpenedArchive(bool leadingBlank);
     void EnterArchiveMode();
     void CloseArchive();
@@ -78,11 +91,13 @@ private:
 
     ShellPaths paths_;
     ShellState state_;
+    common::IoState io_;
     TDirWindow* dirWindow_ = nullptr;
     TArchiveWindow* archiveWindow_ = nullptr;  // archive mode while there is one
     std::uint16_t dirWindowOptions_ = 0;       // kept while archive mode makes it unselectable
     bool passwordSeen_ = false;                // an entry of the archive read last has one
     TFileViewerWindow* helpWindow_ = nullptr;
+    std::optional<common::FatalError> fatal_;
 };
 
 }  // namespace shell

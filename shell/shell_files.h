@@ -1,6 +1,6 @@
 // The shell's own files: the request file it writes for the engine and reads back at its next
-// start, and HBX.CFG. Paths are DOS paths. I/O errors end the program through the common
-// module's report (exit code 1); a missing HBX.CFG simply leaves the defaults.
+// start, and HBX.CFG. Paths are DOS paths. I/O errors are fatal ends (common::CheckIO), which
+// end the shell with exit code 1; a missing HBX.CFG simply leaves the defaults.
 #pragma once
 
 #include <optional>

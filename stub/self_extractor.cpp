@@ -88,7 +88,7 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
     if (codec::codecSetUp(state.codecBuffers, codec::Direction::Unpack,
                           codec::CompressionMethod::Normal) != codec::CodecOk) {
         common::MessageBoxWait(common::Cp437(" Nicht genügend Speicher "));
-        common::Io().archiveFile.Close();
+        state.io.archiveFile.Close();
         return;
     }
     DrawScreen(state);
@@ -96,9 +96,8 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
     engine::UnpackVolumes(state, volumes, kStubStyle, false);
 }
 
-}  // namespace
-
-int RunSelfExtractor() {
+// The run up to its end; a fatal end throws.
+void Run(engine::EngineState& state) {
     WriteLine();
     WriteLine();
     WriteLine(kBanner);
@@ -107,19 +106,16 @@ int RunSelfExtractor() {
 
     // Ctrl-F4 puts the next disk into the removable drive, for a volume asked for.
     console::SetDiskChangeHook([] { dos::ChangeDisk(); });
-    engine::EngineState state;
     state.operation = "extract";
     state.askOverwrite = false;
     FindStubPath(state);
     state.targetDir = ChooseTargetDir();
 
-    common::IoState& io = common::Io();
-    io.archivePath = state.archivePath;
-    io.archiveDrive = state.archiveDrive;
+    common::IoState& io = state.io;
     common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, io.archiveFile));
     std::uint32_t size = 0;
     common::CheckIO(io.archiveFile.Size(size));
-    if (size <= StubLength()) return 0;
+    if (size <= StubLength()) return;
 
     common::CheckIO(io.archiveFile.Seek(StubLength()));
     WriteLine();
@@ -154,7 +150,15 @@ int RunSelfExtractor() {
     console::TextBackground(console::Black);
     console::TextColor(console::LightGray);
     console::ClrScr();
-    return 0;
+}
+
+}  // namespace
+
+int RunSelfExtractor() {
+    engine::EngineState state;
+    const std::optional<common::FatalError> fatal =
+        common::CatchFatal(state.io, [&state] { Run(state); });
+    return fatal ? common::FatalEnd(state.io, *fatal) : 0;
 }
 
 }  // namespace stub

@@ -13,8 +13,8 @@
 
 namespace stub {
 
-// The whole run; returns the exit code (0, also when the user declines or the file holds no
-// archive; fatal I/O errors and a full disk end the program with 1 inside).
+// The whole run; returns the exit code: 0, also when the user declines or the file holds no
+// archive; 1 after a fatal I/O error or a full disk, whose box it shows first.
 int RunSelfExtractor();
 
 }  // namespace stub

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "common/common.h"
 #include "platform/console/console.h"
@@ -46,35 +47,30 @@ protected:
         dos::ReloadConfiguration();
         dos::InsertDisk('A', 1);
         console::ResetHeadless();
-        Io() = IoState{};
-        Io().workDir = "C:\\WORK\\";
+        io_.workDir = "C:\\WORK\\";
     }
-    void TearDown() override {
-        Io() = IoState{};
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
     // Opens archiveFile on `archive` and workFile on a new temporary archive.
     void OpenBoth(const std::string& archive) {
-        ASSERT_EQ(dos::Open(archive, dos::Access::Read, Io().archiveFile), dos::errNone);
-        Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-        ASSERT_EQ(dos::Create(Io().workFilePath, Io().workFile), dos::errNone);
+        ASSERT_EQ(dos::Open(archive, dos::Access::Read, io_.archiveFile), dos::errNone);
+        io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+        ASSERT_EQ(dos::Create(io_.workFilePath, io_.workFile), dos::errNone);
     }
 
     static constexpr std::uint32_t kFloppy = 16384;
     fs::path root_;
+    IoState io_;
 };
 
 TEST_F(CopyTest, EntryBlockCopiesInPiecesToTheEnd) {
     const std::string archive = Pattern(40000);
     WriteHost(root_ / "c" / "OLD.HBX", archive);
     OpenBoth("C:\\OLD.HBX");
-    WriteBlock(Io().workFile, "HEAD", 4);
-    Io().workFile.Seek(0);  // CopyEntryBlock appends wherever the file stands
-    Io().entryStart = 100;
-    Io().entryLength = 32769;
-    EXPECT_TRUE(CopyEntryBlock());
-    Io().workFile.Close();
+    WriteBlock(io_.workFile, "HEAD", 4);
+    io_.workFile.Seek(0);  // CopyEntryBlock appends wherever the file stands
+    EXPECT_TRUE(CopyEntryBlock(io_, 100, 32769));
+    io_.workFile.Close();
     EXPECT_EQ(ReadHost(root_ / "c" / "WORK" / "TMPAHBX.&&&"), "HEAD" + archive.substr(100, 32769));
 }
 
@@ -82,25 +78,24 @@ TEST_F(CopyTest, EntryBlockStopsAtTheEndOfATruncatedArchive) {
     const std::string archive = Pattern(500);
     WriteHost(root_ / "c" / "OLD.HBX", archive);
     OpenBoth("C:\\OLD.HBX");
-    Io().entryStart = 400;
-    Io().entryLength = 100000;  // the header promises more than the file holds
-    EXPECT_FALSE(CopyEntryBlock());
-    Io().workFile.Close();
+    // The header promises more than the file holds.
+    EXPECT_FALSE(CopyEntryBlock(io_, 400, 100000));
+    io_.workFile.Close();
     EXPECT_EQ(ReadHost(root_ / "c" / "WORK" / "TMPAHBX.&&&"), archive.substr(400));
 }
 
 TEST_F(CopyTest, TempArchiveReplacesTheArchive) {
     WriteHost(root_ / "c" / "ARCHIV.HBX", "old archive");
     WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(70000));
-    ASSERT_EQ(dos::Open("C:\\ARCHIV.HBX", dos::Access::ReadWrite, Io().archiveFile), dos::errNone);
-    Io().archivePath = "C:\\ARCHIV.HBX";
-    Io().archiveDrive = 3;
-    Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-    EXPECT_TRUE(CopyTempToArchive());
+    ASSERT_EQ(dos::Open("C:\\ARCHIV.HBX", dos::Access::ReadWrite, io_.archiveFile), dos::errNone);
+    io_.archivePath = "C:\\ARCHIV.HBX";
+    io_.archiveDrive = 3;
+    io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+    EXPECT_TRUE(CopyTempToArchive(io_));
     EXPECT_EQ(ReadHost(root_ / "c" / "ARCHIV.HBX"), Pattern(70000));
     EXPECT_FALSE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "c"), {}), 2);  // ARCHIV.HBX, WORK
-    EXPECT_FALSE(Io().archiveFile.IsOpen());
+    EXPECT_FALSE(io_.archiveFile.IsOpen());
     EXPECT_NE(console::RowText(9).find("Kopiere auf tempor"), std::string::npos);
 }
 
@@ -121,13 +116,13 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
         WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(c.size));
         console::ResetHeadless();
         ASSERT_TRUE(console::InjectKeys("Enter"));
-        ASSERT_EQ(dos::Open("A:\\ARCHIV.HBX", dos::Access::Read, Io().archiveFile), dos::errNone);
-        Io().archivePath = "A:\\ARCHIV.HBX";
-        Io().archiveDrive = 1;
-        Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+        ASSERT_EQ(dos::Open("A:\\ARCHIV.HBX", dos::Access::Read, io_.archiveFile), dos::errNone);
+        io_.archivePath = "A:\\ARCHIV.HBX";
+        io_.archiveDrive = 1;
+        io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
         ASSERT_EQ(dos::DiskFree(1), static_cast<std::int32_t>(kFloppy - 512));
-        EXPECT_EQ(CopyTempToArchive(), c.copied) << c.size;
-        EXPECT_FALSE(Io().archiveFile.IsOpen());
+        EXPECT_EQ(CopyTempToArchive(io_), c.copied) << c.size;
+        EXPECT_FALSE(io_.archiveFile.IsOpen());
         EXPECT_EQ(ReadHost(root_ / "a" / "1" / "ARCHIV.HBX").size(), c.copied ? c.size : 3u);
         EXPECT_EQ(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"), !c.copied) << c.size;
         if (!c.copied) {
@@ -139,48 +134,49 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
     }
 }
 
+// The fatal ends in this process: the error as CatchFatal hands it back, then the program's
+// end (box, files, exit code) as FatalEnd makes it.
 TEST_F(CopyTest, FailedCopyRemovesOnlyThePartialCopy) {
     WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(1000));
     fs::create_directories(root_ / "c" / "ZIEL" / "BELEGT");  // the rename cannot replace it
-    EXPECT_EXIT(
-        {
-            console::InjectKeys("Enter");
-            Io().archivePath = "C:\\ZIEL";
-            Io().archiveDrive = 3;
-            Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-            CopyTempToArchive();
-        },
-        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys("Enter"));
+    io_.archivePath = "C:\\ZIEL";
+    io_.archiveDrive = 3;
+    io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+    const std::optional<FatalError> fatal = CatchFatal(io_, [this] { CopyTempToArchive(io_); });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->kind, FatalError::Kind::IoError);
+    EXPECT_EQ(FatalEnd(io_, *fatal), 1);
     EXPECT_TRUE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
     EXPECT_TRUE(fs::is_directory(root_ / "c" / "ZIEL" / "BELEGT"));
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "c"), {}), 2);  // WORK, ZIEL
 }
 
 TEST_F(CopyTest, DiskFullDeletesTheWorkFile) {
-    EXPECT_EXIT(
-        {
-            console::InjectKeys("Enter");
-            Io().workFilePath = "A:\\VOLL.DAT";
-            if (dos::Create(Io().workFilePath, Io().workFile) != dos::errNone) std::exit(5);
-            const std::string bytes = Pattern(kFloppy + 1);
-            WriteBlock(Io().workFile, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-            std::exit(6);
-        },
-        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys("Enter"));
+    io_.workFilePath = "A:\\VOLL.DAT";
+    ASSERT_EQ(dos::Create(io_.workFilePath, io_.workFile), dos::errNone);
+    const std::string bytes = Pattern(kFloppy + 1);
+    const std::optional<FatalError> fatal = CatchFatal(io_, [&] {
+        WriteBlock(io_.workFile, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->kind, FatalError::Kind::DiskFull);
+    EXPECT_EQ(FatalEnd(io_, *fatal), 1);
     EXPECT_FALSE(fs::exists(root_ / "a" / "1" / "VOLL.DAT"));
 }
 
 TEST_F(CopyTest, IoErrorKeepsAnOrdinaryWorkFile) {
-    EXPECT_EXIT(
-        {
-            console::InjectKeys("Enter");
-            Io().workFilePath = "C:\\WORK\\tmpaHBX.&&&";
-            if (dos::Create(Io().workFilePath, Io().workFile) != dos::errNone) std::exit(5);
-            dos::File missing;
-            CheckIO(dos::Open("C:\\FEHLT.DAT", dos::Access::Read, missing));
-            std::exit(6);
-        },
-        ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys("Enter"));
+    io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+    ASSERT_EQ(dos::Create(io_.workFilePath, io_.workFile), dos::errNone);
+    const std::optional<FatalError> fatal = CatchFatal(io_, [] {
+        dos::File missing;
+        CheckIO(dos::Open("C:\\FEHLT.DAT", dos::Access::Read, missing));
+    });
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(*fatal, (FatalError{FatalError::Kind::IoError, dos::errFileNotFound, {}}));
+    EXPECT_EQ(FatalEnd(io_, *fatal), 1);
     EXPECT_TRUE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
 }
 

@@ -28,9 +28,10 @@ class CriticalPrompt : public ::testing::Test {
 protected:
     void SetUp() override {
         console::ResetHeadless();
-        Io().criticalAbort = false;
         SavedLogCursor() = {1, 1};
     }
+
+    IoState io_;
 };
 
 TEST_F(CriticalPrompt, RetryAfterOtherKeys) {
@@ -38,8 +39,8 @@ TEST_F(CriticalPrompt, RetryAfterOtherKeys) {
     console::GotoXY(5, 7);
     ASSERT_TRUE(console::InjectKeys("x Enter w"));
     const dos::CriticalError error{dos::ceWriteProtected, 'A', true};
-    EXPECT_EQ(CriticalErrorHandler(error), dos::CriticalAction::Retry);
-    EXPECT_FALSE(Io().criticalAbort);
+    EXPECT_EQ(CriticalErrorHandler(io_, error), dos::CriticalAction::Retry);
+    EXPECT_FALSE(io_.criticalAbort);
     EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 100}}));
     // The prompt row is cleared again and the log window is back at the remembered place.
     EXPECT_EQ(console::RowText(24), std::string(80, ' '));
@@ -53,15 +54,15 @@ TEST_F(CriticalPrompt, RetryAfterOtherKeys) {
 
 TEST_F(CriticalPrompt, AbortSetsTheFlag) {
     ASSERT_TRUE(console::InjectKeys("A"));
-    EXPECT_EQ(CriticalErrorHandler({dos::ceNotReady, 'A', false}), dos::CriticalAction::Abort);
-    EXPECT_TRUE(Io().criticalAbort);
+    EXPECT_EQ(CriticalErrorHandler(io_, {dos::ceNotReady, 'A', false}), dos::CriticalAction::Abort);
+    EXPECT_TRUE(io_.criticalAbort);
 }
 
 TEST_F(CriticalPrompt, CursorOutsideTheLogKeepsTheSavedPosition) {
     SavedLogCursor() = {3, 4};
     console::GotoXY(1, 25);  // on the status line: not a log position
     ASSERT_TRUE(console::InjectKeys("a"));
-    CriticalErrorHandler({dos::ceGeneralFailure, 'C', false});
+    CriticalErrorHandler(io_, {dos::ceGeneralFailure, 'C', false});
     EXPECT_EQ(console::WhereX(), 3);
     EXPECT_EQ(console::WhereY(), 4);
 }

@@ -369,6 +369,23 @@ TEST(Extract, FullFloppyEndsInDiskFull) {
               (std::vector<std::string>{"a/1/", "a/1/KLEIN.TXT", "c/ARCHIV.HBX", "c/OUT/"}));
 }
 
+TEST(Extract, AbortAtTheCriticalPromptEndsWithoutABox) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("KLEIN", Writer::Normal, TextData(1000))});
+    machine.Write(machine.a().parent_path() / "1.protect", "");
+    formats::Request request = UnpackRequest("extract", built.offsets);
+    request.targetDir = "A:\\";
+    // A box would wait for a key, which the script no longer has (exit code 3).
+    const EngineRun run = machine.Run(request, "A");
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_GE(run.screens.size(), 2u);
+    EXPECT_NE(run.screens[0].find("Disk ist schreibgeschützt (W)iederholen oder (A)brechen"),
+              std::string::npos);
+    EXPECT_EQ(run.lastScreen().find_first_not_of('\n'), std::string::npos);  // cleared
+    EXPECT_EQ(machine.Files(),
+              (std::vector<std::string>{"a/1.protect", "a/1/", "c/ARCHIV.HBX", "c/OUT/"}));
+}
+
 }  // namespace
 }  // namespace engine_test
 

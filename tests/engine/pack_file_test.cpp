@@ -27,7 +27,8 @@ constexpr std::int64_t kFileTime = 1735734324;
 // The plain output, with something done to the source after the entry's first block.
 class ChangingSourceOutput : public engine::ArchiveOutput {
 public:
-    explicit ChangingSourceOutput(std::function<void()> change) : change_(std::move(change)) {}
+    ChangingSourceOutput(dos::File& archive, std::function<void()> change)
+        : ArchiveOutput(archive), change_(std::move(change)) {}
     void WriteBlock(std::span<const std::uint8_t> block) override {
         engine::ArchiveOutput::WriteBlock(block);
         if (++blocks_ == 1) change_();
@@ -50,14 +51,10 @@ protected:
         setenv("HBX_MACHINE", (root_ / "machine").c_str(), 1);
         dos::ReloadConfiguration();
         console::ResetHeadless();
-        common::Io() = common::IoState{};
         state_.archivePath = "C:\\ARCHIV.HBX";
         state_.method = 1;  // Fast: one block after the other, each read when its turn comes
     }
-    void TearDown() override {
-        common::Io() = common::IoState{};
-        fs::remove_all(root_);
-    }
+    void TearDown() override { fs::remove_all(root_); }
 
     fs::path Source() const { return root_ / "c" / "DATEI.BIN"; }
 
@@ -71,7 +68,7 @@ protected:
 
     // Packs DATEI.BIN into a new archive (header written here) and returns its bytes.
     Bytes PackInto(engine::EntryOutput& output) {
-        common::IoState& io = common::Io();
+        common::IoState& io = state_.io;
         io.workFilePath = "C:\\NEU.HBX";
         EXPECT_EQ(dos::Create(io.workFilePath, io.workFile), dos::errNone);
         const formats::ArchiveHeaderBytes header = formats::WriteArchiveHeader({});
@@ -103,7 +100,8 @@ TEST_F(PackFileTest, AFileThatChangesGivesTheEntryOfTheBytesPacked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteSource(original);
-        ChangingSourceOutput output([&] { fs::resize_file(Source(), c.sizeAfterFirstBlock); });
+        ChangingSourceOutput output(state_.io.workFile,
+                                    [&] { fs::resize_file(Source(), c.sizeAfterFirstBlock); });
         const Bytes archive = PackInto(output);
 
         ArchiveMember member;

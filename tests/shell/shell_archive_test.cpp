@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "archive_fixture.h"
+#include "common/io_errors.h"
 #include "formats/request_file.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
@@ -338,7 +339,12 @@ TEST_F(ShellArchive, AnEntryPastTheEndEndsTheShell) {
     std::string bytes = archive.bytes();
     bytes.pop_back();  // the last entry's totalLength now points one byte past the end
     MakeFile("START/BRIEFE.HBX", bytes);
-    EXPECT_EXIT(RunShell(std::string(kOpen) + "Enter"), ::testing::ExitedWithCode(1), "");
+    ASSERT_TRUE(console::InjectKeys(std::string(kOpen) + "Enter"));  // Enter: the box
+    TShellApp app(Paths());
+    const std::optional<common::FatalError> fatal = app.Run();
+    ASSERT_TRUE(fatal);
+    EXPECT_EQ(fatal->kind, common::FatalError::Kind::DamagedArchive);
+    EXPECT_EQ(common::FatalEnd(app.io(), *fatal), 1);
     EXPECT_FALSE(std::filesystem::exists(Host("WORK/RQSTFHBX.&&&")));
 }
 

@@ -1,0 +1,19 @@
+#include "common/fatal_error.h"
+
+#include "common/io_errors.h"
+#include "common/screen.h"
+
+namespace common {
+
+std::string FatalErrorText(const FatalError& error) {
+    switch (error.kind) {
+        case FatalError::Kind::IoError: return "IO-Fehler: " + IOErrorText(error.ioErrorCode);
+        case FatalError::Kind::CriticalAbort: return "";
+        case FatalError::Kind::DiskFull: return "Diskette voll";
+        case FatalError::Kind::NotAnArchive: return error.archiveTitle + " ist kein HB-Archiv";
+        case FatalError::Kind::DamagedArchive: return Cp437(" Strukture des Archivs ist zerstört");
+    }
+    return "";
+}
+
+}  // namespace common
