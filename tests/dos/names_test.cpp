@@ -8,7 +8,7 @@
 namespace dos::testing {
 namespace {
 
-using NamesTest = DosMachine;
+using NamesTest = DosTest;
 
 TEST_F(NamesTest, HostNamesShowAsDosNamesOrAliases) {
     struct Case {
