@@ -56,7 +56,7 @@ Built BuildArchive(const TempMachine& machine, const std::vector<ArchiveMember>&
     ArchiveBuilder builder(comment);
     Built built{members, {}};
     for (const ArchiveMember& member : members) built.offsets.push_back(builder.Add(member));
-    machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", builder.bytes());
     fs::create_directories(machine.c() / "OUT");  // the shell names an existing target
     return built;
 }
@@ -116,7 +116,7 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
     const EngineRun run = machine.Run(request);
     ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
     for (const ArchiveMember& member : built.members) {
-        EXPECT_EQ(machine.Read(machine.c() / TargetOf(member, true)), Text(member.data))
+        EXPECT_EQ(testkit::ReadHostFile(machine.c() / TargetOf(member, true)), Text(member.data))
             << member.name;
     }
     const std::string log = run.lastScreen();
@@ -160,7 +160,7 @@ TEST(Extract, ReadOnlyArchiveExtracts) {
     fs::permissions(machine.c() / "ARCHIV.HBX", fs::perms::owner_read | fs::perms::group_read);
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
 }
 
 TEST(Extract, PasswordDecidesTheCheck) {
@@ -193,7 +193,7 @@ TEST(Extract, FlatExtractionOverwritesSameNames) {
                                                Entry("SAME", Writer::Normal, TextData(50), "B\\")});
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/SAME.TXT"}));
 }
@@ -207,14 +207,14 @@ TEST(Extract, BadEntryLeavesTheExistingFile) {
     const std::uint32_t good = builder.Add(Entry("NEU", Writer::Normal, TextData(500)));
     std::vector<std::uint8_t> bytes = builder.bytes();
     bytes[bad + 35 + 100] ^= 0x55;  // inside the coded data
-    machine.Write(machine.c() / "ARCHIV.HBX", bytes);
-    machine.Write(machine.c() / "OUT" / "ALT.TXT", "the old file");
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", bytes);
+    testkit::WriteHostFile(machine.c() / "OUT" / "ALT.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extract", {bad, good}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(LogLines(run.lastScreen()),
               (std::vector<std::string>{"C:\\OUT\\ALT.TXT   Bad CRC! Datei übersprungen.",
                                         "C:\\OUT\\NEU.TXT   CRC OK"}));
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "ALT.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "ALT.TXT"), "the old file");
     EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
                                                          "c/OUT/ALT.TXT", "c/OUT/NEU.TXT"}));
 }
@@ -236,9 +236,9 @@ TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
     const std::uint32_t good = builder.Add(Entry("NEU", Writer::Normal, TextData(500), storedPath));
     std::vector<std::uint8_t> bytes = builder.bytes();
     bytes[bad + 35 + storedPath.size() + 100] ^= 0x55;  // inside the coded data
-    machine.Write(machine.c() / "ARCHIV.HBX", bytes);
-    machine.Write(deep / "ALT.TXT", "the old file");
-    machine.Write(deep / "NEU.TXT", "the old file");
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", bytes);
+    testkit::WriteHostFile(deep / "ALT.TXT", "the old file");
+    testkit::WriteHostFile(deep / "NEU.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extractpath", {bad, good}));
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> log = LogLines(run.lastScreen());
@@ -246,8 +246,8 @@ TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
     const std::string targets = "C:\\OUT\\" + storedPath;
     EXPECT_EQ(log, (std::vector<std::string>{targets + "ALT.TXT", " Bad CRC! Datei übersprungen.",
                                              targets + "NEU.TXT", " CRC OK"}));
-    EXPECT_EQ(machine.Read(deep / "ALT.TXT"), "the old file");
-    EXPECT_EQ(machine.Read(deep / "NEU.TXT"), Text(TextData(500)));
+    EXPECT_EQ(testkit::ReadHostFile(deep / "ALT.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(deep / "NEU.TXT"), Text(TextData(500)));
     std::vector<std::string> files;
     for (const std::string& file : machine.Files()) {
         if (file.back() != '/') files.push_back(file);
@@ -276,7 +276,7 @@ TEST(Extract, OverwriteQuestion) {
         const Built built =
             BuildArchive(machine, {Entry("A", Writer::Normal, {ten.begin(), ten.end()}),
                                    Entry("B", Writer::Normal, TextData(10))});
-        machine.Write(machine.c() / "OUT" / "A.TXT", "a hundred bytes");
+        testkit::WriteHostFile(machine.c() / "OUT" / "A.TXT", "a hundred bytes");
         formats::Request request = UnpackRequest("extract", built.offsets);
         request.options.askOverwrite = true;
         const EngineRun run = machine.Run(request, c.keys);
@@ -286,7 +286,7 @@ TEST(Extract, OverwriteQuestion) {
         EXPECT_NE(question.find("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"),
                   std::string::npos)
             << c.keys;  // row 25, trailing blank cut by the dump
-        EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
+        EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
         const std::vector<std::string> log = LogLines(run.lastScreen());
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front(), c.lastLog) << c.keys;
@@ -379,10 +379,10 @@ TEST(Extract, EscDuringDecodingKeepsTheExistingFile) {
     TempMachine machine;
     const Built built = BuildArchive(machine, {Entry("GROSS", Writer::Normal, NoiseData(70000, 5)),
                                                Entry("DANACH", Writer::Normal, TextData(10))});
-    machine.Write(machine.c() / "OUT" / "GROSS.TXT", "the old file");
+    testkit::WriteHostFile(machine.c() / "OUT" / "GROSS.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets), "ahead:Esc");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GROSS.TXT"}));
 }

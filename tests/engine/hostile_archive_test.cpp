@@ -66,7 +66,7 @@ void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>
                      const std::vector<std::uint32_t>& offsets, const std::string& what) {
     fs::remove_all(machine.c() / "OUT");
     fs::create_directories(machine.c() / "OUT");
-    machine.Write(machine.c() / "ARCHIV.HBX", archive);
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", archive);
     const int exitCode = machine.RunForked(ExtractAll(offsets), "Enter Enter Enter Enter");
     EXPECT_TRUE(exitCode == 0 || exitCode == 1) << what << ": exit code " << exitCode;
     for (const std::string& file : machine.Files()) {

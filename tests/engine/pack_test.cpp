@@ -57,13 +57,13 @@ protected:
     }
 
     void Source(const std::string& name, const Bytes& data, std::int64_t time = kFileTime) const {
-        machine_.Write(Host(name), data);
+        testkit::WriteHostFile(Host(name), data);
         const timespec times[2] = {{time, 0}, {time, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Host(name).c_str(), times, 0), 0);
     }
 
     Bytes Read(const std::string& dosPath) const {
-        const std::string text = machine_.Read(Host(dosPath));
+        const std::string text = testkit::ReadHostFile(Host(dosPath));
         return {text.begin(), text.end()};
     }
 
@@ -103,7 +103,7 @@ protected:
 
     // The work-list records as the engine left them.
     std::vector<std::string> WorkList() const {
-        const std::string text = machine_.Read(machine_.c() / "WORK" / "rqstfHBX.&&&");
+        const std::string text = testkit::ReadHostFile(machine_.c() / "WORK" / "rqstfHBX.&&&");
         const auto request = formats::DecodeRequestFile(
             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         return request ? request->workList : std::vector<std::string>{};
@@ -239,7 +239,7 @@ TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
     const OldArchive old = MakeOldArchive();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         std::vector<ArchiveMember> expected;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
             if (!c.files[i].empty())
@@ -271,7 +271,7 @@ TEST_F(PackTest, SharedNamesMatchByStoredPath) {
     b.storedPath = "B\\";
     a.data = Text(100);
     b.data = Text(200);
-    machine_.Write(Host("ARCHIV.HBX"), Build({a, b}));
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), Build({a, b}));
     Source("B\\README.TXT", Noise(50, 1));
     Source("C\\README.TXT", Noise(60, 2));
     const EngineRun run = machine_.Run(Request("add", {"C\\README.TXT", "B\\README.TXT"}));
@@ -306,8 +306,8 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.fileTime));
         old.readme.dateTime = c.entryTime;
-        machine_.Write(Host("ARCHIV.HBX"),
-                       Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
+        testkit::WriteHostFile(Host("ARCHIV.HBX"),
+                               Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
         fs::remove(Host("README.TXT"));
         if (c.fileTime != 0) Source("README.TXT", Text(900), c.fileTime);
         const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}));
@@ -331,7 +331,7 @@ TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
     before[3] = 0x07;                    // reserved
     before[4] = 0x05;                    // fileCount
     before[6] = 0x39, before[7] = 0x30;  // totalBytes
-    machine_.Write(Host("ARCHIV.HBX"), before);
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), before);
     Source("OTHER.DAT", Noise(5000, 9));
     ASSERT_EQ(machine_.Run(Request("update", {"OTHER.DAT"})).exitCode, 0);
     EXPECT_EQ(Read("ARCHIV.HBX"), before);
@@ -339,7 +339,7 @@ TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
 
 TEST_F(PackTest, FreshenAddsNothingNewAndDropsDeletedEntries) {
     const OldArchive old = MakeOldArchive();
-    machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
     Source("NEU.TXT", Text(10));
     const EngineRun run = machine_.Run(Request("freshen", {"NEU.TXT"}));
     ASSERT_EQ(run.exitCode, 0);
@@ -360,8 +360,9 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
          {Case{"new archive", false, 10000}, Case{"old comment replaced", true, 300}}) {
         SCOPED_TRACE(c.what);
         fs::remove(Host("ARCHIV.HBX"));
-        if (c.existed) machine_.Write(Host("ARCHIV.HBX"), old.bytes);
-        machine_.Write(Host("KOMMENT.TXT"), Bytes(comment.begin(), comment.begin() + c.length));
+        if (c.existed) testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("KOMMENT.TXT"),
+                               Bytes(comment.begin(), comment.begin() + c.length));
         Source("X.TXT", Text(10));
         formats::Request request = Request("add", {"X.TXT"});
         request.commentFile = "KOMMENT.TXT";
@@ -377,7 +378,7 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
 
 TEST_F(PackTest, MissingCommentFileChangesNothing) {
     const OldArchive old = MakeOldArchive();
-    machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
     Source("X.TXT", Text(10));
     formats::Request request = Request("add", {"X.TXT"});
     request.commentFile = "FEHLT.TXT";
@@ -394,7 +395,7 @@ TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
     const OldArchive old = MakeOldArchive();
     for (const std::string archive : {"C:\\ARCHIV.HBX", "C:\\NEU.HBX"}) {
         SCOPED_TRACE(archive);
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         const std::vector<std::string> files = {"F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT"};
         for (const std::string& file : files) Source(file, Text(1000));
         const EngineRun run =
@@ -428,7 +429,7 @@ TEST_F(PackTest, EscInUpdateAndFreshenLeavesTheArchive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + c.keys);
         fs::remove(machine_.c() / "WORK" / "TMPAHBX.&&&");
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         Source("README.TXT", Text(900), c.fileTime);
         const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}), c.keys);
         EXPECT_EQ(run.exitCode, 0);
@@ -460,7 +461,7 @@ TEST_F(PackTest, DeleteAfterRemovesThePackedFiles) {
 // The copy over the archive on A: is refused for lack of space: the archive stays, the new
 // one waits in tmpaHBX.&&&, and not one source is deleted.
 TEST_F(SmallFloppyPackTest, RefusedCopyDeletesNoSource) {
-    machine_.Write(Host("A:\\ALT.HBX"), Build({}));
+    testkit::WriteHostFile(Host("A:\\ALT.HBX"), Build({}));
     Source("A.BIN", Noise(5000, 1));
     formats::Request request = Request("add", {"A.BIN"}, "A:\\ALT.HBX");
     request.options.deleteAfter = true;
@@ -481,7 +482,7 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
         SCOPED_TRACE(archive);
         fs::remove(Host("NEU.HBX"));
         fs::remove(Host("LINK.HBX"));
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         const std::string own = archive.substr(3);
         const bool rebuild = own == "ARCHIV.HBX";
         std::vector<std::string> files = {own, "X.TXT"};
@@ -527,7 +528,7 @@ TEST_F(PackTest, VolumesAndDamagedArchivesAreNotRebuilt) {
         const std::uint32_t at = builder.Add(second);
         Bytes bytes = builder.bytes();
         bytes[at + c.offset] = c.value;
-        machine_.Write(Host("ARCHIV.HBX"), bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), bytes);
         const EngineRun run = machine_.Run(Request("add", {"README.TXT"}), "Enter");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read("ARCHIV.HBX"), bytes);

@@ -1,7 +1,5 @@
 // The 400 Hz tone of a failed check, heard in this process's headless console.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "engine/startup.h"
 #include "platform/console/console.h"
@@ -19,17 +17,14 @@ TEST(BadCheck, Sounds400HzFor200ms) {
     member.data = TextData(100);
     member.password = "richtig";
     const std::uint32_t offset = builder.Add(member);
-    machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", builder.bytes());
     formats::Request request;
     request.word = "test";
     request.archivePath = "C:\\ARCHIV.HBX";
     request.workList = {formats::FormatOffsetRecord(offset), formats::FormatOffsetRecord(offset)};
-    machine.Write(machine.c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    testkit::WriteHostFile(machine.c() / "WORK" / "rqstfHBX.&&&",
+                           formats::EncodeRequestFile(request));
 
-    ASSERT_EQ(chdir(machine.c().c_str()), 0);
-    setenv("HBX_DRIVES", (machine.c().parent_path() / "drives").c_str(), 1);
-    unsetenv("HBX_MACHINE");
-    dos::ReloadConfiguration();
     console::ResetHeadless();
     char* arguments[] = {const_cast<char*>("hbxengine"),  const_cast<char*>("C:\\"),
                          const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),

@@ -47,7 +47,7 @@ protected:
     }
 
     Bytes Read(const fs::path& path) const {
-        const std::string text = machine_.Read(path);
+        const std::string text = testkit::ReadHostFile(path);
         return {text.begin(), text.end()};
     }
     fs::path Out(const std::string& relative) const { return machine_.c() / "OUT" / relative; }
@@ -111,7 +111,7 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     members[5].attributes = 0x21;  // read-only
     for (const ArchiveMember& member : members) builder.Add(member);
     MakeProgram(builder.bytes());
-    machine_.Write(Out("PROG.EXE"), std::string("an old read-only file"));
+    testkit::WriteHostFile(Out("PROG.EXE"), std::string("an old read-only file"));
     fs::permissions(Out("PROG.EXE"), fs::perms::owner_read);
 
     const StubRun run = Run("Enter Enter");
@@ -182,7 +182,7 @@ TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
     ArchiveBuilder builder;
     builder.Add(MakeEntry("DATEI", TextData(100)));
     MakeProgram(builder.bytes());
-    machine_.Write(machine_.c() / "KEIN.DIR", std::string("a file"));
+    testkit::WriteHostFile(machine_.c() / "KEIN.DIR", std::string("a file"));
     for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR"}) {
         SCOPED_TRACE(target);
         fs::remove(machine_.c() / "DATEI.TXT");
@@ -200,12 +200,12 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     Bytes archive = builder.bytes();
     archive[at + 35 + 3 + 100] ^= 0x20;  // a data byte of the stored block
     MakeProgram(archive);
-    machine_.Write(Out("DATEI.TXT"), std::string("the file as it was"));
+    testkit::WriteHostFile(Out("DATEI.TXT"), std::string("the file as it was"));
 
     const StubRun run = Run("Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.Shows("C:\\OUT\\DATEI.TXT    Bad CRC! Datei übersprungen"));
-    EXPECT_EQ(machine_.Read(Out("DATEI.TXT")), "the file as it was");
+    EXPECT_EQ(testkit::ReadHostFile(Out("DATEI.TXT")), "the file as it was");
     EXPECT_FALSE(fs::exists(Out("GEHEIM.TXT"))) << "the stub has no password";
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/DATEI.TXT", "c/WORK"}));
@@ -218,7 +218,7 @@ TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
     const std::vector<Bytes> volumes =
         CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
     MakeProgram(volumes[0]);
-    machine_.Write(machine_.c() / "NAME.001", volumes[1]);
+    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
 
     const StubRun run = Run("Enter Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
