@@ -150,7 +150,7 @@ TEST_F(ShellApp, ChangeDirectoryDialog) {
 }
 
 TEST_F(ShellApp, ChangeToAnotherDrive) {
-    std::filesystem::create_directories(root_ + "/a/1/DISKDIR");
+    std::filesystem::create_directories(machine_.DiskDir('A') / "DISKDIR");
     const std::vector<std::string> screens = RunShell(R"(F5 "A:\\" Enter Alt-Q)");
     EXPECT_TRUE(Shows(screens.back(), "Pfad A:\\ ")) << screens.back();
     EXPECT_TRUE(Shows(screens.back(), "DISKDIR      <DIR>"));

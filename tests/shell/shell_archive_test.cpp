@@ -178,7 +178,7 @@ TEST_F(ShellArchive, RestoreChecks) {
                           {"A:\\BRIEFE.HBX", false},
                           {"C:\\START\\WEG.HBX", false},
                           {"C:\\START\\NOTIZ.TXT", false}};
-    std::filesystem::copy_file(Host("START/BRIEFE.HBX"), root_ + "/a/1/BRIEFE.HBX");
+    std::filesystem::copy_file(Host("START/BRIEFE.HBX"), machine_.DiskDir('A') / "BRIEFE.HBX");
     for (const Case& c : cases) {
         state.archivePath = c.path;
         WriteState(state);
