@@ -1,22 +1,27 @@
 // The file dialog and the change-directory dialog on a temporary drive C:.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos/dos.h"
+#include "tests/kit/kit.h"
 #include "tests/tv/scene.h"
 
 namespace tvtest {
 namespace {
 
 using namespace tv;
+using testkit::ReadHostFile;
+using testkit::WriteHostFile;
 
 class FileDialogTest : public ::testing::Test {
 protected:
     FileDialogTest() {
-        drive.makeDir("DATA/SUB");
-        drive.writeFile("DATA/A.HBX", "a");
-        drive.writeFile("DATA/B.HBX", "bb");
-        drive.writeFile("DATA/README.TXT", "r");
-        drive.writeFile("DATA/SUB/C.HBX", "c");
+        std::filesystem::create_directories(drive.HostPath("C:\\DATA\\SUB"));
+        WriteHostFile(drive.HostPath("C:\\DATA\\A.HBX"), "a");
+        WriteHostFile(drive.HostPath("C:\\DATA\\B.HBX"), "bb");
+        WriteHostFile(drive.HostPath("C:\\DATA\\README.TXT"), "r");
+        WriteHostFile(drive.HostPath("C:\\DATA\\SUB\\C.HBX"), "c");
         dos::ChangeDirectory("C:\\DATA");
     }
     // Runs the archive-name dialog with the script; returns the command, name in `name`.
@@ -28,7 +33,7 @@ protected:
         name = dialog.getFileName();
         return result;
     }
-    TempDrive drive;
+    testkit::DosMachine drive;
     std::unique_ptr<SceneApp> app;
 };
 
