@@ -5,20 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "tests/kit/kit.h"
 
 namespace console {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string Repeat(const std::string& text, int count) {
     std::string out;
@@ -28,25 +21,19 @@ std::string Repeat(const std::string& text, int count) {
 
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-console-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
     // Runs the demo headless with HBX_KEYS = keys; returns its exit code.
     int RunDemo(const std::string& keys) {
-        const std::string command = "HBX_CONSOLE=headless HBX_SCREEN=" + dir_ +
-                                    "/screen HBX_KEYS='" + keys + "' " + CONSOLEDEMO_PATH + " >" +
-                                    dir_ + "/out 2>" + dir_ + "/err </dev/null";
+        const std::string command = "HBX_CONSOLE=headless HBX_SCREEN=" + Host("screen") +
+                                    " HBX_KEYS='" + keys + "' " + CONSOLEDEMO_PATH + " >" +
+                                    Host("out") + " 2>" + Host("err") + " </dev/null";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Screens() { return ReadFile(dir_ + "/screen"); }
-    std::string Errors() { return ReadFile(dir_ + "/err"); }
+    std::string Screens() { return testkit::ReadHostFile(Host("screen")); }
+    std::string Errors() { return testkit::ReadHostFile(Host("err")); }
+    std::string Host(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::string dir_;
+    testkit::TempDir dir_{"hbx-console"};
 };
 
 std::vector<std::string> SplitDumps(const std::string& text) {

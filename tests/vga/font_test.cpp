@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "tests/kit/kit.h"
+
 namespace vga {
 namespace {
 
@@ -59,12 +61,6 @@ Bytes psf2(unsigned width, unsigned height, const std::vector<std::string>& tabl
 
 class FontDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-vga-fonts-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void writeGzip(const std::string& name, const Bytes& bytes) {
         gzFile file = gzopen((dir / name).c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -76,7 +72,7 @@ protected:
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    std::filesystem::path dir;
+    testkit::TempDir dir{"hbx-vga-fonts"};
 };
 
 TEST(ConsoleFont, Psf1TableGivesEachGlyphItsCharactersButNotSequences) {
@@ -130,7 +126,7 @@ TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) 
     writeGzip("Uni2-VGA16.psf.gz", psf1(16, {0, 0x81, 0x3C}, {{}, {0x41}, {0x2591}}));
     writeGzip("FullGreek-VGA16.psf.gz", psf1(16, {0, 0x42, 0x18}, {{}, {0x41}, {0x43}}));
     writePlain("Uni2-VGA8.psf.gz", psf1(8, {0, 0x24}, {{}, {0x42}}));
-    const BiosFonts fonts = loadBiosFonts(dir);
+    const BiosFonts fonts = loadBiosFonts(dir.path());
     EXPECT_EQ(fonts.tall['A' * 16], 0x81);  // the first font wins
     EXPECT_EQ(fonts.tall[0xB0 * 16 + 15], 0x3C);
     EXPECT_EQ(fonts.tall['C' * 16], 0x18);
@@ -148,7 +144,7 @@ TEST_F(FontDir, AFontWithoutTableIsInCp437Order) {
     std::vector<std::uint8_t> patterns(256, 0);
     patterns[0xDB] = 0xFF;
     writeGzip("Uni2-VGA16.psf.gz", psf1(16, patterns, {}));
-    EXPECT_EQ(loadBiosFonts(dir).tall[0xDB * 16], 0xFF);
+    EXPECT_EQ(loadBiosFonts(dir.path()).tall[0xDB * 16], 0xFF);
 }
 
 TEST_F(FontDir, NoFontsAtAllGivesBoxesAndAWarning) {

@@ -6,6 +6,7 @@
 #include "platform/vga/keyboard.h"
 #include "platform/vga/timing.h"
 #include "platform/vga/vga.h"
+#include "tests/kit/kit.h"
 
 namespace vga {
 namespace {
@@ -43,12 +44,6 @@ TEST(ScriptedKeys, WaitsCountFromTheLastKeyReadAndAheadKeysComeAlong) {
 
 class HeadlessMachine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-vga-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::unique_ptr<Machine> start(std::string keys, bool frames = false) {
         MachineOptions options;
         options.headless = true;
@@ -58,7 +53,7 @@ protected:
         EXPECT_EQ(started.error, "");
         return std::move(started.machine);
     }
-    std::filesystem::path dir;
+    testkit::TempDir dir{"hbx-vga-machine"};
 };
 
 TEST_F(HeadlessMachine, ExtendedKeysGiveZeroThenTheirScanCode) {
