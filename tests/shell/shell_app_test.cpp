@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "shell/shell_files.h"
 #include "shell_machine.h"
+#include "shell_state_builder.h"
 
 namespace shell::testing {
 namespace {
@@ -55,8 +56,7 @@ TEST_F(ShellApp, Menus) {
 }
 
 TEST_F(ShellApp, TwoColumnsFromTheConfiguration) {
-    ShellState saved = DefaultShellState("C:\\START");
-    saved.twoColumnFlags = kDirTwoColumns;
+    const ShellState saved = ShellStateBuilder("C:\\START").TwoColumns(kDirTwoColumns);
     SaveConfig(Paths().ConfigFile(), saved);
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
@@ -169,17 +169,16 @@ TEST_F(ShellApp, MessagesOfTheTreeCommands) {
 }
 
 TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
-    ShellState state = DefaultShellState("C:\\ZIEL");
-    state.fileMask = "*.TXT";
-    state.sortKey = 1;
-    state.method = 4;
-    state.askBeforeOverwrite = false;
-    state.dirFocus = 1;
-    state.twoColumnFlags = kDirTwoColumns;
+    const ShellState state = ShellStateBuilder("C:\\ZIEL")
+                                 .FileMask("*.TXT")
+                                 .Sort(1)
+                                 .Method(4)
+                                 .AskBeforeOverwrite(false)
+                                 .DirFocus(1)
+                                 .TwoColumns(kDirTwoColumns);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "add", {"BRIEF.TXT"}));
     // HBX.CFG is not read while a request file exists.
-    ShellState other = DefaultShellState("C:\\");
-    other.fileMask = "*.PCX";
+    const ShellState other = ShellStateBuilder("C:\\").FileMask("*.PCX");
     SaveConfig(Paths().ConfigFile(), other);
 
     const std::vector<std::string> screens = RunShell("Alt-Q");
@@ -201,8 +200,7 @@ TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
 }
 
 TEST_F(ShellApp, FocusBeyondTheListHighlightsTheFirstLine) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.dirFocus = 40;
+    const ShellState state = ShellStateBuilder("C:\\START").DirFocus(40);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     RunShell("Alt-Q");
     EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
@@ -225,11 +223,9 @@ TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
 // A request file cut short (a full disk ended its writing) would end every start: the shell
 // starts from HBX.CFG instead, and its next request is whole again.
 TEST_F(ShellApp, ShortRequestFileStartsFromTheConfiguration) {
-    ShellState saved = DefaultShellState("C:\\START");
-    saved.fileMask = "*.TXT";
+    const ShellState saved = ShellStateBuilder("C:\\START").FileMask("*.TXT");
     SaveConfig(Paths().ConfigFile(), saved);
-    ShellState last = DefaultShellState("C:\\START");
-    last.fileMask = "*.PCX";
+    const ShellState last = ShellStateBuilder("C:\\START").FileMask("*.PCX");
     WriteRequestFile(Paths().RequestFile(), MakeRequest(last, "add", {}));
     std::filesystem::resize_file(Host("WORK/RQSTFHBX.&&&"), 80 * 5);
     const std::vector<std::string> screens = RunShell("Alt-Q");
@@ -283,11 +279,7 @@ TEST_F(ShellApp, HelpFileTooLargeForTheHeapOpensNothing) {
 }
 
 TEST_F(ShellApp, SaveConfigFromTheOptionsMenu) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.method = 0;
-    state.sortKey = 5;
-    state.sortDescending = 1;
-    state.password = "geheim";
+    const ShellState state = ShellStateBuilder("C:\\START").Method(0).Sort(5, 1).Password("geheim");
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     // "p" would choose "~P~referenzen", the first item with that hot key.
     RunShell("Alt-O Down Down Down Down Enter Alt-Q");

@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "shell/shell_files.h"
 #include "shell_machine.h"
+#include "shell_state_builder.h"
 
 namespace shell::testing {
 namespace {
@@ -102,16 +103,12 @@ TEST_F(ShellArchive, WindowOfAnArchive) {
 // The archive line and header in entry 3 of the window's colours, the counter line in 5,
 // the list in 6 with the highlighted line in 7; the window casts a shadow.
 TEST_F(ShellArchive, WindowColours) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.archivePath = "C:\\START\\BRIEFE.HBX";
-    state.archiveOpen = true;
-    WriteState(state);
+    WriteState(ShellStateBuilder("C:\\START").Archive("C:\\START\\BRIEFE.HBX").ArchiveOpen());
     ExpectStartColoursGolden("archive_window_attributes");
 }
 
 TEST_F(ShellArchive, TwoColumns) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.twoColumnFlags = kArchiveTwoColumns;
+    const ShellState state = ShellStateBuilder("C:\\START").TwoColumns(kArchiveTwoColumns);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     const std::string window = ScreenWith(RunShell(std::string(kOpen) + "Alt-Q"), "Archivinhalt");
     ExpectGolden("archive_two_columns", Rows(window, 2, 8));
@@ -166,8 +163,7 @@ TEST_F(ShellArchive, QuitInArchiveModeAndTheRestoreAtTheNextStart) {
 }
 
 TEST_F(ShellArchive, RestoreChecks) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.archiveOpen = true;
+    ShellState state = ShellStateBuilder("C:\\START").ArchiveOpen();
     struct Case {
         const char* path;
         bool reopened;
@@ -290,9 +286,7 @@ TEST_F(ShellArchive, ListStopsWhereMemoryEnds) {
 }
 
 TEST_F(ShellArchive, SortedBySizeDescending) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.sortKey = 3;
-    state.sortDescending = 1;
+    const ShellState state = ShellStateBuilder("C:\\START").Sort(3, 1);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     const std::string window = ScreenWith(RunShell(std::string(kOpen) + "Alt-Q"), "Archivinhalt");
     const std::size_t teil = window.find("TEIL");
@@ -376,14 +370,12 @@ protected:
     }
 
     // The state a shell started in C:\START has after the test's keys.
-    ShellState StateAfter(const std::string& archivePath, std::uint16_t count, std::uint32_t bytes,
-                          std::uint16_t dirFocus) {
-        ShellState state = DefaultShellState("C:\\START");
-        state.archivePath = archivePath;
-        state.selectedCount = count;
-        state.selectedBytes = bytes;
-        state.dirFocus = dirFocus;
-        return state;
+    ShellStateBuilder StateAfter(const std::string& archivePath, std::uint16_t count,
+                                 std::uint32_t bytes, std::uint16_t dirFocus) {
+        return ShellStateBuilder("C:\\START")
+            .Archive(archivePath)
+            .Selected(count, bytes)
+            .DirFocus(dirFocus);
     }
 };
 
@@ -445,8 +437,7 @@ TEST_F(ShellArchiveCommands, NothingMarkedOrDeletionNotConfirmed) {
     EXPECT_TRUE(ScreenWith(nothing, "Archivname").empty());
     EXPECT_EQ(LastRequest().word, "quit");
 
-    ShellState state = DefaultShellState("C:\\START");
-    state.deleteAfterArchiving = true;
+    const ShellState state = ShellStateBuilder("C:\\START").DeleteAfterArchiving();
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     console::ResetHeadless();
     const std::vector<std::string> refused = RunShell("End Space F2 Tab Enter Alt-Q");
@@ -491,11 +482,11 @@ TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
         RunShell(std::string(kOpen) + R"(Space End Space F6 "C:\\ZIEL" Enter "geheim" Enter)");
     EXPECT_FALSE(ScreenWith(screens, "Wohin sollen die Dateien").empty());
     EXPECT_TRUE(Shows(ScreenWith(screens, "******"), "Passwort setzen"));
-    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0);
-    state.targetDir = "C:\\ZIEL";
-    state.password = "geheim";
-    state.archiveFocus = 3;
-    state.archiveOpen = true;
+    const ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0)
+                                 .Target("C:\\ZIEL")
+                                 .Password("geheim")
+                                 .ArchiveFocus(3)
+                                 .ArchiveOpen();
     EXPECT_EQ(RequestRecords(), Expected("extract", state, {OffsetRecord(0), OffsetRecord(3)}));
 }
 
@@ -523,7 +514,7 @@ TEST_F(ShellArchiveCommands, TestNeedsMarkedEntries) {
 TEST_F(ShellArchiveCommands, WholeArchiveFromTheDirectoryWindow) {
     // Every entry but the skipped and the continuation one; the count is of every header.
     RunShell("Down Alt-F6 Esc");
-    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 5, 11887, 1);
+    const ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 5, 11887, 1);
     EXPECT_EQ(RequestRecords(),
               Expected("test", state, {OffsetRecord(0), OffsetRecord(1), OffsetRecord(3)}));
 }
@@ -562,8 +553,8 @@ TEST_F(ShellArchiveCommands, ExtractMultiVolumeArchive) {
         {.name = "GROSS.DAT", .fileSize = 12000, .compressed = 100, .flags = formats::efContinues});
     MakeFile("START/BRIEFE.HBX", first.bytes());
     RunShell(R"(Down F8 "C:\\START\\SUB" Enter)");
-    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 12345, 1);
-    state.targetDir = "C:\\START\\SUB";
+    const ShellState state =
+        StateAfter("C:\\START\\BRIEFE.HBX", 2, 12345, 1).Target("C:\\START\\SUB");
     EXPECT_EQ(RequestRecords(), Expected("extractmva", state, {}));
 }
 
