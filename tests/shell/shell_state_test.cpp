@@ -134,7 +134,12 @@ TEST(ShellState, NumberFieldReadsLikeTheEngine) {
     }
 }
 
-TEST(ShellConfig, SavedRecordsOfTheDocumentedExample) {
+// A user who chose Max, deletion after archiving, no question before overwriting, hidden and
+// system files, sort key 5 descending and the archive window in two columns, with a password
+// set: HBX.CFG holds the file types, sort key, direction and columns in fields of five digits,
+// the method letter and "d" with a blank where the "q" of the question would be, no password,
+// and the file mask.
+TEST(ShellConfig, SavesEverySettingInItsColumnsButNeverThePassword) {
     const ShellState state = ShellStateBuilder("C:\\")
                                  .Method(4)
                                  .DeleteAfterArchiving()
