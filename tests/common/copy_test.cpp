@@ -1,5 +1,6 @@
 // CopyEntryBlock, CopyTempToArchive and the fatal ends, on a temporary drive table:
 // C: a host directory, A: a small removable disk.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 namespace common {
 namespace {
+
+using ::testing::HasSubstr;
 
 namespace fs = std::filesystem;
 
@@ -82,7 +85,7 @@ TEST_F(CopyTest, TempArchiveReplacesTheArchive) {
     EXPECT_EQ(std::distance(fs::directory_iterator(machine_.HostPath("C:\\")), {}),
               2);  // ARCHIV.HBX, WORK
     EXPECT_FALSE(Io().archiveFile.IsOpen());
-    EXPECT_NE(console::RowText(9).find("Kopiere auf tempor"), std::string::npos);
+    EXPECT_THAT(console::RowText(9), HasSubstr("Kopiere auf tempor"));
 }
 
 // Free space on A: is the capacity less the clusters in use (old archive: 1 cluster).
@@ -113,9 +116,9 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
         EXPECT_EQ(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")), !c.copied) << c.size;
         if (!c.copied) {
             // 68 characters: cut to the 59 inside the box.
-            EXPECT_NE(console::RowText(9).find(
-                          "║Nicht genügend Speicher zum kopieren von C:\\WORK\\TMPAHBX.&&║"),
-                      std::string::npos);
+            EXPECT_THAT(
+                console::RowText(9),
+                HasSubstr("║Nicht genügend Speicher zum kopieren von C:\\WORK\\TMPAHBX.&&║"));
         }
     }
 }

@@ -1,5 +1,6 @@
 // The headless interface that scripts rely on: screen dumps, the end of the key script, bad
 // scripts; run through the demo program as a child process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -12,6 +13,9 @@
 
 namespace console {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string Repeat(const std::string& text, int count) {
     std::string out;
@@ -60,8 +64,8 @@ TEST_F(HeadlessTest, DumpsTheScreenAtEachWaitAndAtExit) {
     EXPECT_EQ(rows[9],
               std::string(19, ' ') + "║   █▓▒░ Hyperbale ↑↓→←" + std::string(18, ' ') + "║");
     EXPECT_EQ(rows[13], std::string(19, ' ') + "╚" + Repeat("═", 40) + "╝");
-    EXPECT_NE(dumps[1].find("║   Taste 2D00"), std::string::npos) << dumps[1];
-    EXPECT_EQ(dumps[0].find("Taste 2D00"), std::string::npos);
+    EXPECT_THAT(dumps[1], HasSubstr("║   Taste 2D00"));
+    EXPECT_THAT(dumps[0], Not(HasSubstr("Taste 2D00")));
 }
 
 TEST_F(HeadlessTest, RunningOutOfKeysEndsWithExitCode3AfterTheDump) {
@@ -69,7 +73,7 @@ TEST_F(HeadlessTest, RunningOutOfKeysEndsWithExitCode3AfterTheDump) {
     EXPECT_EQ(Errors(), "no more keys\n");
     const std::vector<std::string> dumps = SplitDumps(Screens());
     ASSERT_EQ(dumps.size(), 1u) << "the dump of the last wait is the final one";
-    EXPECT_NE(dumps[0].find("Bitte eine Taste drücken"), std::string::npos);
+    EXPECT_THAT(dumps[0], HasSubstr("Bitte eine Taste drücken"));
 }
 
 TEST_F(HeadlessTest, ABadScriptEndsWithExitCode3AndNamesTheToken) {

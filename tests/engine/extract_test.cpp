@@ -1,4 +1,5 @@
 // "extract", "extractpath" and "test" run by the real hbxengine on archives built in memory.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,10 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -120,18 +125,15 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
             << member.name;
     }
     const std::string log = run.lastScreen();
-    EXPECT_EQ(log.find("Bad CRC"), std::string::npos);
-    EXPECT_NE(log.find("C:\\OUT\\SUB\\DEEPER\\DEEP.TXT"), std::string::npos);
-    EXPECT_NE(log.find("║Kommentar der Datei"), std::string::npos);
+    EXPECT_THAT(log, Not(HasSubstr("Bad CRC")));
+    EXPECT_THAT(log, HasSubstr("C:\\OUT\\SUB\\DEEPER\\DEEP.TXT"));
+    EXPECT_THAT(log, HasSubstr("║Kommentar der Datei"));
     EXPECT_EQ(LogLines(log).back(), "C:\\OUT\\NURLESEN.TXT   CRC OK");
     struct stat st {};
     ASSERT_EQ(stat((machine.c() / "OUT" / "NURLESEN.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);  // the read-only attribute
     const std::vector<std::string> files = machine.Files();
-    EXPECT_EQ(
-        std::count_if(files.begin(), files.end(),
-                      [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
-        0);
+    EXPECT_THAT(files, Each(Not(HasSubstr("HBXTMP"))));
 }
 
 TEST(Extract, TestChecksEveryEntryAndWritesNothing) {
@@ -283,8 +285,7 @@ TEST(Extract, OverwriteQuestion) {
         EXPECT_EQ(run.exitCode, 0) << c.keys;
         ASSERT_GE(run.screens.size(), 2u) << c.keys;
         const std::string question = run.screens.front();
-        EXPECT_NE(question.find("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"),
-                  std::string::npos)
+        EXPECT_THAT(question, HasSubstr("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"))
             << c.keys;  // row 25, trailing blank cut by the dump
         EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
         const std::vector<std::string> log = LogLines(run.lastScreen());
@@ -349,7 +350,7 @@ TEST(Extract, WrongOffsetEndsWithTheDamageBox) {
         "Enter");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.screens.size(), 1u);
-    EXPECT_NE(run.screens[0].find("Struktur von ARCHIV.HBX ist zerstört"), std::string::npos);
+    EXPECT_THAT(run.screens[0], HasSubstr("Struktur von ARCHIV.HBX ist zerstört"));
     EXPECT_TRUE(fs::exists(machine.c() / "OUT" / "ERST.TXT"));
     EXPECT_FALSE(fs::exists(machine.c() / "OUT" / "ZWEIT.TXT"));
 }
@@ -364,7 +365,7 @@ TEST(Extract, FullFloppyEndsInDiskFull) {
     const EngineRun run = machine.Run(request, "Enter");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_GE(run.screens.size(), 1u);
-    EXPECT_NE(run.screens[0].find("Diskette voll"), std::string::npos);
+    EXPECT_THAT(run.screens[0], HasSubstr("Diskette voll"));
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "a/1/KLEIN.TXT", "c/ARCHIV.HBX", "c/OUT/"}));
 }

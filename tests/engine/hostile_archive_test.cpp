@@ -1,5 +1,6 @@
 // Damaged and hostile archives: every run ends with its message and exit code 0 or 1, writes
 // nothing outside the target directory, leaves no temporary file and never hangs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "formats/archive_format.h"
@@ -8,6 +9,9 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -73,7 +77,7 @@ void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>
         const bool inside =
             file.rfind("c/OUT/", 0) == 0 || file == "c/ARCHIV.HBX" || file == "a/1/";
         EXPECT_TRUE(inside) << what << ": " << file;
-        EXPECT_EQ(file.find("HBXTMP"), std::string::npos) << what << ": " << file;
+        EXPECT_THAT(file, Not(HasSubstr("HBXTMP"))) << what;
     }
 }
 

@@ -2,6 +2,7 @@
 // byte with one built in memory from the same files (the codec's packer for the blocks, the
 // headers field by field), and round-trips through the engine's "test".
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,9 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -188,7 +192,9 @@ TEST_F(PackTest, NewArchiveIsWrittenDirectlyOnlyOffTheFloppies) {
         const EngineRun run = machine_.Run(Request("add", {"X.TXT"}, archive));
         ASSERT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read(archive), expected) << archive;
-        EXPECT_EQ(Shows(run, "Kopiere auf temporäres Laufwerk"), archive[0] == 'A') << archive;
+        EXPECT_EQ(Shows(run, "Kopiere auf temporäres Laufwerk"), archive[0] == 'A')
+            << archive << "\n"
+            << run.lastScreen();
         EXPECT_FALSE(TempArchiveLeft());
     }
 }
@@ -317,7 +323,7 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
         EXPECT_EQ(Read("ARCHIV.HBX"), Build({readme, old.other}, "Archivkommentar"));
         EXPECT_EQ(WorkList(), std::vector<std::string>{""});
         if (c.fileTime != 0) {
-            EXPECT_TRUE(Shows(run, "Bytes:900")) << run.lastScreen();
+            EXPECT_THAT(run.lastScreen(), HasSubstr("Bytes:900"));
         }
     }
 }
@@ -384,7 +390,7 @@ TEST_F(PackTest, MissingCommentFileChangesNothing) {
     request.commentFile = "FEHLT.TXT";
     const EngineRun run = machine_.Run(request, "Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Shows(run, "Datei FEHLT.TXT nicht gefunden"));
+    EXPECT_THAT(run.lastScreen(), HasSubstr("Datei FEHLT.TXT nicht gefunden"));
     EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
     EXPECT_FALSE(TempArchiveLeft());
 }
@@ -404,8 +410,8 @@ TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
         EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
         EXPECT_FALSE(fs::exists(Host("NEU.HBX")));
         EXPECT_FALSE(TempArchiveLeft());
-        EXPECT_TRUE(Shows(run, "F3.TXT"));
-        EXPECT_FALSE(Shows(run, "F4.TXT"));
+        EXPECT_THAT(run.lastScreen(), HasSubstr("F3.TXT"));
+        EXPECT_THAT(run.lastScreen(), Not(HasSubstr("F4.TXT")));
     }
 }
 
@@ -436,7 +442,7 @@ TEST_F(PackTest, EscInUpdateAndFreshenLeavesTheArchive) {
         EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
         EXPECT_EQ(TempArchiveLeft(), c.tempLeft);
         if (c.box != nullptr) {
-            EXPECT_TRUE(Shows(run, c.box));
+            EXPECT_THAT(run.lastScreen(), HasSubstr(c.box));
         }
     }
 }
@@ -455,7 +461,7 @@ TEST_F(PackTest, DeleteAfterRemovesThePackedFiles) {
     EXPECT_FALSE(fs::exists(Host("A.TXT")));
     EXPECT_FALSE(fs::exists(Host("SUB\\B.TXT")));
     EXPECT_FALSE(fs::exists(machine_.c() / "WORK" / "DELFHBX.&&&"));
-    EXPECT_TRUE(Shows(run, "Lösche SUB\\B.TXT"));
+    EXPECT_THAT(run.lastScreen(), HasSubstr("Lösche SUB\\B.TXT"));
 }
 
 // The copy over the archive on A: is refused for lack of space: the archive stays, the new
@@ -467,7 +473,7 @@ TEST_F(SmallFloppyPackTest, RefusedCopyDeletesNoSource) {
     request.options.deleteAfter = true;
     const EngineRun run = machine_.Run(request, "Enter");
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Shows(run, "Nicht genügend Speicher zum kopieren"));
+    EXPECT_THAT(run.lastScreen(), HasSubstr("Nicht genügend Speicher zum kopieren"));
     EXPECT_EQ(Read("A:\\ALT.HBX"), Build({}));
     EXPECT_TRUE(TempArchiveLeft());
     EXPECT_TRUE(fs::exists(Host("A.BIN")));
@@ -495,9 +501,11 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
         std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(10))};
         if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
         EXPECT_EQ(Read(archive), Build(entries, rebuild ? "Archivkommentar" : ""));
-        EXPECT_TRUE(Shows(run, own + "   Ist das Archiv selbst! Datei übersprungen."));
+        EXPECT_THAT(run.lastScreen(),
+                    HasSubstr(own + "   Ist das Archiv selbst! Datei übersprungen."));
         if (rebuild) {
-            EXPECT_TRUE(Shows(run, "LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
+            EXPECT_THAT(run.lastScreen(),
+                        HasSubstr("LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
         }
     }
 }
@@ -533,7 +541,7 @@ TEST_F(PackTest, VolumesAndDamagedArchivesAreNotRebuilt) {
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read("ARCHIV.HBX"), bytes);
         EXPECT_FALSE(TempArchiveLeft());
-        EXPECT_NE(run.screens.front().find(c.message), std::string::npos) << run.screens.front();
+        EXPECT_THAT(run.screens.front(), HasSubstr(c.message));
     }
 }
 

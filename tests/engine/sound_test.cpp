@@ -1,4 +1,5 @@
 // The 400 Hz tone of a failed check, heard in this process's headless console.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/startup.h"
@@ -9,6 +10,8 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::HasSubstr;
 
 TEST(BadCheck, Sounds400HzFor200ms) {
     TempMachine machine;
@@ -32,7 +35,7 @@ TEST(BadCheck, Sounds400HzFor200ms) {
     dos::SetArguments(5, arguments);
     EXPECT_EQ(engine::RunEngine(), 0);
     EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 200}, {400, 200}}));
-    EXPECT_NE(console::RowText(3).find("DATEI.TXT   Bad CRC!"), std::string::npos);
+    EXPECT_THAT(console::RowText(3), HasSubstr("DATEI.TXT   Bad CRC!"));
 }
 
 }  // namespace

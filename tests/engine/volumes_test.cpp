@@ -3,6 +3,7 @@
 // changed with Ctrl-F4 at the prompts, read back with "extractmva".
 #include "engine/volumes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,11 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -43,12 +49,6 @@ formats::Request ExtractRequest(const std::string& password = {}) {
     request.targetDir = "C:\\OUT";
     request.password = password;
     return request;
-}
-
-bool ScreenShows(const EngineRun& run, const std::string& text) {
-    return std::any_of(run.screens.begin(), run.screens.end(), [&](const std::string& screen) {
-        return screen.find(text) != std::string::npos;
-    });
 }
 
 TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
@@ -113,10 +113,10 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
         const EngineRun run = machine_.Run(ExtractRequest("abc"), Keys(int(c.cuts.size())));
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "TEXT.TXT"), data);
-        EXPECT_NE(run.lastScreen().find("C:\\OUT\\TEXT.TXT    CRC OK"), std::string::npos)
-            << run.lastScreen();
-        EXPECT_TRUE(ScreenShows(
-            run, "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!"));
+        EXPECT_THAT(run.lastScreen(), HasSubstr("C:\\OUT\\TEXT.TXT    CRC OK"));
+        EXPECT_THAT(run.screens,
+                    Contains(HasSubstr(
+                        "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!")));
     }
 }
 
@@ -157,10 +157,7 @@ TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(testkit::ReadHostFile(machine_.c() / "OUT" / "TEXT.TXT"), "the old file");
     const std::vector<std::string> files = machine_.Files();
-    EXPECT_EQ(
-        std::count_if(files.begin(), files.end(),
-                      [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
-        0);
+    EXPECT_THAT(files, Each(Not(HasSubstr("HBXTMP"))));
 }
 
 TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
@@ -170,7 +167,7 @@ TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
 
     const EngineRun run = machine_.Run(ExtractRequest(), kNextDisk + " Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(ScreenShows(run, "Struktur von A:\\DATEN.001 ist zerstört"));
+    EXPECT_THAT(run.screens, Contains(HasSubstr("Struktur von A:\\DATEN.001 ist zerstört")));
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "TEXT.TXT"));
 }
 
@@ -313,8 +310,9 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
 
     const EngineRun run = machine_.Run(request, Keys(2));
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(
-        ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren"));
+    EXPECT_THAT(
+        run.screens,
+        Contains(HasSubstr("Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren")));
 
     const std::vector<Part> parts = Parts(machine_);
     ASSERT_EQ(parts.size(), 6u);
@@ -397,7 +395,7 @@ TEST_F(SmallDiskTest, TooLittleRoomOnTheFirstDiskWritesNothing) {
     testkit::WriteHostFile(Disk(machine_, 1) / "ALT.DAT", Bytes(kCapacity - 9728));
     const EngineRun run = machine_.Run(PackRequest({"A.TXT"}, 100), "Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(ScreenShows(run, "Nicht genügend Platz auf Zieldisk")) << run.lastScreen();
+    EXPECT_THAT(run.screens, Contains(HasSubstr("Nicht genügend Platz auf Zieldisk")));
     EXPECT_EQ(fs::file_size(Disk(machine_, 1) / "DATEN.HBX"), 0u);
 }
 

@@ -1,4 +1,5 @@
 // The shell as the user sees it: headless runs of TShellApp on a temporary drive C:.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -13,6 +14,11 @@
 
 namespace shell::testing {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ShellApp : public ShellMachine {
 protected:
@@ -38,7 +44,7 @@ TEST_F(ShellApp, StartScreen) {
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
     ExpectGolden("start_screen", screens.front());
-    EXPECT_FALSE(Shows(screens.front(), "ARC")) << "work files are never listed";
+    EXPECT_THAT(screens.front(), Not(HasSubstr("ARC"))) << "work files are never listed";
 }
 
 // The window's colour entries: path line and header 3, counter line 5, list 6 and 7.
@@ -51,7 +57,7 @@ TEST_F(ShellApp, Menus) {
                            "menu_kommentar", "menu_optionen", "menu_drucken"};
     ASSERT_GE(screens.size(), 8u);
     // F10 highlights the first title: the status line shows the hint of its context.
-    EXPECT_TRUE(Shows(screens[1], "Bearbeiten aller selektierten Dateien im Verzeichnis"));
+    EXPECT_THAT(screens[1], HasSubstr("Bearbeiten aller selektierten Dateien im Verzeichnis"));
     for (int menu = 0; menu < 6; ++menu) ExpectGolden(names[menu], screens[2 + menu]);
 }
 
@@ -68,8 +74,7 @@ TEST_F(ShellApp, MarkingCountsFilesAndWholeDirectories) {
     // DEEPER\C.TXT below it.
     const std::vector<std::string> screens = RunShell("Space Alt-Q");
     ASSERT_GE(screens.size(), 2u);
-    EXPECT_TRUE(Shows(screens[1], "selektierte Dateien: 3            selektierte Bytes: 12"))
-        << screens[1];
+    EXPECT_THAT(screens[1], HasSubstr("selektierte Dateien: 3            selektierte Bytes: 12"));
     EXPECT_EQ(LastRequest().numbers.selectedCount, 3);
     EXPECT_EQ(LastRequest().numbers.selectedBytes, 12u);
 }
@@ -80,7 +85,7 @@ TEST_F(ShellApp, MarkingFilesWithSpaceAndEnter) {
     const std::string twoMarked = ScreenWith(screens, "selektierte Dateien: 2 ");
     ASSERT_FALSE(twoMarked.empty());
     EXPECT_EQ(std::count(twoMarked.begin(), twoMarked.end(), '\n'), 25);
-    EXPECT_TRUE(Shows(twoMarked, "selektierte Bytes: 1514"));
+    EXPECT_THAT(twoMarked, HasSubstr("selektierte Bytes: 1514"));
     EXPECT_EQ(LastRequest().numbers.selectedCount, 2);
     EXPECT_EQ(LastRequest().numbers.dirFocus, 2);
 }
@@ -119,10 +124,10 @@ TEST_F(ShellApp, MarkingTodaysFiles) {
 
 TEST_F(ShellApp, IntoADirectoryAndBack) {
     const std::vector<std::string> screens = RunShell("Gray+ Gray- Alt-Q");
-    EXPECT_FALSE(ScreenWith(screens, "Pfad C:\\START\\SUB ").empty());
-    EXPECT_TRUE(Shows(ScreenWith(screens, "DEEPER"), "  A        TXT"));
+    EXPECT_THAT(screens, Contains(HasSubstr("Pfad C:\\START\\SUB ")));
+    EXPECT_THAT(ScreenWith(screens, "DEEPER"), HasSubstr("  A        TXT"));
     // Back in C:\START the directory just left is highlighted again.
-    EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START "));
+    EXPECT_THAT(screens.back(), HasSubstr("Pfad C:\\START "));
     EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
     std::string current;
     ASSERT_EQ(dos::GetCurrentDirectory(0, current), dos::errNone);
@@ -144,28 +149,28 @@ TEST_F(ShellApp, BackFromADeeperDirectoryHighlightsIt) {
 
 TEST_F(ShellApp, ChangeDirectoryDialog) {
     const std::vector<std::string> screens = RunShell(R"(F5 "C:\\START\\SUB\\DEEPER" Enter Alt-Q)");
-    EXPECT_FALSE(ScreenWith(screens, "Verzeichnis wechseln").empty());
-    EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START\\SUB\\DEEPER ")) << screens.back();
-    EXPECT_TRUE(Shows(screens.back(), "  C        TXT"));
+    EXPECT_THAT(screens, Contains(HasSubstr("Verzeichnis wechseln")));
+    EXPECT_THAT(screens.back(), HasSubstr("Pfad C:\\START\\SUB\\DEEPER "));
+    EXPECT_THAT(screens.back(), HasSubstr("  C        TXT"));
 }
 
 TEST_F(ShellApp, ChangeToAnotherDrive) {
     std::filesystem::create_directories(machine_.DiskDir('A') / "DISKDIR");
     const std::vector<std::string> screens = RunShell(R"(F5 "A:\\" Enter Alt-Q)");
-    EXPECT_TRUE(Shows(screens.back(), "Pfad A:\\ ")) << screens.back();
-    EXPECT_TRUE(Shows(screens.back(), "DISKDIR      <DIR>"));
+    EXPECT_THAT(screens.back(), HasSubstr("Pfad A:\\ "));
+    EXPECT_THAT(screens.back(), HasSubstr("DISKDIR      <DIR>"));
     EXPECT_EQ(dos::CurrentDrive(), 'A');
 }
 
 TEST_F(ShellApp, MessagesOfTheTreeCommands) {
     ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::errNone);
     const std::vector<std::string> atRoot = RunShell("Gray- Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(atRoot, "Du bist im Hauptverzeichnis").empty());
+    EXPECT_THAT(atRoot, Contains(HasSubstr("Du bist im Hauptverzeichnis")));
 
     ASSERT_EQ(dos::ChangeDirectory("C:\\START"), dos::errNone);
     console::ResetHeadless();
     const std::vector<std::string> onAFile = RunShell("Down Gray+ Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(onAFile, "ist kein Verzeichnis").empty());
+    EXPECT_THAT(onAFile, Contains(HasSubstr("ist kein Verzeichnis")));
 }
 
 TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
@@ -183,9 +188,9 @@ TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
 
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_TRUE(Shows(screens.front(), "BRIEF    TXT"));
-    EXPECT_FALSE(Shows(screens.front(), "BILD"));
-    EXPECT_TRUE(Shows(screens.front(), " T Name     Ext    Größe Attr   Datum    T Name"));
+    EXPECT_THAT(screens.front(), HasSubstr("BRIEF    TXT"));
+    EXPECT_THAT(screens.front(), Not(HasSubstr("BILD")));
+    EXPECT_THAT(screens.front(), HasSubstr(" T Name     Ext    Größe Attr   Datum    T Name"));
 
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "quit");
@@ -214,7 +219,7 @@ TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
     dos::SetMemoryBudget(200000);
     const std::vector<std::string> screens = RunShell("Gray+ Enter Ctrl-PgDn Alt-Q");
     dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
-    EXPECT_FALSE(ScreenWith(screens, "Nicht genügend Speicher").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Nicht genügend Speicher")));
     const std::uint16_t last = LastRequest().numbers.dirFocus;
     EXPECT_GT(last, 100);
     EXPECT_LT(last, kFiles);
@@ -230,8 +235,8 @@ TEST_F(ShellApp, ShortRequestFileStartsFromTheConfiguration) {
     std::filesystem::resize_file(Host("WORK/RQSTFHBX.&&&"), 80 * 5);
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_TRUE(Shows(screens.front(), "  BRIEF    TXT"));
-    EXPECT_FALSE(Shows(screens.front(), "  BILD     PCX"));
+    EXPECT_THAT(screens.front(), HasSubstr("  BRIEF    TXT"));
+    EXPECT_THAT(screens.front(), Not(HasSubstr("  BILD     PCX")));
     const std::optional<formats::Request> written = ReadRequestFile(Paths().RequestFile());
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->word, "quit");
@@ -254,27 +259,27 @@ TEST_F(ShellApp, HelpWindowAndEsc) {
     const std::vector<std::string> screens = RunShell("F1 Esc Esc Alt-Q");
     const std::string help = ScreenWith(screens, "F1 zeigt diese Hilfe.");
     ASSERT_FALSE(help.empty());
-    EXPECT_TRUE(Shows(help, "C:\\PROG\\HBX.HLP"));
-    EXPECT_TRUE(Shows(help, "ESC Schließen"));
+    EXPECT_THAT(help, HasSubstr("C:\\PROG\\HBX.HLP"));
+    EXPECT_THAT(help, HasSubstr("ESC Schließen"));
     // Esc closed it; the second Esc closes nothing.
-    EXPECT_TRUE(Shows(screens.back(), "Verzeichnisinhalt"));
-    EXPECT_TRUE(Shows(screens.back(), "F1 Hilfe"));
+    EXPECT_THAT(screens.back(), HasSubstr("Verzeichnisinhalt"));
+    EXPECT_THAT(screens.back(), HasSubstr("F1 Hilfe"));
 }
 
 TEST_F(ShellApp, MissingHelpFile) {
     ASSERT_EQ(dos::Erase("C:\\PROG\\HBX.HLP"), dos::errNone);
     const std::vector<std::string> screens = RunShell("F1 Enter Alt-Q");
     const std::string box = ScreenWith(screens, "Kann Datei");
-    EXPECT_TRUE(Shows(box, "HBX.HLP")) << box;
-    EXPECT_TRUE(Shows(box, "nicht")) << box;
-    EXPECT_TRUE(Shows(box, "öffnen.")) << box;
+    EXPECT_THAT(box, HasSubstr("HBX.HLP"));
+    EXPECT_THAT(box, HasSubstr("nicht"));
+    EXPECT_THAT(box, HasSubstr("öffnen."));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
 TEST_F(ShellApp, HelpFileTooLargeForTheHeapOpensNothing) {
     MakeFile("PROG/HBX.HLP", std::string(200000, 'x'));
     const std::vector<std::string> screens = RunShell("F1 Alt-Q");
-    EXPECT_TRUE(ScreenWith(screens, "HBX.HLP").empty());
+    EXPECT_THAT(screens, Each(Not(HasSubstr("HBX.HLP"))));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 

@@ -1,6 +1,7 @@
 // The archive window and the archive commands, headless on a temporary drive C:: what the
 // window shows of an archive, marking, opening and closing, the restore at start, and the
 // request file each command writes for the engine.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,6 +18,11 @@
 
 namespace shell::testing {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Rows `first` to `last` (0-based) of a screen dump.
 std::string Rows(const std::string& screen, int first, int last) {
@@ -140,7 +146,7 @@ TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
         EXPECT_EQ(written.numbers.selectedCount, c.count) << c.keys;
         EXPECT_EQ(written.numbers.selectedBytes, c.bytes) << c.keys;
         const std::string counter = "selektierte Dateien: " + std::to_string(c.count) + " ";
-        EXPECT_TRUE(Shows(screens.back(), counter)) << c.keys << "\n" << screens.back();
+        EXPECT_THAT(screens.back(), HasSubstr(counter)) << c.keys;
     }
 }
 
@@ -157,8 +163,8 @@ TEST_F(ShellArchive, QuitInArchiveModeAndTheRestoreAtTheNextStart) {
     console::ResetHeadless();
     const std::vector<std::string> screens = RunShell("Space Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_TRUE(Shows(screens.front(), "Archivinhalt"));
-    EXPECT_TRUE(Shows(screens.back(), "√ BILD"));
+    EXPECT_THAT(screens.front(), HasSubstr("Archivinhalt"));
+    EXPECT_THAT(screens.back(), HasSubstr("√ BILD"));
     EXPECT_EQ(LastRequest().numbers.selectedBytes, 1500u);
 }
 
@@ -182,7 +188,8 @@ TEST_F(ShellArchive, RestoreChecks) {
         // The message about NOTIZ.TXT waits for its Enter.
         const std::vector<std::string> screens = RunShell("Enter Alt-Q");
         ASSERT_FALSE(screens.empty());
-        EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path;
+        EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path << "\n"
+                                                                      << screens.front();
         EXPECT_EQ(LastRequest().options.archiveWindowOpen, c.reopened) << c.path;
         EXPECT_EQ(LastRequest().archivePath, c.path);
     }
@@ -198,7 +205,7 @@ TEST_F(ShellArchive, RestoreOfAnArchiveCutShort) {
     console::ResetHeadless();
     const std::vector<std::string> screens = RunShell("Enter Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_FALSE(Shows(screens.front(), "Archivinhalt"));
+    EXPECT_THAT(screens.front(), Not(HasSubstr("Archivinhalt")));
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "quit");
     EXPECT_FALSE(written.options.archiveWindowOpen);
@@ -222,8 +229,8 @@ TEST_F(ShellArchive, RefusedArchives) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
         const std::vector<std::string> screens = RunShell(std::string(c.keys) + " Enter Alt-Q");
-        EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << c.keys;
-        EXPECT_TRUE(ScreenWith(screens, "Archivinhalt").empty()) << c.keys;
+        EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << c.keys;
+        EXPECT_THAT(screens, Each(Not(HasSubstr("Archivinhalt")))) << c.keys;
         EXPECT_EQ(LastRequest().archivePath.empty(), !c.pathKept) << c.keys;
         EXPECT_FALSE(LastRequest().options.archiveWindowOpen);
     }
@@ -231,8 +238,8 @@ TEST_F(ShellArchive, RefusedArchives) {
 
 TEST_F(ShellArchive, CloseReturnsToTheArchiveLine) {
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Shift-Ins Alt-Q");
-    EXPECT_FALSE(Shows(screens.back(), "Archivinhalt"));
-    EXPECT_TRUE(Shows(screens.back(), "NOTIZ    TXT"));
+    EXPECT_THAT(screens.back(), Not(HasSubstr("Archivinhalt")));
+    EXPECT_THAT(screens.back(), HasSubstr("NOTIZ    TXT"));
     const formats::Request written = LastRequest();
     EXPECT_FALSE(written.options.archiveWindowOpen);
     EXPECT_EQ(written.numbers.dirFocus, 1);
@@ -242,9 +249,8 @@ TEST_F(ShellArchive, EmptyArchive) {
     MakeFile("START/BRIEFE.HBX", TestArchive().bytes());
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Space F9 Alt-Q");
     const std::string window = ScreenWith(screens, "Archivinhalt");
-    EXPECT_TRUE(Shows(window,
-                      " Total:     0 Datei(en) Größe: 0          Komp.: 0          "
-                      "Ratio: 0.000"))
+    EXPECT_THAT(window, HasSubstr(" Total:     0 Datei(en) Größe: 0          Komp.: 0          "
+                                  "Ratio: 0.000"))
         << window;
     EXPECT_EQ(LastRequest().numbers.selectedCount, 0);
 }
@@ -279,7 +285,7 @@ TEST_F(ShellArchive, ListStopsWhereMemoryEnds) {
     dos::SetMemoryBudget(200000);
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Ctrl-PgDn Alt-Q");
     dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
-    EXPECT_FALSE(ScreenWith(screens, "Nicht genügend Speicher").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Nicht genügend Speicher")));
     const std::uint16_t last = LastRequest().numbers.archiveFocus;
     EXPECT_GT(last, 100);
     EXPECT_LT(last, kEntries - 1);
@@ -319,10 +325,10 @@ TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
         const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
         const std::string message = ScreenWith(screens, "Struktur von");
         // The box wraps the text.
-        EXPECT_TRUE(Shows(message, "Struktur von   BRIEFE.HBX ist ")) << message;
-        EXPECT_TRUE(Shows(message, "zerstört")) << message;
-        EXPECT_TRUE(Shows(screens.back(), "║   ☺◙♪      ←           3")) << screens.back();
-        EXPECT_TRUE(Shows(screens.back(), " Total:     1 Datei(en)"));
+        EXPECT_THAT(message, HasSubstr("Struktur von   BRIEFE.HBX ist "));
+        EXPECT_THAT(message, HasSubstr("zerstört"));
+        EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3"));
+        EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)"));
     }
 }
 
@@ -382,7 +388,7 @@ protected:
 TEST_F(ShellArchiveCommands, AddWritesTheMarkedFilesAndWholeDirectories) {
     // SUB stands for its three files (the work file left out), then NOTIZ.TXT.
     const std::vector<std::string> screens = RunShell(R"(Space End Space F2 "NEU" Enter)");
-    EXPECT_FALSE(ScreenWith(screens, "Archivname").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Archivname")));
     EXPECT_EQ(RequestRecords(),
               Expected("add", StateAfter("C:\\START\\NEU.HBX", 4, 21, 2),
                        {"SUB\\A.TXT", "SUB\\B.DOC", "SUB\\DEEPER\\C.TXT", "NOTIZ.TXT"}));
@@ -418,7 +424,7 @@ TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
         const std::vector<std::string> screens = RunShell(keys);
         const formats::Request written = LastRequest();
         if (*c.message != 0) {
-            EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << keys;
+            EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << keys;
             EXPECT_EQ(written.word, "quit") << keys;
         } else {
             // NOTIZ.TXT (9 bytes) on line 3 of SUB, BRIEFE.HBX, KURZ.HBX, NOTIZ.TXT.
@@ -433,23 +439,23 @@ TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
 
 TEST_F(ShellArchiveCommands, NothingMarkedOrDeletionNotConfirmed) {
     const std::vector<std::string> nothing = RunShell("F2 Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(nothing, "Es wurde keine Datei selektiert").empty());
-    EXPECT_TRUE(ScreenWith(nothing, "Archivname").empty());
+    EXPECT_THAT(nothing, Contains(HasSubstr("Es wurde keine Datei selektiert")));
+    EXPECT_THAT(nothing, Each(Not(HasSubstr("Archivname"))));
     EXPECT_EQ(LastRequest().word, "quit");
 
     const ShellState state = ShellStateBuilder("C:\\START").DeleteAfterArchiving();
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     console::ResetHeadless();
     const std::vector<std::string> refused = RunShell("End Space F2 Tab Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(refused, "Lösche Datei(en) nach dem").empty());
-    EXPECT_TRUE(ScreenWith(refused, "Archivname").empty());
+    EXPECT_THAT(refused, Contains(HasSubstr("Lösche Datei(en) nach dem")));
+    EXPECT_THAT(refused, Each(Not(HasSubstr("Archivname"))));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
 TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
     const std::vector<std::string> missing =
         RunShell(R"(End Space Alt-F3 "PROG" Enter Enter Alt-Q)");
-    EXPECT_FALSE(ScreenWith(missing, "Datei XSTUB.OVL existiert").empty());
+    EXPECT_THAT(missing, Contains(HasSubstr("Datei XSTUB.OVL existiert")));
     EXPECT_FALSE(std::filesystem::exists(Host("START/PROG.EXE")));
     EXPECT_EQ(LastRequest().word, "quit");
 
@@ -480,8 +486,8 @@ TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
     // Mark BRIEF and NOTIZ; the password dialog follows since BILD has a password.
     const std::vector<std::string> screens =
         RunShell(std::string(kOpen) + R"(Space End Space F6 "C:\\ZIEL" Enter "geheim" Enter)");
-    EXPECT_FALSE(ScreenWith(screens, "Wohin sollen die Dateien").empty());
-    EXPECT_TRUE(Shows(ScreenWith(screens, "******"), "Passwort setzen"));
+    EXPECT_THAT(screens, Contains(HasSubstr("Wohin sollen die Dateien")));
+    EXPECT_THAT(ScreenWith(screens, "******"), HasSubstr("Passwort setzen"));
     const ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0)
                                  .Target("C:\\ZIEL")
                                  .Password("geheim")
@@ -495,7 +501,7 @@ TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
     // password dialog that follows does not stop the command.
     const std::vector<std::string> screens =
         RunShell(std::string(kOpen) + R"(Space F7 "C:\\FEHLT" Enter Enter " " Enter Esc)");
-    EXPECT_FALSE(ScreenWith(screens, "Zielverzeichnis nicht gefunden").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Zielverzeichnis nicht gefunden")));
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "extractpath");
     EXPECT_EQ(written.targetDir, "C:\\START");
@@ -507,7 +513,7 @@ TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
 
 TEST_F(ShellArchiveCommands, TestNeedsMarkedEntries) {
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Alt-F6 Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(screens, "Es wurde keine Datei selektiert").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Es wurde keine Datei selektiert")));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
@@ -541,7 +547,7 @@ TEST_F(ShellArchiveCommands, WholeArchiveRefusals) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
         const std::vector<std::string> screens = RunShell(std::string(c.keys) + " Enter Alt-Q");
-        EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << c.keys;
+        EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << c.keys;
         EXPECT_EQ(LastRequest().word, "quit") << c.keys;
     }
 }

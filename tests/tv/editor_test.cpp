@@ -1,5 +1,6 @@
 // The file editor in scripted scenes: editing and saving, block marking and the clipboard,
 // find, replace, save as, a save that does not fit, and a file too large for the editor.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/kit/kit.h"
@@ -7,6 +8,8 @@
 
 namespace tvtest {
 namespace {
+
+using ::testing::HasSubstr;
 
 using namespace tv;
 using testkit::ReadHostFile;
@@ -83,7 +86,7 @@ TEST_F(EditorTest, CursorKeysAndDeletionTakeCrLfAsOneCharacter) {
 
 TEST_F(EditorTest, QuittingAsksAboutUnsavedChangesAndNoKeepsTheFile) {
     run(R"("xyz" Alt-X F12 Alt-N)");
-    EXPECT_NE(app->last().rows(0, 24).find("has been modified."), std::string::npos);
+    EXPECT_THAT(app->last().rows(0, 24), HasSubstr("has been modified."));
     EXPECT_EQ(ReadHostFile(drive.HostPath("C:\\TEXT.TXT")), "ZEILE EINS\r\nZEILE ZWEI\r\n");
 }
 
@@ -99,9 +102,9 @@ TEST_F(EditorTest, MarksABlockAndCopiesCutsAndPastes) {
 TEST_F(EditorTest, FindsCaseInsensitivelyAndRepeats) {
     run(R"(Ctrl-Q F F12 "zeile" Enter F12 Ctrl-L)");
     // The dialog is centred on the desktop (rows 0-23): rows 6-17.
-    EXPECT_NE(app->snapshots[0].rows(6, 6).find(" Find "), std::string::npos);
-    EXPECT_NE(app->snapshots[0].rows(8, 8).find("║  Text to find"), std::string::npos);
-    EXPECT_NE(app->snapshots[0].rows(11, 11).find("[ ] Case sensitive"), std::string::npos);
+    EXPECT_THAT(app->snapshots[0].rows(6, 6), HasSubstr(" Find "));
+    EXPECT_THAT(app->snapshots[0].rows(8, 8), HasSubstr("║  Text to find"));
+    EXPECT_THAT(app->snapshots[0].rows(11, 11), HasSubstr("[ ] Case sensitive"));
     EXPECT_EQ(app->snapshots[1].attr(1, 1), 0x30u);
     EXPECT_EQ(window->editor->selStart, 12u);  // Ctrl+L found the second line's
     EXPECT_EQ(window->editor->selectedText(), "ZEILE");
@@ -109,7 +112,7 @@ TEST_F(EditorTest, FindsCaseInsensitivelyAndRepeats) {
 
 TEST_F(EditorTest, ReportsAFailedSearch) {
     run(R"(Ctrl-Q F "nichts" Enter F12 Enter)");
-    EXPECT_NE(app->last().rows(0, 24).find("Search string not found."), std::string::npos);
+    EXPECT_THAT(app->last().rows(0, 24), HasSubstr("Search string not found."));
 }
 
 TEST_F(EditorTest, ReplacesAllOccurrencesAndSaves) {
@@ -119,7 +122,7 @@ TEST_F(EditorTest, ReplacesAllOccurrencesAndSaves) {
 
 TEST_F(EditorTest, ReplaceWithPromptAsksForEachOccurrence) {
     run(R"(Ctrl-Q A "ZEILE" Tab "Z" Alt-R Alt-P Enter F12 Alt-N Alt-J F2)");
-    EXPECT_NE(app->snapshots[0].rows(0, 24).find("Replace this occurrence?"), std::string::npos);
+    EXPECT_THAT(app->snapshots[0].rows(0, 24), HasSubstr("Replace this occurrence?"));
     EXPECT_EQ(ReadHostFile(drive.HostPath("C:\\TEXT.TXT")), "ZEILE EINS\r\nZ ZWEI\r\n");
 }
 
@@ -145,8 +148,7 @@ TEST_F(EditorTest, ASaveThatDoesNotFitLeavesTheFileWhole) {
         EXPECT_TRUE(kept == (c.saved ? line + line : line))
             << "capacity " << c.capacity << ": " << kept.size() << " bytes on the disk";
         if (!c.saved) {
-            EXPECT_NE(scene.last().rows(0, 24).find("Error writing file A:\\TEXT.TXT."),
-                      std::string::npos);
+            EXPECT_THAT(scene.last().rows(0, 24), HasSubstr("Error writing file A:\\TEXT.TXT."));
         }
     }
 }
@@ -156,7 +158,7 @@ TEST_F(EditorTest, SaveAsWritesTheNewFileAndRenamesTheWindow) {
     EXPECT_EQ(ReadHostFile(drive.HostPath("C:\\KOPIE.TXT")), "xZEILE EINS\r\nZEILE ZWEI\r\n");
     EXPECT_EQ(ReadHostFile(drive.HostPath("C:\\TEXT.TXT")), "ZEILE EINS\r\nZEILE ZWEI\r\n");
     EXPECT_EQ(window->editor->fileName, "C:\\KOPIE.TXT");
-    EXPECT_NE(app->last().rows(0, 0).find("C:\\KOPIE.TXT"), std::string::npos);
+    EXPECT_THAT(app->last().rows(0, 0), HasSubstr("C:\\KOPIE.TXT"));
 }
 
 TEST_F(EditorTest, AFileTooLargeIsRefusedWithAMessage) {
@@ -166,7 +168,7 @@ TEST_F(EditorTest, AFileTooLargeIsRefusedWithAMessage) {
     TWindow* w = scene.insertWindow(
         std::make_unique<TEditWindow>(scene.deskTop->getExtent(), "C:\\BIG.TXT", wnNoNumber));
     EXPECT_EQ(w, nullptr);
-    EXPECT_NE(scene.last().rows(0, 24).find("is too large to be"), std::string::npos);
+    EXPECT_THAT(scene.last().rows(0, 24), HasSubstr("is too large to be"));
 }
 
 TEST_F(EditorTest, TooLittleHeapForTheBufferIsRefusedWithAMessage) {
@@ -177,7 +179,7 @@ TEST_F(EditorTest, TooLittleHeapForTheBufferIsRefusedWithAMessage) {
         std::make_unique<TEditWindow>(scene.deskTop->getExtent(), "C:\\TEXT.TXT", wnNoNumber));
     setHeapLimit(0);
     EXPECT_EQ(w, nullptr);
-    EXPECT_NE(scene.last().rows(0, 24).find("Not enough memory"), std::string::npos);
+    EXPECT_THAT(scene.last().rows(0, 24), HasSubstr("Not enough memory"));
 }
 
 TEST_F(EditorTest, AMissingFileStartsEmpty) {

@@ -1,4 +1,5 @@
 // The file dialog and the change-directory dialog on a temporary drive C:.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 
 namespace tvtest {
 namespace {
+
+using ::testing::HasSubstr;
 
 using namespace tv;
 using testkit::ReadHostFile;
@@ -98,7 +101,7 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
 TEST_F(FileDialogTest, AMissingDirectoryIsRefused) {
     std::string name;
     EXPECT_EQ(runArchiveDialog(R"("C:\\NOPE\\X.HBX" Enter F12 Enter Esc)", name), cmCancel);
-    EXPECT_NE(app->snapshots[0].rows(0, 24).find("Ungültiges Laufwerk oder"), std::string::npos);
+    EXPECT_THAT(app->snapshots[0].rows(0, 24), HasSubstr("Ungültiges Laufwerk oder"));
 }
 
 TEST_F(FileDialogTest, ChangeDirectoryDialogShowsTheTreeAndChanges) {
@@ -125,7 +128,7 @@ TEST_F(FileDialogTest, ChangeDirectoryDialogRefusesAMissingDirectory) {
     SceneApp scene;
     TChDirDialog dialog(5);
     EXPECT_EQ(scene.executeDialog(dialog, nullptr), cmCancel);
-    EXPECT_NE(scene.last().rows(0, 24).find("Ungültiges Laufwerk oder"), std::string::npos);
+    EXPECT_THAT(scene.last().rows(0, 24), HasSubstr("Ungültiges Laufwerk oder"));
     std::string current;
     dos::GetCurrentDirectory(0, current);
     EXPECT_EQ(current, "C:\\DATA");

@@ -1,6 +1,7 @@
 // Console fonts as the BIOS fonts: PSF1 and PSF2 parsing, gzip, CP437 order, fallbacks.
 #include "platform/vga/font.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -12,6 +13,8 @@
 
 namespace vga {
 namespace {
+
+using ::testing::HasSubstr;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -137,7 +140,7 @@ TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) 
     EXPECT_EQ(fonts.tall['D' * 16 + 2], 0xFF);
     EXPECT_EQ(fonts.tall['D' * 16 + 5], 0x81);
     EXPECT_EQ(fonts.tall[' ' * 16 + 5], 0x00);
-    EXPECT_NE(fonts.warning.find("249 characters"), std::string::npos) << fonts.warning;
+    EXPECT_THAT(fonts.warning, HasSubstr("249 characters"));
 }
 
 TEST_F(FontDir, AFontWithoutTableIsInCp437Order) {
@@ -150,7 +153,7 @@ TEST_F(FontDir, AFontWithoutTableIsInCp437Order) {
 TEST_F(FontDir, NoFontsAtAllGivesBoxesAndAWarning) {
     const BiosFonts fonts = loadBiosFonts(dir / "missing");
     EXPECT_EQ(fonts.small['x' * 8 + 1], 0xFF);
-    EXPECT_NE(fonts.warning.find("console-setup-linux"), std::string::npos);
+    EXPECT_THAT(fonts.warning, HasSubstr("console-setup-linux"));
 }
 
 }  // namespace

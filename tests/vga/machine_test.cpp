@@ -1,5 +1,6 @@
 // The machine around the card: scripted keys, CRT-style key codes, virtual retrace timing,
 // frames written for each key.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -10,6 +11,8 @@
 
 namespace vga {
 namespace {
+
+using ::testing::HasSubstr;
 
 std::vector<console::ScriptItem> script(std::string_view text) {
     console::KeyScript parsed = console::ParseKeyScript(text);
@@ -114,7 +117,7 @@ TEST_F(HeadlessMachine, ABadScriptIsRefusedWithExitCodeThree) {
     const Machine::Started started = Machine::start(options);
     EXPECT_FALSE(started.machine);
     EXPECT_EQ(started.exitCode, 3);
-    EXPECT_NE(started.error.find("HBX_KEYS"), std::string::npos);
+    EXPECT_THAT(started.error, HasSubstr("HBX_KEYS"));
 }
 
 TEST(ScriptEnd, LookingForAKeyAfterTheScriptEndsExitsWithThree) {
