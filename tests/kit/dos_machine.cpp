@@ -21,7 +21,7 @@ char Lower(char letter) {
 
 }  // namespace
 
-DosMachine::DosMachine(const std::vector<DriveSpec>& drives) : root_("hbx-dos") {
+DosMachine::DosMachine(const std::vector<DriveLine>& drives) : root_("hbx-dos") {
     settings_.Set("HBX_DRIVES", driveTable().string());
     settings_.Set("HBX_MACHINE", stateFile().string());
     settings_.Set("HBX_MEMORY", std::nullopt);
@@ -44,7 +44,7 @@ fs::path DosMachine::DiskDir(char letter, int disk) const {
 }
 
 fs::path DosMachine::HostPath(std::string_view dosPath) const {
-    const auto drive = std::find_if(drives_.begin(), drives_.end(), [&](const DriveSpec& d) {
+    const auto drive = std::find_if(drives_.begin(), drives_.end(), [&](const DriveLine& d) {
         return !dosPath.empty() && Upper(d.letter) == Upper(dosPath[0]);
     });
     const bool full = dosPath.size() == 2 || (dosPath.size() > 2 && dosPath[2] == '\\');
@@ -60,9 +60,9 @@ fs::path DosMachine::HostPath(std::string_view dosPath) const {
     return host;
 }
 
-void DosMachine::UseDrives(const std::vector<DriveSpec>& drives) {
+void DosMachine::UseDrives(const std::vector<DriveLine>& drives) {
     std::string table;
-    for (const DriveSpec& drive : drives) {
+    for (const DriveLine& drive : drives) {
         fs::create_directories(drive.removable ? DiskDir(drive.letter) : DriveDir(drive.letter));
         table +=
             std::string(1, Upper(drive.letter)) + ": \"" + DriveDir(drive.letter).string() + "\"";

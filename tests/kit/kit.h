@@ -64,8 +64,8 @@ void WriteHostFile(const std::filesystem::path& path, std::string_view bytes);
 void WriteHostFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 std::string ReadHostFile(const std::filesystem::path& path);
 
-// One drive of a machine's table.
-struct DriveSpec {
+// One drive of a machine, a line of its drive table.
+struct DriveLine {
     char letter = 'C';
     bool removable = false;
     std::uint32_t capacity = 0;  // of each disk of a removable drive; 0: the DOS layer's default
@@ -82,7 +82,7 @@ struct DriveSpec {
 // does not touch the host's current directory.
 class DosMachine {
 public:
-    explicit DosMachine(const std::vector<DriveSpec>& drives = {DriveSpec{}});
+    explicit DosMachine(const std::vector<DriveLine>& drives = {DriveLine{}});
     ~DosMachine();
     DosMachine(const DosMachine&) = delete;
     DosMachine& operator=(const DosMachine&) = delete;
@@ -96,17 +96,18 @@ public:
     std::filesystem::path DiskDir(char letter, int disk = 1) const;
     // The host path of a full DOS path on one of the machine's drives ("C:\WORK\A.TXT" ->
     // <root>/c/WORK/A.TXT), on disk 1 of a removable drive. Its names stay as written, with no
-    // lookup through the DOS layer, so that a test sees the names the host holds.
+    // lookup through the DOS layer, so that a test sees the names the host holds. Another
+    // path, or any after a table text of the test's own, throws.
     std::filesystem::path HostPath(std::string_view dosPath) const;
 
     // Writes a new drive table and reloads the DOS layer: drives laid out as above, or a table
     // text of the test's own. The machine state is kept.
-    void UseDrives(const std::vector<DriveSpec>& drives);
+    void UseDrives(const std::vector<DriveLine>& drives);
     void UseDriveTable(std::string_view text);
 
 private:
     TempDir root_;
-    std::vector<DriveSpec> drives_;  // empty after a table text
+    std::vector<DriveLine> drives_;  // empty after a table text
     ScopedEnv settings_;
     dos::CriticalHandler savedHandler_;
 };
