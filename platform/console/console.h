@@ -281,6 +281,10 @@ struct ScriptItem {
     unsigned waitMs = 0;      // Wait
     friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
 };
+// A key with its shift state, and one mouse event, as ParseKeyScript gives them.
+ScriptItem KeyItem(KeyCode key, uint8_t shift = 0);
+ScriptItem MouseItem(EventKind kind, int column, int row, uint8_t buttons,
+                     bool doubleClick = false);
 struct KeyScript {
     std::vector<ScriptItem> items;
     std::string error;  // empty when the whole text parsed; else names the bad token

@@ -6,14 +6,6 @@
 #include "platform/console/keys.h"
 
 namespace console {
-namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-    return true;
-}
 
 ScriptItem KeyItem(KeyCode key, uint8_t shift) {
     ScriptItem item;
@@ -23,8 +15,7 @@ ScriptItem KeyItem(KeyCode key, uint8_t shift) {
     return item;
 }
 
-ScriptItem MouseItem(EventKind kind, int column, int row, uint8_t buttons,
-                     bool doubleClick = false) {
+ScriptItem MouseItem(EventKind kind, int column, int row, uint8_t buttons, bool doubleClick) {
     ScriptItem item;
     item.event.kind = kind;
     item.event.column = column;
@@ -32,6 +23,15 @@ ScriptItem MouseItem(EventKind kind, int column, int row, uint8_t buttons,
     item.event.buttons = buttons;
     item.event.doubleClick = doubleClick;
     return item;
+}
+
+namespace {
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
+    return true;
 }
 
 // "F1" .. "F12" -> 1..12, else 0.

@@ -1,29 +1,24 @@
 // CopyEntryBlock, CopyTempToArchive and the fatal ends, on a temporary drive table:
 // C: a host directory, A: a small removable disk.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "common/common.h"
 #include "platform/console/console.h"
+#include "tests/kit/kit.h"
 
 namespace common {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadHost(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteHost(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using ::testing::HasSubstr;
+using testkit::ReadHostFile;
+using testkit::WriteHostFile;
 
 std::string Pattern(std::size_t size) {
     std::string bytes(size, '\0');
@@ -34,22 +29,10 @@ std::string Pattern(std::size_t size) {
 class CopyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/hbx-common-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "c" / "WORK");
-        fs::create_directories(root_ / "a" / "1");
-        std::ofstream(root_ / "drives")
-            << "C: " << (root_ / "c").string() << "\n"
-            << "A: " << (root_ / "a").string() << " removable capacity=" << kFloppy << "\n";
-        setenv("HBX_DRIVES", (root_ / "drives").c_str(), 1);
-        setenv("HBX_MACHINE", (root_ / "machine").c_str(), 1);
-        dos::ReloadConfiguration();
-        dos::InsertDisk('A', 1);
+        fs::create_directories(machine_.HostPath("C:\\WORK"));
         console::ResetHeadless();
         io_.workDir = "C:\\WORK\\";
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Opens archiveFile on `archive` and workFile on a new temporary archive.
     void OpenBoth(const std::string& archive) {
@@ -59,44 +42,47 @@ protected:
     }
 
     static constexpr std::uint32_t kFloppy = 16384;
-    fs::path root_;
+    testkit::DosMachine machine_{
+        {{.letter = 'C'}, {.letter = 'A', .removable = true, .capacity = kFloppy}}};
     IoState io_;
 };
 
 TEST_F(CopyTest, EntryBlockCopiesInPiecesToTheEnd) {
     const std::string archive = Pattern(40000);
-    WriteHost(root_ / "c" / "OLD.HBX", archive);
+    WriteHostFile(machine_.HostPath("C:\\OLD.HBX"), archive);
     OpenBoth("C:\\OLD.HBX");
     WriteBlock(io_.workFile, "HEAD", 4);
     io_.workFile.Seek(0);  // CopyEntryBlock appends wherever the file stands
     EXPECT_TRUE(CopyEntryBlock(io_, 100, 32769));
     io_.workFile.Close();
-    EXPECT_EQ(ReadHost(root_ / "c" / "WORK" / "TMPAHBX.&&&"), "HEAD" + archive.substr(100, 32769));
+    EXPECT_EQ(ReadHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")),
+              "HEAD" + archive.substr(100, 32769));
 }
 
 TEST_F(CopyTest, EntryBlockStopsAtTheEndOfATruncatedArchive) {
     const std::string archive = Pattern(500);
-    WriteHost(root_ / "c" / "OLD.HBX", archive);
+    WriteHostFile(machine_.HostPath("C:\\OLD.HBX"), archive);
     OpenBoth("C:\\OLD.HBX");
     // The header promises more than the file holds.
     EXPECT_FALSE(CopyEntryBlock(io_, 400, 100000));
     io_.workFile.Close();
-    EXPECT_EQ(ReadHost(root_ / "c" / "WORK" / "TMPAHBX.&&&"), archive.substr(400));
+    EXPECT_EQ(ReadHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")), archive.substr(400));
 }
 
 TEST_F(CopyTest, TempArchiveReplacesTheArchive) {
-    WriteHost(root_ / "c" / "ARCHIV.HBX", "old archive");
-    WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(70000));
+    WriteHostFile(machine_.HostPath("C:\\ARCHIV.HBX"), "old archive");
+    WriteHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&"), Pattern(70000));
     ASSERT_EQ(dos::Open("C:\\ARCHIV.HBX", dos::Access::ReadWrite, io_.archiveFile), dos::errNone);
     io_.archivePath = "C:\\ARCHIV.HBX";
     io_.archiveDrive = 3;
     io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
     EXPECT_TRUE(CopyTempToArchive(io_));
-    EXPECT_EQ(ReadHost(root_ / "c" / "ARCHIV.HBX"), Pattern(70000));
-    EXPECT_FALSE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "c"), {}), 2);  // ARCHIV.HBX, WORK
+    EXPECT_EQ(ReadHostFile(machine_.HostPath("C:\\ARCHIV.HBX")), Pattern(70000));
+    EXPECT_FALSE(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(machine_.HostPath("C:\\")), {}),
+              2);  // ARCHIV.HBX, WORK
     EXPECT_FALSE(io_.archiveFile.IsOpen());
-    EXPECT_NE(console::RowText(9).find("Kopiere auf tempor"), std::string::npos);
+    EXPECT_THAT(console::RowText(9), HasSubstr("Kopiere auf tempor"));
 }
 
 // Free space on A: is the capacity less the clusters in use (old archive: 1 cluster).
@@ -110,10 +96,10 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
         {kFloppy - 513, true},
     };
     for (const Case& c : cases) {
-        fs::remove_all(root_ / "a" / "1");
-        fs::create_directories(root_ / "a" / "1");
-        WriteHost(root_ / "a" / "1" / "ARCHIV.HBX", "old");
-        WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(c.size));
+        fs::remove_all(machine_.HostPath("A:\\"));
+        fs::create_directories(machine_.HostPath("A:\\"));
+        WriteHostFile(machine_.HostPath("A:\\ARCHIV.HBX"), "old");
+        WriteHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&"), Pattern(c.size));
         console::ResetHeadless();
         ASSERT_TRUE(console::InjectKeys("Enter"));
         ASSERT_EQ(dos::Open("A:\\ARCHIV.HBX", dos::Access::Read, io_.archiveFile), dos::errNone);
@@ -123,13 +109,13 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
         ASSERT_EQ(dos::DiskFree(1), static_cast<std::int32_t>(kFloppy - 512));
         EXPECT_EQ(CopyTempToArchive(io_), c.copied) << c.size;
         EXPECT_FALSE(io_.archiveFile.IsOpen());
-        EXPECT_EQ(ReadHost(root_ / "a" / "1" / "ARCHIV.HBX").size(), c.copied ? c.size : 3u);
-        EXPECT_EQ(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"), !c.copied) << c.size;
+        EXPECT_EQ(ReadHostFile(machine_.HostPath("A:\\ARCHIV.HBX")).size(), c.copied ? c.size : 3u);
+        EXPECT_EQ(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")), !c.copied) << c.size;
         if (!c.copied) {
             // 68 characters: cut to the 59 inside the box.
-            EXPECT_NE(console::RowText(9).find(
-                          "║Nicht genügend Speicher zum kopieren von C:\\WORK\\TMPAHBX.&&║"),
-                      std::string::npos);
+            EXPECT_THAT(
+                console::RowText(9),
+                HasSubstr("║Nicht genügend Speicher zum kopieren von C:\\WORK\\TMPAHBX.&&║"));
         }
     }
 }
@@ -137,8 +123,8 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
 // The fatal ends in this process: the error as CatchFatal hands it back, then the program's
 // end (box, files, exit code) as FatalEnd makes it.
 TEST_F(CopyTest, FailedCopyRemovesOnlyThePartialCopy) {
-    WriteHost(root_ / "c" / "WORK" / "TMPAHBX.&&&", Pattern(1000));
-    fs::create_directories(root_ / "c" / "ZIEL" / "BELEGT");  // the rename cannot replace it
+    WriteHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&"), Pattern(1000));
+    fs::create_directories(machine_.HostPath("C:\\ZIEL\\BELEGT"));  // the rename cannot replace it
     ASSERT_TRUE(console::InjectKeys("Enter"));
     io_.archivePath = "C:\\ZIEL";
     io_.archiveDrive = 3;
@@ -147,9 +133,10 @@ TEST_F(CopyTest, FailedCopyRemovesOnlyThePartialCopy) {
     ASSERT_TRUE(fatal);
     EXPECT_EQ(fatal->kind, FatalError::Kind::IoError);
     EXPECT_EQ(FatalEnd(io_, *fatal), 1);
-    EXPECT_TRUE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
-    EXPECT_TRUE(fs::is_directory(root_ / "c" / "ZIEL" / "BELEGT"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "c"), {}), 2);  // WORK, ZIEL
+    EXPECT_TRUE(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")));
+    EXPECT_TRUE(fs::is_directory(machine_.HostPath("C:\\ZIEL\\BELEGT")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(machine_.HostPath("C:\\")), {}),
+              2);  // WORK, ZIEL
 }
 
 TEST_F(CopyTest, DiskFullDeletesTheWorkFile) {
@@ -163,7 +150,7 @@ TEST_F(CopyTest, DiskFullDeletesTheWorkFile) {
     ASSERT_TRUE(fatal);
     EXPECT_EQ(fatal->kind, FatalError::Kind::DiskFull);
     EXPECT_EQ(FatalEnd(io_, *fatal), 1);
-    EXPECT_FALSE(fs::exists(root_ / "a" / "1" / "VOLL.DAT"));
+    EXPECT_FALSE(fs::exists(machine_.HostPath("A:\\VOLL.DAT")));
 }
 
 TEST_F(CopyTest, IoErrorKeepsAnOrdinaryWorkFile) {
@@ -177,7 +164,7 @@ TEST_F(CopyTest, IoErrorKeepsAnOrdinaryWorkFile) {
     ASSERT_TRUE(fatal);
     EXPECT_EQ(*fatal, (FatalError{FatalError::Kind::IoError, dos::errFileNotFound, {}}));
     EXPECT_EQ(FatalEnd(io_, *fatal), 1);
-    EXPECT_TRUE(fs::exists(root_ / "c" / "WORK" / "TMPAHBX.&&&"));
+    EXPECT_TRUE(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")));
 }
 
 }  // namespace

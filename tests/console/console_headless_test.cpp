@@ -1,24 +1,21 @@
 // The headless interface that scripts rely on: screen dumps, the end of the key script, bad
 // scripts; run through the demo program as a child process.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "tests/kit/kit.h"
 
 namespace console {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string Repeat(const std::string& text, int count) {
     std::string out;
@@ -28,25 +25,19 @@ std::string Repeat(const std::string& text, int count) {
 
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-console-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
     // Runs the demo headless with HBX_KEYS = keys; returns its exit code.
     int RunDemo(const std::string& keys) {
-        const std::string command = "HBX_CONSOLE=headless HBX_SCREEN=" + dir_ +
-                                    "/screen HBX_KEYS='" + keys + "' " + CONSOLEDEMO_PATH + " >" +
-                                    dir_ + "/out 2>" + dir_ + "/err </dev/null";
+        const std::string command = "HBX_CONSOLE=headless HBX_SCREEN=" + Host("screen") +
+                                    " HBX_KEYS='" + keys + "' " + CONSOLEDEMO_PATH + " >" +
+                                    Host("out") + " 2>" + Host("err") + " </dev/null";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string Screens() { return ReadFile(dir_ + "/screen"); }
-    std::string Errors() { return ReadFile(dir_ + "/err"); }
+    std::string Screens() { return testkit::ReadHostFile(Host("screen")); }
+    std::string Errors() { return testkit::ReadHostFile(Host("err")); }
+    std::string Host(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::string dir_;
+    testkit::TempDir dir_{"hbx-console"};
 };
 
 std::vector<std::string> SplitDumps(const std::string& text) {
@@ -73,8 +64,8 @@ TEST_F(HeadlessTest, DumpsTheScreenAtEachWaitAndAtExit) {
     EXPECT_EQ(rows[9],
               std::string(19, ' ') + "║   █▓▒░ Hyperbale ↑↓→←" + std::string(18, ' ') + "║");
     EXPECT_EQ(rows[13], std::string(19, ' ') + "╚" + Repeat("═", 40) + "╝");
-    EXPECT_NE(dumps[1].find("║   Taste 2D00"), std::string::npos) << dumps[1];
-    EXPECT_EQ(dumps[0].find("Taste 2D00"), std::string::npos);
+    EXPECT_THAT(dumps[1], HasSubstr("║   Taste 2D00"));
+    EXPECT_THAT(dumps[0], Not(HasSubstr("Taste 2D00")));
 }
 
 TEST_F(HeadlessTest, RunningOutOfKeysEndsWithExitCode3AfterTheDump) {
@@ -82,7 +73,7 @@ TEST_F(HeadlessTest, RunningOutOfKeysEndsWithExitCode3AfterTheDump) {
     EXPECT_EQ(Errors(), "no more keys\n");
     const std::vector<std::string> dumps = SplitDumps(Screens());
     ASSERT_EQ(dumps.size(), 1u) << "the dump of the last wait is the final one";
-    EXPECT_NE(dumps[0].find("Bitte eine Taste drücken"), std::string::npos);
+    EXPECT_THAT(dumps[0], HasSubstr("Bitte eine Taste drücken"));
 }
 
 TEST_F(HeadlessTest, ABadScriptEndsWithExitCode3AndNamesTheToken) {

@@ -1,10 +1,14 @@
 // Screen buffer and CRT operations: teletype output, windows, scrolling, clipping, colours.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/console/console.h"
 
 namespace console {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -148,7 +152,7 @@ TEST_F(ScreenTest, WritesAreClippedToTheScreen) {
     PutCell(80, 0, Cell{'Z', 0x07});
     PutCell(-1, 0, Cell{'Z', 0x07});
     EXPECT_EQ(GetCell(80, 0), Cell{});
-    EXPECT_EQ(DumpText().find('Z'), std::string::npos);
+    EXPECT_THAT(DumpText(), Not(HasSubstr("Z")));
 
     Window(0, 1, 10, 10);  // invalid windows are ignored
     Window(5, 5, 4, 6);

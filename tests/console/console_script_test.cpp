@@ -6,22 +6,9 @@
 namespace console {
 namespace {
 
-ScriptItem Key(KeyCode key, uint8_t shift = 0, bool ahead = false) {
-    ScriptItem item;
-    item.event.kind = EventKind::Key;
-    item.event.key = key;
-    item.event.shift = shift;
-    item.typedAhead = ahead;
-    return item;
-}
-
-ScriptItem Mouse(EventKind kind, int column, int row, uint8_t buttons, bool doubleClick = false) {
-    ScriptItem item;
-    item.event.kind = kind;
-    item.event.column = column;
-    item.event.row = row;
-    item.event.buttons = buttons;
-    item.event.doubleClick = doubleClick;
+// The key typed ahead ("ahead:").
+ScriptItem Ahead(ScriptItem item) {
+    item.typedAhead = true;
     return item;
 }
 
@@ -39,40 +26,47 @@ struct ParseCase {
 
 TEST(KeyScriptTest, ParsesEveryKindOfToken) {
     const ParseCase cases[] = {
-        {"J", {Key(0x244A, kShiftLeft)}},
-        {"j 5 + /", {Key(0x246A), Key(0x0635), Key(0x0D2B, kShiftLeft), Key(0x352F)}},
+        {"J", {KeyItem(0x244A, kShiftLeft)}},
+        {"j 5 + /",
+         {KeyItem(0x246A), KeyItem(0x0635), KeyItem(0x0D2B, kShiftLeft), KeyItem(0x352F)}},
         {"Enter Esc Tab Space Backspace",
-         {Key(kbEnter), Key(kbEsc), Key(kbTab), Key(kbSpace), Key(kbBack)}},
-        {"ESC enter", {Key(kbEsc), Key(kbEnter)}},
+         {KeyItem(kbEnter), KeyItem(kbEsc), KeyItem(kbTab), KeyItem(kbSpace), KeyItem(kbBack)}},
+        {"ESC enter", {KeyItem(kbEsc), KeyItem(kbEnter)}},
         {"Ins Del Home End PgUp PgDn",
-         {Key(kbIns), Key(kbDel), Key(kbHome), Key(kbEnd), Key(kbPgUp), Key(kbPgDn)}},
-        {"Up Down Left Right", {Key(kbUp), Key(kbDown), Key(kbLeft), Key(kbRight)}},
-        {"Gray+ Gray- Gray*", {Key(kbGrayPlus), Key(kbGrayMinus), Key(kbGrayStar)}},
-        {"F1 F10 F11 F12", {Key(kbF1), Key(kbF10), Key(kbF11), Key(kbF12)}},
+         {KeyItem(kbIns), KeyItem(kbDel), KeyItem(kbHome), KeyItem(kbEnd), KeyItem(kbPgUp),
+          KeyItem(kbPgDn)}},
+        {"Up Down Left Right", {KeyItem(kbUp), KeyItem(kbDown), KeyItem(kbLeft), KeyItem(kbRight)}},
+        {"Gray+ Gray- Gray*", {KeyItem(kbGrayPlus), KeyItem(kbGrayMinus), KeyItem(kbGrayStar)}},
+        {"F1 F10 F11 F12", {KeyItem(kbF1), KeyItem(kbF10), KeyItem(kbF11), KeyItem(kbF12)}},
         {"Shift-Tab Shift-F1 Shift-Ins",
-         {Key(kbShiftTab, kShiftLeft), Key(0x5400, kShiftLeft), Key(kbIns, kShiftLeft)}},
+         {KeyItem(kbShiftTab, kShiftLeft), KeyItem(0x5400, kShiftLeft),
+          KeyItem(kbIns, kShiftLeft)}},
         {"Ctrl-F4 Ctrl-A ctrl-y Ctrl-Left Ctrl-Enter",
-         {Key(kbCtrlF4, kShiftCtrl), Key(0x1E01, kShiftCtrl), Key(0x1519, kShiftCtrl),
-          Key(kbCtrlLeft, kShiftCtrl), Key(kbCtrlEnter, kShiftCtrl)}},
+         {KeyItem(kbCtrlF4, kShiftCtrl), KeyItem(0x1E01, kShiftCtrl), KeyItem(0x1519, kShiftCtrl),
+          KeyItem(kbCtrlLeft, kShiftCtrl), KeyItem(kbCtrlEnter, kShiftCtrl)}},
         {"Alt-X Alt-q Alt-1 Alt-F2 Alt-F12",
-         {Key(0x2D00, kShiftAlt), Key(0x1000, kShiftAlt), Key(0x7800, kShiftAlt),
-          Key(0x6900, kShiftAlt), Key(0x8C00, kShiftAlt)}},
-        {"\"Ab 1\"", {Key(0x1E41, kShiftLeft), Key(0x3062), Key(kbSpace), Key(0x0231)}},
-        {R"("a\"\\")", {Key(0x1E61), Key(0x2822, kShiftLeft), Key(0x2B5C)}},
-        {"\"Grü\" ä", {Key(0x2247, kShiftLeft), Key(0x1372), Key(0x0081), Key(0x0084)}},
+         {KeyItem(0x2D00, kShiftAlt), KeyItem(0x1000, kShiftAlt), KeyItem(0x7800, kShiftAlt),
+          KeyItem(0x6900, kShiftAlt), KeyItem(0x8C00, kShiftAlt)}},
+        {"\"Ab 1\"",
+         {KeyItem(0x1E41, kShiftLeft), KeyItem(0x3062), KeyItem(kbSpace), KeyItem(0x0231)}},
+        {R"("a\"\\")", {KeyItem(0x1E61), KeyItem(0x2822, kShiftLeft), KeyItem(0x2B5C)}},
+        {"\"Grü\" ä",
+         {KeyItem(0x2247, kShiftLeft), KeyItem(0x1372), KeyItem(0x0081), KeyItem(0x0084)}},
         {"\"\"", {}},
-        {"ahead:Esc ahead:a", {Key(kbEsc, 0, true), Key(0x1E61, 0, true)}},
+        {"ahead:Esc ahead:a", {Ahead(KeyItem(kbEsc)), Ahead(KeyItem(0x1E61))}},
         {"click:0,0 rclick:79,24",
-         {Mouse(EventKind::MouseDown, 0, 0, kMouseLeft), Mouse(EventKind::MouseUp, 0, 0, 0),
-          Mouse(EventKind::MouseDown, 79, 24, kMouseRight), Mouse(EventKind::MouseUp, 79, 24, 0)}},
+         {MouseItem(EventKind::MouseDown, 0, 0, kMouseLeft), MouseItem(EventKind::MouseUp, 0, 0, 0),
+          MouseItem(EventKind::MouseDown, 79, 24, kMouseRight),
+          MouseItem(EventKind::MouseUp, 79, 24, 0)}},
         {"dblclick:5,6",
-         {Mouse(EventKind::MouseDown, 5, 6, kMouseLeft), Mouse(EventKind::MouseUp, 5, 6, 0),
-          Mouse(EventKind::MouseDown, 5, 6, kMouseLeft, true), Mouse(EventKind::MouseUp, 5, 6, 0)}},
+         {MouseItem(EventKind::MouseDown, 5, 6, kMouseLeft), MouseItem(EventKind::MouseUp, 5, 6, 0),
+          MouseItem(EventKind::MouseDown, 5, 6, kMouseLeft, true),
+          MouseItem(EventKind::MouseUp, 5, 6, 0)}},
         {"drag:1,2,30,4 move:7,8",
-         {Mouse(EventKind::MouseDown, 1, 2, kMouseLeft),
-          Mouse(EventKind::MouseMove, 30, 4, kMouseLeft), Mouse(EventKind::MouseUp, 30, 4, 0),
-          Mouse(EventKind::MouseMove, 7, 8, 0)}},
-        {"wait:250 x", {Wait(250), Key(0x2D78)}},
+         {MouseItem(EventKind::MouseDown, 1, 2, kMouseLeft),
+          MouseItem(EventKind::MouseMove, 30, 4, kMouseLeft),
+          MouseItem(EventKind::MouseUp, 30, 4, 0), MouseItem(EventKind::MouseMove, 7, 8, 0)}},
+        {"wait:250 x", {Wait(250), KeyItem(0x2D78)}},
         {"  \t\n", {}},
     };
     for (const ParseCase& c : cases) {

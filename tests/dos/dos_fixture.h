@@ -1,27 +1,25 @@
-// A temporary DOS machine for the tests: C: and a removable A: (small capacity) and B: in a
-// mkdtemp directory, a machine-state file, and helpers to make host files.
+// The DOS layer's tests on a temporary machine of the kit: C:, a removable A: of a small
+// capacity and a removable B:; helpers name host files by their path below the machine's
+// directory ("c/DIR/X.TXT", "a/1.protect", "machine").
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos.h"
+#include "tests/kit/kit.h"
 
 namespace dos::testing {
 
-class DosMachine : public ::testing::Test {
+class DosTest : public ::testing::Test {
 protected:
     static constexpr std::uint32_t kSmallDisk = 8192;
 
-    void SetUp() override;
-    void TearDown() override;
-
-    // Writes the drive table and loads it; the default lists C:, A: and B:.
-    void UseDriveTable(const std::string& table);
-    std::string DefaultTable() const;
-
-    std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
+    std::string Host(const std::string& relative) const {
+        return (machine_.root() / relative).string();
+    }
     void MakeHostDir(const std::string& relative) const;
     void MakeHostFile(const std::string& relative, const std::string& content = "") const;
     std::string ReadHostFile(const std::string& relative) const;
@@ -32,7 +30,9 @@ protected:
     // Runs the helper program; returns its standard output.
     std::string RunHelper(const std::string& arguments) const;
 
-    std::string root_;
+    testkit::DosMachine machine_{{{.letter = 'C'},
+                                  {.letter = 'A', .removable = true, .capacity = kSmallDisk},
+                                  {.letter = 'B', .removable = true}}};
 };
 
 }  // namespace dos::testing

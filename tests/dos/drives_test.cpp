@@ -13,7 +13,7 @@
 namespace dos::testing {
 namespace {
 
-using DrivesTest = DosMachine;
+using DrivesTest = DosTest;
 
 // A handler that records what it was asked and answers from a script (then Abort).
 struct ScriptedHandler {
@@ -33,7 +33,7 @@ struct ScriptedHandler {
 };
 
 TEST_F(DrivesTest, TheTableListsDrivesAndSkipsBadLines) {
-    UseDriveTable(
+    machine_.UseDriveTable(
         "# comment\n"
         "c: " +
         Host("c") +
@@ -59,7 +59,7 @@ TEST_F(DrivesTest, TheTableListsDrivesAndSkipsBadLines) {
     EXPECT_EQ(SetCurrentDrive('D'), errInvalidDrive);
     EXPECT_EQ(DiskFree(4), -1);
     // A table that is named but cannot be read leaves the machine without drives.
-    setenv("HBX_DRIVES", Host("no-such-table").c_str(), 1);
+    testkit::ScopedEnv noTable("HBX_DRIVES", Host("no-such-table"));
     ReloadConfiguration();
     EXPECT_TRUE(Drives().empty());
     File file;
@@ -67,9 +67,9 @@ TEST_F(DrivesTest, TheTableListsDrivesAndSkipsBadLines) {
 }
 
 TEST_F(DrivesTest, WithoutATableCIsTheRootAndFloppiesLiveInTheDataDirectory) {
-    unsetenv("HBX_DRIVES");
-    setenv("XDG_CONFIG_HOME", Host("config").c_str(), 1);
-    setenv("XDG_DATA_HOME", Host("data").c_str(), 1);
+    testkit::ScopedEnv env("HBX_DRIVES", std::nullopt);
+    env.Set("XDG_CONFIG_HOME", Host("config"));
+    env.Set("XDG_DATA_HOME", Host("data"));
     ReloadConfiguration();
     const std::vector<Drive> drives = Drives();
     ASSERT_EQ(drives.size(), 3u);
@@ -83,8 +83,6 @@ TEST_F(DrivesTest, WithoutATableCIsTheRootAndFloppiesLiveInTheDataDirectory) {
     std::string dosPath;
     ASSERT_EQ(HostToDosPath(Host("c"), dosPath), errNone);
     EXPECT_EQ(dosPath.substr(0, 3), "C:\\");
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(DrivesTest, AFullFloppyGivesShortWrites) {
@@ -152,7 +150,7 @@ TEST_F(DrivesTest, RetryRepeatsTheOperationOnceTheDiskIsFreed) {
 }
 
 TEST_F(DrivesTest, ADriveOptionProtectsTheWholeDriveAndNoHandlerMeansFail) {
-    UseDriveTable("C: " + Host("c") + " writeprotected\n");
+    machine_.UseDrives({{.letter = 'C', .writeProtected = true}});
     File file;
     EXPECT_EQ(Create("C:\\X.TXT", file), errWriteProtected);
     EXPECT_FALSE(HostExists("c/X.TXT"));
@@ -247,7 +245,7 @@ TEST_F(DrivesTest, ADamagedStateFileLeadsNowhereOutsideTheDrive) {
 
 TEST_F(DrivesTest, WithoutAStateFileTheHostDirectoryIsTheStart) {
     MakeHostDir("c/START/HERE");
-    unsetenv("HBX_MACHINE");
+    testkit::ScopedEnv noStateFile("HBX_MACHINE", std::nullopt);
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(Host("c/START/HERE").c_str()), 0);
@@ -257,7 +255,7 @@ TEST_F(DrivesTest, WithoutAStateFileTheHostDirectoryIsTheStart) {
     EXPECT_EQ(cwd, "C:\\START\\HERE");
     EXPECT_EQ(RunHelper("cwd"), "C:\\START\\HERE\n");
     // HBX_MACHINE naming a file that is not there yet: the same start, then the file holds it.
-    setenv("HBX_MACHINE", Host("later").c_str(), 1);
+    noStateFile.Set("HBX_MACHINE", Host("later"));
     ReloadConfiguration();
     ASSERT_EQ(GetCurrentDirectory(0, cwd), errNone);
     EXPECT_EQ(cwd, "C:\\START\\HERE");

@@ -12,7 +12,7 @@
 namespace dos::testing {
 namespace {
 
-using FilesTest = DosMachine;
+using FilesTest = DosTest;
 
 TEST(ErrnoTest, HostErrorsMapToDosErrorCodes) {
     const std::vector<std::pair<int, Error>> cases = {
@@ -164,7 +164,7 @@ TEST_F(FilesTest, AttributesMapToPermissionsDotsAndStoredBits) {
 }
 
 TEST(DateTimeTest, HostTimesPackClampedAndHalved) {
-    ASSERT_EQ(setenv("TZ", "UTC", 1), 0);
+    testkit::ScopedEnv utc("TZ", "UTC");
     tzset();
     struct Case {
         std::int64_t unixSeconds;
@@ -184,7 +184,7 @@ TEST(DateTimeTest, HostTimesPackClampedAndHalved) {
     EXPECT_EQ(back.year, 2024);
     EXPECT_EQ(back.day, 29);
     EXPECT_EQ(back.second, 14);
-    unsetenv("TZ");
+    utc.Restore();
     tzset();
 }
 

@@ -47,10 +47,9 @@ TEST(WildcardTest, PatternsMatchNameAndExtensionSeparately) {
         EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
 
-class FindTest : public DosMachine {
+class FindTest : public DosTest {
 protected:
     void SetUp() override {
-        DosMachine::SetUp();
         MakeHostDir("c/DIR/SUB");
         MakeHostDir("c/DIR/.git");
         MakeHostFile("c/DIR/PLAIN.TXT", "12345");

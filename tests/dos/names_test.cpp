@@ -1,4 +1,5 @@
 // DOS names of host files: 8.3 names, aliases, case-insensitive lookup, names programs create.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +9,9 @@
 namespace dos::testing {
 namespace {
 
-using NamesTest = DosMachine;
+using ::testing::HasSubstr;
+
+using NamesTest = DosTest;
 
 TEST_F(NamesTest, HostNamesShowAsDosNamesOrAliases) {
     struct Case {
@@ -44,8 +47,8 @@ TEST_F(NamesTest, AnotherProcessDerivesTheSameAliases) {
     std::string ours;
     for (const std::string& name : Names("C:\\*.*", faAnyFile)) ours += name + "\n";
     EXPECT_EQ(RunHelper("list 'C:\\*.*'"), ours);
-    EXPECT_NE(ours.find("ALPHA-~1.TXT\n"), std::string::npos) << ours;
-    EXPECT_NE(ours.find("ALPHA-~2.TXT\n"), std::string::npos) << ours;
+    EXPECT_THAT(ours, HasSubstr("ALPHA-~1.TXT\n"));
+    EXPECT_THAT(ours, HasSubstr("ALPHA-~2.TXT\n"));
 }
 
 TEST_F(NamesTest, LookupIsCaseInsensitiveAndReachesAliases) {

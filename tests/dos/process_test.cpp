@@ -8,7 +8,7 @@
 namespace dos::testing {
 namespace {
 
-using ProcessTest = DosMachine;
+using ProcessTest = DosTest;
 
 TEST_F(ProcessTest, ArgumentsAreKeptAsGiven) {
     char program[] = "hbxengine", first[] = "C:\\START\\", second[] = "x";
@@ -22,7 +22,7 @@ TEST_F(ProcessTest, ArgumentsAreKeptAsGiven) {
 
 TEST_F(ProcessTest, TheOwnPathIsTheRunningProgram) {
     EXPECT_EQ(ProgramHostPath().substr(ProgramHostPath().rfind('/') + 1), "test_dos");
-    UseDriveTable("C: /\n");
+    machine_.UseDriveTable("C: /\n");
     std::string dosPath;
     ASSERT_EQ(ProgramPath(dosPath), errNone);
     EXPECT_EQ(dosPath.substr(0, 3), "C:\\");
@@ -52,10 +52,10 @@ TEST_F(ProcessTest, TheMemoryBudgetHoldsEveryCodecMethodAndCanBeLowered) {
         EXPECT_EQ(MaxAvail(), 0u);
     }
     EXPECT_EQ(MemAvail(), 100000u);
-    setenv("HBX_MEMORY", "150000", 1);
+    testkit::ScopedEnv memory("HBX_MEMORY", "150000");
     ReloadConfiguration();
     EXPECT_EQ(MaxAvail(), 150000u);
-    unsetenv("HBX_MEMORY");
+    memory.Restore();
     ReloadConfiguration();
     EXPECT_EQ(MaxAvail(), kDefaultMemoryBudget);
 }

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "engine/startup.h"
@@ -20,40 +18,16 @@ namespace engine_test {
 
 namespace fs = std::filesystem;
 
-TempMachine::TempMachine(std::uint32_t floppyCapacity) {
-    char pattern[] = "/tmp/hbx-engine-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    root_ = pattern;
+TempMachine::TempMachine(std::uint32_t floppyCapacity)
+    : machine_({{.letter = 'C'}, {.letter = 'A', .removable = true, .capacity = floppyCapacity}}) {
     fs::create_directories(c() / "WORK");
-    fs::create_directories(a());
-    std::ofstream(root_ / "drives")
-        << "C: " << c().string() << "\n"
-        << "A: " << (root_ / "a").string() << " removable capacity=" << floppyCapacity << "\n";
-}
-
-TempMachine::~TempMachine() { fs::remove_all(root_); }
-
-void TempMachine::Write(const fs::path& path, const std::vector<std::uint8_t>& bytes) const {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-void TempMachine::Write(const fs::path& path, const std::string& text) const {
-    Write(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-}
-
-std::string TempMachine::Read(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::vector<std::string> TempMachine::Files() const {
     std::vector<std::string> files;
-    for (const fs::path& top : {c(), root_ / "a"}) {
+    for (const fs::path& top : {c(), machine_.DriveDir('A')}) {
         for (const auto& entry : fs::recursive_directory_iterator(top)) {
-            const std::string relative = fs::relative(entry.path(), root_).string();
+            const std::string relative = fs::relative(entry.path(), machine_.root()).string();
             if (relative.rfind("c/WORK", 0) == 0) continue;
             files.push_back(relative + (entry.is_directory() ? "/" : ""));
         }
@@ -92,22 +66,22 @@ int WaitFor(pid_t child) {
 
 std::vector<std::string> TempMachine::Environment(const std::string& keys) const {
     return {
-        "HBX_DRIVES=" + (root_ / "drives").string(),
-        "HBX_MACHINE=" + (root_ / "machine").string(),
+        "HBX_DRIVES=" + machine_.driveTable().string(),
+        "HBX_MACHINE=" + machine_.stateFile().string(),
         "HBX_CONSOLE=headless",
-        "HBX_SCREEN=" + (root_ / "screen").string(),
+        "HBX_SCREEN=" + screenFile().string(),
         "HBX_KEYS=" + keys,
         "ASAN_OPTIONS=detect_leaks=0",
     };
 }
 
 void TempMachine::WriteRequest(const formats::Request& request) const {
-    Write(c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    testkit::WriteHostFile(c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
 }
 
 void TempMachine::ForgetLastRun() const {
-    fs::remove(root_ / "screen");
-    fs::remove(root_ / "machine");
+    fs::remove(screenFile());
+    fs::remove(machine_.stateFile());
 }
 
 int TempMachine::RunForked(const formats::Request& request, const std::string& keys) const {
@@ -157,8 +131,7 @@ EngineRun TempMachine::RunProgram(const std::string& program,
     }
     EngineRun run;
     run.exitCode = WaitFor(child);
-    const fs::path screen = root_ / "screen";
-    const std::string dumps = Read(screen);
+    const std::string dumps = testkit::ReadHostFile(screenFile());
     std::size_t start = 0;
     while (start < dumps.size()) {
         const std::size_t end = dumps.find("\f\n", start);

@@ -1,5 +1,7 @@
-// Runs the real hbxengine on a temporary drive table with the headless console:
-// C: is a fresh host directory (current directory C:\), A: a removable drive with disk 1.
+// Runs the real hbxengine on a temporary DOS machine of the kit with the headless console:
+// C: with the work directory C:\WORK (current directory C:\), A: a removable drive with
+// disk 1. While it lives, the test process's own DOS layer is on that machine too, for the
+// tests that call the engine's parts in this process.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "formats/request_file.h"
+#include "tests/kit/kit.h"
 
 namespace engine_test {
 
@@ -19,16 +22,10 @@ struct EngineRun {
 class TempMachine {
 public:
     explicit TempMachine(std::uint32_t floppyCapacity = 1457664);
-    ~TempMachine();
-    TempMachine(const TempMachine&) = delete;
-    TempMachine& operator=(const TempMachine&) = delete;
 
-    std::filesystem::path c() const { return root_ / "c"; }
-    std::filesystem::path a() const { return root_ / "a" / "1"; }
+    std::filesystem::path c() const { return machine_.DriveDir('C'); }
+    std::filesystem::path a() const { return machine_.DiskDir('A'); }
 
-    void Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) const;
-    void Write(const std::filesystem::path& path, const std::string& text) const;
-    std::string Read(const std::filesystem::path& path) const;
     // Every file below C: and A: (relative host paths, sorted), the work directory left out.
     std::vector<std::string> Files() const;
 
@@ -47,7 +44,8 @@ private:
     void WriteRequest(const formats::Request& request) const;
     // Removes the screen dumps and the machine state of the run before.
     void ForgetLastRun() const;
-    std::filesystem::path root_;
+    std::filesystem::path screenFile() const { return machine_.root() / "screen"; }
+    testkit::DosMachine machine_;
 };
 
 }  // namespace engine_test

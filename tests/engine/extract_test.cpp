@@ -1,4 +1,5 @@
 // "extract", "extractpath" and "test" run by the real hbxengine on archives built in memory.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,10 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -56,7 +61,7 @@ Built BuildArchive(const TempMachine& machine, const std::vector<ArchiveMember>&
     ArchiveBuilder builder(comment);
     Built built{members, {}};
     for (const ArchiveMember& member : members) built.offsets.push_back(builder.Add(member));
-    machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", builder.bytes());
     fs::create_directories(machine.c() / "OUT");  // the shell names an existing target
     return built;
 }
@@ -116,22 +121,19 @@ TEST(Extract, EveryKindOfEntryExtractsWithPaths) {
     const EngineRun run = machine.Run(request);
     ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
     for (const ArchiveMember& member : built.members) {
-        EXPECT_EQ(machine.Read(machine.c() / TargetOf(member, true)), Text(member.data))
+        EXPECT_EQ(testkit::ReadHostFile(machine.c() / TargetOf(member, true)), Text(member.data))
             << member.name;
     }
     const std::string log = run.lastScreen();
-    EXPECT_EQ(log.find("Bad CRC"), std::string::npos);
-    EXPECT_NE(log.find("C:\\OUT\\SUB\\DEEPER\\DEEP.TXT"), std::string::npos);
-    EXPECT_NE(log.find("║Kommentar der Datei"), std::string::npos);
+    EXPECT_THAT(log, Not(HasSubstr("Bad CRC")));
+    EXPECT_THAT(log, HasSubstr("C:\\OUT\\SUB\\DEEPER\\DEEP.TXT"));
+    EXPECT_THAT(log, HasSubstr("║Kommentar der Datei"));
     EXPECT_EQ(LogLines(log).back(), "C:\\OUT\\NURLESEN.TXT   CRC OK");
     struct stat st {};
     ASSERT_EQ(stat((machine.c() / "OUT" / "NURLESEN.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);  // the read-only attribute
     const std::vector<std::string> files = machine.Files();
-    EXPECT_EQ(
-        std::count_if(files.begin(), files.end(),
-                      [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
-        0);
+    EXPECT_THAT(files, Each(Not(HasSubstr("HBXTMP"))));
 }
 
 TEST(Extract, TestChecksEveryEntryAndWritesNothing) {
@@ -160,7 +162,7 @@ TEST(Extract, ReadOnlyArchiveExtracts) {
     fs::permissions(machine.c() / "ARCHIV.HBX", fs::perms::owner_read | fs::perms::group_read);
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
 }
 
 TEST(Extract, PasswordDecidesTheCheck) {
@@ -193,7 +195,7 @@ TEST(Extract, FlatExtractionOverwritesSameNames) {
                                                Entry("SAME", Writer::Normal, TextData(50), "B\\")});
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/SAME.TXT"}));
 }
@@ -207,14 +209,14 @@ TEST(Extract, BadEntryLeavesTheExistingFile) {
     const std::uint32_t good = builder.Add(Entry("NEU", Writer::Normal, TextData(500)));
     std::vector<std::uint8_t> bytes = builder.bytes();
     bytes[bad + 35 + 100] ^= 0x55;  // inside the coded data
-    machine.Write(machine.c() / "ARCHIV.HBX", bytes);
-    machine.Write(machine.c() / "OUT" / "ALT.TXT", "the old file");
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", bytes);
+    testkit::WriteHostFile(machine.c() / "OUT" / "ALT.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extract", {bad, good}));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(LogLines(run.lastScreen()),
               (std::vector<std::string>{"C:\\OUT\\ALT.TXT   Bad CRC! Datei übersprungen.",
                                         "C:\\OUT\\NEU.TXT   CRC OK"}));
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "ALT.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "ALT.TXT"), "the old file");
     EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
                                                          "c/OUT/ALT.TXT", "c/OUT/NEU.TXT"}));
 }
@@ -236,9 +238,9 @@ TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
     const std::uint32_t good = builder.Add(Entry("NEU", Writer::Normal, TextData(500), storedPath));
     std::vector<std::uint8_t> bytes = builder.bytes();
     bytes[bad + 35 + storedPath.size() + 100] ^= 0x55;  // inside the coded data
-    machine.Write(machine.c() / "ARCHIV.HBX", bytes);
-    machine.Write(deep / "ALT.TXT", "the old file");
-    machine.Write(deep / "NEU.TXT", "the old file");
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", bytes);
+    testkit::WriteHostFile(deep / "ALT.TXT", "the old file");
+    testkit::WriteHostFile(deep / "NEU.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extractpath", {bad, good}));
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<std::string> log = LogLines(run.lastScreen());
@@ -246,8 +248,8 @@ TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
     const std::string targets = "C:\\OUT\\" + storedPath;
     EXPECT_EQ(log, (std::vector<std::string>{targets + "ALT.TXT", " Bad CRC! Datei übersprungen.",
                                              targets + "NEU.TXT", " CRC OK"}));
-    EXPECT_EQ(machine.Read(deep / "ALT.TXT"), "the old file");
-    EXPECT_EQ(machine.Read(deep / "NEU.TXT"), Text(TextData(500)));
+    EXPECT_EQ(testkit::ReadHostFile(deep / "ALT.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(deep / "NEU.TXT"), Text(TextData(500)));
     std::vector<std::string> files;
     for (const std::string& file : machine.Files()) {
         if (file.back() != '/') files.push_back(file);
@@ -276,17 +278,16 @@ TEST(Extract, OverwriteQuestion) {
         const Built built =
             BuildArchive(machine, {Entry("A", Writer::Normal, {ten.begin(), ten.end()}),
                                    Entry("B", Writer::Normal, TextData(10))});
-        machine.Write(machine.c() / "OUT" / "A.TXT", "a hundred bytes");
+        testkit::WriteHostFile(machine.c() / "OUT" / "A.TXT", "a hundred bytes");
         formats::Request request = UnpackRequest("extract", built.offsets);
         request.options.askOverwrite = true;
         const EngineRun run = machine.Run(request, c.keys);
         EXPECT_EQ(run.exitCode, 0) << c.keys;
         ASSERT_GE(run.screens.size(), 2u) << c.keys;
         const std::string question = run.screens.front();
-        EXPECT_NE(question.find("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"),
-                  std::string::npos)
+        EXPECT_THAT(question, HasSubstr("\nDatei A.TXT existiert bereits. Überschreiben (J/N):\n"))
             << c.keys;  // row 25, trailing blank cut by the dump
-        EXPECT_EQ(machine.Read(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
+        EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), c.content) << c.keys;
         const std::vector<std::string> log = LogLines(run.lastScreen());
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.front(), c.lastLog) << c.keys;
@@ -349,7 +350,7 @@ TEST(Extract, WrongOffsetEndsWithTheDamageBox) {
         "Enter");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_GE(run.screens.size(), 1u);
-    EXPECT_NE(run.screens[0].find("Struktur von ARCHIV.HBX ist zerstört"), std::string::npos);
+    EXPECT_THAT(run.screens[0], HasSubstr("Struktur von ARCHIV.HBX ist zerstört"));
     EXPECT_TRUE(fs::exists(machine.c() / "OUT" / "ERST.TXT"));
     EXPECT_FALSE(fs::exists(machine.c() / "OUT" / "ZWEIT.TXT"));
 }
@@ -364,7 +365,7 @@ TEST(Extract, FullFloppyEndsInDiskFull) {
     const EngineRun run = machine.Run(request, "Enter");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_GE(run.screens.size(), 1u);
-    EXPECT_NE(run.screens[0].find("Diskette voll"), std::string::npos);
+    EXPECT_THAT(run.screens[0], HasSubstr("Diskette voll"));
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "a/1/KLEIN.TXT", "c/ARCHIV.HBX", "c/OUT/"}));
 }
@@ -372,7 +373,7 @@ TEST(Extract, FullFloppyEndsInDiskFull) {
 TEST(Extract, AbortAtTheCriticalPromptEndsWithoutABox) {
     TempMachine machine;
     const Built built = BuildArchive(machine, {Entry("KLEIN", Writer::Normal, TextData(1000))});
-    machine.Write(machine.a().parent_path() / "1.protect", "");
+    testkit::WriteHostFile(machine.a().parent_path() / "1.protect", "");
     formats::Request request = UnpackRequest("extract", built.offsets);
     request.targetDir = "A:\\";
     // A box would wait for a key, which the script no longer has (exit code 3).
@@ -396,10 +397,10 @@ TEST(Extract, EscDuringDecodingKeepsTheExistingFile) {
     TempMachine machine;
     const Built built = BuildArchive(machine, {Entry("GROSS", Writer::Normal, NoiseData(70000, 5)),
                                                Entry("DANACH", Writer::Normal, TextData(10))});
-    machine.Write(machine.c() / "OUT" / "GROSS.TXT", "the old file");
+    testkit::WriteHostFile(machine.c() / "OUT" / "GROSS.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets), "ahead:Esc");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine.Read(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GROSS.TXT"}));
 }

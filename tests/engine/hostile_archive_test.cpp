@@ -1,5 +1,6 @@
 // Damaged and hostile archives: every run ends with its message and exit code 0 or 1, writes
 // nothing outside the target directory, leaves no temporary file and never hangs.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "formats/archive_format.h"
@@ -8,6 +9,9 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 
@@ -66,14 +70,14 @@ void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>
                      const std::vector<std::uint32_t>& offsets, const std::string& what) {
     fs::remove_all(machine.c() / "OUT");
     fs::create_directories(machine.c() / "OUT");
-    machine.Write(machine.c() / "ARCHIV.HBX", archive);
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", archive);
     const int exitCode = machine.RunForked(ExtractAll(offsets), "Enter Enter Enter Enter");
     EXPECT_TRUE(exitCode == 0 || exitCode == 1) << what << ": exit code " << exitCode;
     for (const std::string& file : machine.Files()) {
         const bool inside =
             file.rfind("c/OUT/", 0) == 0 || file == "c/ARCHIV.HBX" || file == "a/1/";
         EXPECT_TRUE(inside) << what << ": " << file;
-        EXPECT_EQ(file.find("HBXTMP"), std::string::npos) << what << ": " << file;
+        EXPECT_THAT(file, Not(HasSubstr("HBXTMP"))) << what;
     }
 }
 

@@ -4,17 +4,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "common/common.h"
 #include "platform/console/console.h"
 #include "tests/engine/archive_builder.h"
+#include "tests/kit/kit.h"
 
 namespace engine_test {
 namespace {
@@ -42,26 +40,14 @@ private:
 class PackFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/hbx-packfile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        fs::create_directories(root_ / "c");
-        std::ofstream(root_ / "drives") << "C: " << (root_ / "c").string() << "\n";
-        setenv("HBX_DRIVES", (root_ / "drives").c_str(), 1);
-        setenv("HBX_MACHINE", (root_ / "machine").c_str(), 1);
-        dos::ReloadConfiguration();
         console::ResetHeadless();
         state_.archivePath = "C:\\ARCHIV.HBX";
         state_.method = 1;  // Fast: one block after the other, each read when its turn comes
     }
-    void TearDown() override { fs::remove_all(root_); }
-
-    fs::path Source() const { return root_ / "c" / "DATEI.BIN"; }
+    fs::path Source() const { return machine_.HostPath("C:\\DATEI.BIN"); }
 
     void WriteSource(const Bytes& data) const {
-        std::ofstream(Source(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(data.data()),
-                   static_cast<std::streamsize>(data.size()));
+        testkit::WriteHostFile(Source(), data);
         const timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Source().c_str(), times, 0), 0);
     }
@@ -77,12 +63,12 @@ protected:
         EXPECT_EQ(engine::PackFile(state_, packer, "C:\\DATEI.BIN", output),
                   engine::PackOutcome::Packed);
         EXPECT_EQ(io.workFile.Close(), dos::errNone);
-        std::ifstream in(root_ / "c" / "NEU.HBX", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        const std::string bytes = testkit::ReadHostFile(machine_.HostPath("C:\\NEU.HBX"));
+        return {bytes.begin(), bytes.end()};
     }
 
+    testkit::DosMachine machine_;
     engine::EngineState state_;
-    fs::path root_;
 };
 
 TEST_F(PackFileTest, AFileThatChangesGivesTheEntryOfTheBytesPacked) {

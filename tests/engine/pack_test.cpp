@@ -2,6 +2,7 @@
 // byte with one built in memory from the same files (the codec's packer for the blocks, the
 // headers field by field), and round-trips through the engine's "test".
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,6 +14,9 @@
 
 namespace engine_test {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -57,13 +61,13 @@ protected:
     }
 
     void Source(const std::string& name, const Bytes& data, std::int64_t time = kFileTime) const {
-        machine_.Write(Host(name), data);
+        testkit::WriteHostFile(Host(name), data);
         const timespec times[2] = {{time, 0}, {time, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, Host(name).c_str(), times, 0), 0);
     }
 
     Bytes Read(const std::string& dosPath) const {
-        const std::string text = machine_.Read(Host(dosPath));
+        const std::string text = testkit::ReadHostFile(Host(dosPath));
         return {text.begin(), text.end()};
     }
 
@@ -103,7 +107,7 @@ protected:
 
     // The work-list records as the engine left them.
     std::vector<std::string> WorkList() const {
-        const std::string text = machine_.Read(machine_.c() / "WORK" / "rqstfHBX.&&&");
+        const std::string text = testkit::ReadHostFile(machine_.c() / "WORK" / "rqstfHBX.&&&");
         const auto request = formats::DecodeRequestFile(
             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         return request ? request->workList : std::vector<std::string>{};
@@ -188,7 +192,9 @@ TEST_F(PackTest, NewArchiveIsWrittenDirectlyOnlyOffTheFloppies) {
         const EngineRun run = machine_.Run(Request("add", {"X.TXT"}, archive));
         ASSERT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read(archive), expected) << archive;
-        EXPECT_EQ(Shows(run, "Kopiere auf temporäres Laufwerk"), archive[0] == 'A') << archive;
+        EXPECT_EQ(Shows(run, "Kopiere auf temporäres Laufwerk"), archive[0] == 'A')
+            << archive << "\n"
+            << run.lastScreen();
         EXPECT_FALSE(TempArchiveLeft());
     }
 }
@@ -239,7 +245,7 @@ TEST_F(PackTest, AddReplacesEntriesInPlaceAndAppendsTheRest) {
     const OldArchive old = MakeOldArchive();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         std::vector<ArchiveMember> expected;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
             if (!c.files[i].empty())
@@ -271,7 +277,7 @@ TEST_F(PackTest, SharedNamesMatchByStoredPath) {
     b.storedPath = "B\\";
     a.data = Text(100);
     b.data = Text(200);
-    machine_.Write(Host("ARCHIV.HBX"), Build({a, b}));
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), Build({a, b}));
     Source("B\\README.TXT", Noise(50, 1));
     Source("C\\README.TXT", Noise(60, 2));
     const EngineRun run = machine_.Run(Request("add", {"C\\README.TXT", "B\\README.TXT"}));
@@ -306,8 +312,8 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.fileTime));
         old.readme.dateTime = c.entryTime;
-        machine_.Write(Host("ARCHIV.HBX"),
-                       Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
+        testkit::WriteHostFile(Host("ARCHIV.HBX"),
+                               Build({old.readme, old.deleted, old.other}, "Archivkommentar"));
         fs::remove(Host("README.TXT"));
         if (c.fileTime != 0) Source("README.TXT", Text(900), c.fileTime);
         const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}));
@@ -317,7 +323,7 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
         EXPECT_EQ(Read("ARCHIV.HBX"), Build({readme, old.other}, "Archivkommentar"));
         EXPECT_EQ(WorkList(), std::vector<std::string>{""});
         if (c.fileTime != 0) {
-            EXPECT_TRUE(Shows(run, "Bytes:900")) << run.lastScreen();
+            EXPECT_THAT(run.lastScreen(), HasSubstr("Bytes:900"));
         }
     }
 }
@@ -331,7 +337,7 @@ TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
     before[3] = 0x07;                    // reserved
     before[4] = 0x05;                    // fileCount
     before[6] = 0x39, before[7] = 0x30;  // totalBytes
-    machine_.Write(Host("ARCHIV.HBX"), before);
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), before);
     Source("OTHER.DAT", Noise(5000, 9));
     ASSERT_EQ(machine_.Run(Request("update", {"OTHER.DAT"})).exitCode, 0);
     EXPECT_EQ(Read("ARCHIV.HBX"), before);
@@ -339,7 +345,7 @@ TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {
 
 TEST_F(PackTest, FreshenAddsNothingNewAndDropsDeletedEntries) {
     const OldArchive old = MakeOldArchive();
-    machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
     Source("NEU.TXT", Text(10));
     const EngineRun run = machine_.Run(Request("freshen", {"NEU.TXT"}));
     ASSERT_EQ(run.exitCode, 0);
@@ -360,8 +366,9 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
          {Case{"new archive", false, 10000}, Case{"old comment replaced", true, 300}}) {
         SCOPED_TRACE(c.what);
         fs::remove(Host("ARCHIV.HBX"));
-        if (c.existed) machine_.Write(Host("ARCHIV.HBX"), old.bytes);
-        machine_.Write(Host("KOMMENT.TXT"), Bytes(comment.begin(), comment.begin() + c.length));
+        if (c.existed) testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("KOMMENT.TXT"),
+                               Bytes(comment.begin(), comment.begin() + c.length));
         Source("X.TXT", Text(10));
         formats::Request request = Request("add", {"X.TXT"});
         request.commentFile = "KOMMENT.TXT";
@@ -377,13 +384,13 @@ TEST_F(PackTest, CommentFileGivesAtMost8192Bytes) {
 
 TEST_F(PackTest, MissingCommentFileChangesNothing) {
     const OldArchive old = MakeOldArchive();
-    machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+    testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
     Source("X.TXT", Text(10));
     formats::Request request = Request("add", {"X.TXT"});
     request.commentFile = "FEHLT.TXT";
     const EngineRun run = machine_.Run(request, "Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Shows(run, "Datei FEHLT.TXT nicht gefunden"));
+    EXPECT_THAT(run.lastScreen(), HasSubstr("Datei FEHLT.TXT nicht gefunden"));
     EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
     EXPECT_FALSE(TempArchiveLeft());
 }
@@ -394,7 +401,7 @@ TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
     const OldArchive old = MakeOldArchive();
     for (const std::string archive : {"C:\\ARCHIV.HBX", "C:\\NEU.HBX"}) {
         SCOPED_TRACE(archive);
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         const std::vector<std::string> files = {"F1.TXT", "F2.TXT", "F3.TXT", "F4.TXT"};
         for (const std::string& file : files) Source(file, Text(1000));
         const EngineRun run =
@@ -403,8 +410,8 @@ TEST_F(PackTest, EscDuringTheThirdFileChangesNothing) {
         EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
         EXPECT_FALSE(fs::exists(Host("NEU.HBX")));
         EXPECT_FALSE(TempArchiveLeft());
-        EXPECT_TRUE(Shows(run, "F3.TXT"));
-        EXPECT_FALSE(Shows(run, "F4.TXT"));
+        EXPECT_THAT(run.lastScreen(), HasSubstr("F3.TXT"));
+        EXPECT_THAT(run.lastScreen(), Not(HasSubstr("F4.TXT")));
     }
 }
 
@@ -428,14 +435,14 @@ TEST_F(PackTest, EscInUpdateAndFreshenLeavesTheArchive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " " + c.keys);
         fs::remove(machine_.c() / "WORK" / "TMPAHBX.&&&");
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         Source("README.TXT", Text(900), c.fileTime);
         const EngineRun run = machine_.Run(Request(c.word, {"README.TXT"}), c.keys);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
         EXPECT_EQ(TempArchiveLeft(), c.tempLeft);
         if (c.box != nullptr) {
-            EXPECT_TRUE(Shows(run, c.box));
+            EXPECT_THAT(run.lastScreen(), HasSubstr(c.box));
         }
     }
 }
@@ -454,19 +461,19 @@ TEST_F(PackTest, DeleteAfterRemovesThePackedFiles) {
     EXPECT_FALSE(fs::exists(Host("A.TXT")));
     EXPECT_FALSE(fs::exists(Host("SUB\\B.TXT")));
     EXPECT_FALSE(fs::exists(machine_.c() / "WORK" / "DELFHBX.&&&"));
-    EXPECT_TRUE(Shows(run, "Lösche SUB\\B.TXT"));
+    EXPECT_THAT(run.lastScreen(), HasSubstr("Lösche SUB\\B.TXT"));
 }
 
 // The copy over the archive on A: is refused for lack of space: the archive stays, the new
 // one waits in tmpaHBX.&&&, and not one source is deleted.
 TEST_F(SmallFloppyPackTest, RefusedCopyDeletesNoSource) {
-    machine_.Write(Host("A:\\ALT.HBX"), Build({}));
+    testkit::WriteHostFile(Host("A:\\ALT.HBX"), Build({}));
     Source("A.BIN", Noise(5000, 1));
     formats::Request request = Request("add", {"A.BIN"}, "A:\\ALT.HBX");
     request.options.deleteAfter = true;
     const EngineRun run = machine_.Run(request, "Enter");
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(Shows(run, "Nicht genügend Speicher zum kopieren"));
+    EXPECT_THAT(run.lastScreen(), HasSubstr("Nicht genügend Speicher zum kopieren"));
     EXPECT_EQ(Read("A:\\ALT.HBX"), Build({}));
     EXPECT_TRUE(TempArchiveLeft());
     EXPECT_TRUE(fs::exists(Host("A.BIN")));
@@ -481,7 +488,7 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
         SCOPED_TRACE(archive);
         fs::remove(Host("NEU.HBX"));
         fs::remove(Host("LINK.HBX"));
-        machine_.Write(Host("ARCHIV.HBX"), old.bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
         const std::string own = archive.substr(3);
         const bool rebuild = own == "ARCHIV.HBX";
         std::vector<std::string> files = {own, "X.TXT"};
@@ -494,9 +501,11 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
         std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(10))};
         if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
         EXPECT_EQ(Read(archive), Build(entries, rebuild ? "Archivkommentar" : ""));
-        EXPECT_TRUE(Shows(run, own + "   Ist das Archiv selbst! Datei übersprungen."));
+        EXPECT_THAT(run.lastScreen(),
+                    HasSubstr(own + "   Ist das Archiv selbst! Datei übersprungen."));
         if (rebuild) {
-            EXPECT_TRUE(Shows(run, "LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
+            EXPECT_THAT(run.lastScreen(),
+                        HasSubstr("LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
         }
     }
 }
@@ -527,12 +536,12 @@ TEST_F(PackTest, VolumesAndDamagedArchivesAreNotRebuilt) {
         const std::uint32_t at = builder.Add(second);
         Bytes bytes = builder.bytes();
         bytes[at + c.offset] = c.value;
-        machine_.Write(Host("ARCHIV.HBX"), bytes);
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), bytes);
         const EngineRun run = machine_.Run(Request("add", {"README.TXT"}), "Enter");
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(Read("ARCHIV.HBX"), bytes);
         EXPECT_FALSE(TempArchiveLeft());
-        EXPECT_NE(run.screens.front().find(c.message), std::string::npos) << run.screens.front();
+        EXPECT_THAT(run.screens.front(), HasSubstr(c.message));
     }
 }
 

@@ -2,8 +2,6 @@
 #include "engine/request.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "tests/engine/engine_run.h"
 
@@ -12,14 +10,9 @@ namespace {
 
 class ReadRequestTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(chdir(machine_.c().c_str()), 0);
-        setenv("HBX_DRIVES", (machine_.c().parent_path() / "drives").c_str(), 1);
-        unsetenv("HBX_MACHINE");
-        dos::ReloadConfiguration();
-    }
     EngineState Read(const formats::Request& request) {
-        machine_.Write(machine_.c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+        testkit::WriteHostFile(machine_.c() / "WORK" / "rqstfHBX.&&&",
+                               formats::EncodeRequestFile(request));
         EngineState state;
         state.requestPath = "C:\\WORK\\rqstfHBX.&&&";
         ReadRequest(state);

@@ -3,7 +3,6 @@
 // the real hbxengine, with their boxes and exit codes, are in the other engine tests and the
 // e2e scripts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,12 +25,9 @@ using Kind = FatalError::Kind;
 
 constexpr std::uint32_t kFloppy = 20000;
 
-// This process on `machine`'s drives, C:\ current, the headless console with `keys`.
+// This process (on `machine`'s drives while it lives) at C:\, the headless console with `keys`.
 void Enter(const TempMachine& machine, const std::string& keys) {
-    const fs::path root = machine.c().parent_path();
-    machine.Write(root / "machine", "drive C\ndir C \\\n");
-    ::setenv("HBX_DRIVES", (root / "drives").c_str(), 1);
-    ::setenv("HBX_MACHINE", (root / "machine").c_str(), 1);
+    testkit::WriteHostFile(machine.c().parent_path() / "machine", "drive C\ndir C \\\n");
     dos::ReloadConfiguration();
     console::ResetHeadless();
     EXPECT_TRUE(console::InjectKeys(keys)) << keys;
@@ -65,7 +61,7 @@ std::vector<std::uint32_t> SmallAndLarge(const TempMachine& machine) {
         builder.Add(Entry("KLEIN", TextData(1000))),
         builder.Add(Entry("GROSS", NoiseData(30000, 3))),
     };
-    machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", builder.bytes());
     fs::create_directories(machine.c() / "OUT");
     return offsets;
 }
@@ -94,7 +90,7 @@ const Case kCases[] = {
      [](const TempMachine& machine) {
          formats::Request request = Extract(SmallAndLarge(machine));
          request.options.askOverwrite = true;
-         machine.Write(machine.c() / "OUT" / "KLEIN.TXT", "alt");
+         testkit::WriteHostFile(machine.c() / "OUT" / "KLEIN.TXT", "alt");
          return request;
      },
      "Esc",
@@ -114,7 +110,7 @@ const Case kCases[] = {
      {"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/KLEIN.TXT"}},
     {"an archive shorter than its header",
      [](const TempMachine& machine) {
-         machine.Write(machine.c() / "KURZ.HBX", "HB22 kurz");
+         testkit::WriteHostFile(machine.c() / "KURZ.HBX", "HB22 kurz");
          return Extract({12}, "C:\\OUT", "C:\\KURZ.HBX");
      },
      "",
@@ -151,7 +147,7 @@ const Case kCases[] = {
      {"a/1/", "a/1/KLEIN.TXT", "c/ARCHIV.HBX", "c/OUT/"}},
     {"A at the critical-error prompt of a write-protected disk",
      [](const TempMachine& machine) {
-         machine.Write(machine.a().parent_path() / "1.protect", "");
+         testkit::WriteHostFile(machine.a().parent_path() / "1.protect", "");
          return Extract(SmallAndLarge(machine), "A:\\");
      },
      "A",
@@ -167,8 +163,8 @@ TEST(RunRequest, EndsWithTheOutcomeOrTheFatalErrorAndTheProcessGoesOn) {
         const TempMachine machine(kFloppy);
         const std::optional<formats::Request> request = c.prepare(machine);
         if (request) {
-            machine.Write(machine.c() / "WORK" / "rqstfHBX.&&&",
-                          formats::EncodeRequestFile(*request));
+            testkit::WriteHostFile(machine.c() / "WORK" / "rqstfHBX.&&&",
+                                   formats::EncodeRequestFile(*request));
         }
         Enter(machine, c.keys);
         engine::EngineState state;

@@ -1,6 +1,7 @@
 // The engine's progress screen, cell by cell on the headless console.
 #include "engine/screen.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "common/screen.h"
@@ -8,6 +9,8 @@
 
 namespace engine {
 namespace {
+
+using ::testing::HasSubstr;
 
 std::string Row(int row) {  // 1-based, trailing blanks cut
     std::string text = console::RowText(row - 1);
@@ -144,7 +147,7 @@ TEST_F(EngineScreen, BarGrowsWithBytesAndNeverPassesItsEnd) {
     state.processedBytes = 500;
     UpdateBytes(state);
     EXPECT_EQ(barCells(), 20);  // 41 x 500 / 1000 = 20.5
-    EXPECT_NE(Row(21).find("║Bytes:500       ║║"), std::string::npos);
+    EXPECT_THAT(Row(21), HasSubstr("║Bytes:500       ║║"));
     state.processedBytes = 5000;  // more than the shell counted
     UpdateBytes(state);
     EXPECT_EQ(barCells(), kBarCells);
@@ -169,7 +172,7 @@ TEST_F(EngineScreen, CounterUpdatesReturnToTheLogPosition) {
     EXPECT_EQ(console::WhereX(), x);
     EXPECT_EQ(console::WhereY(), y);
     EXPECT_EQ(console::TextAttr(), 0x1F);
-    EXPECT_NE(Row(20).find("║Datei:1         ║║"), std::string::npos);
+    EXPECT_THAT(Row(20), HasSubstr("║Datei:1         ║║"));
     LogText("   CRC OK");
     EXPECT_EQ(Row(4), "║README.TXT   CRC OK" + std::string(59, ' ') + "║");
 }

@@ -16,10 +16,10 @@ class SelfExtractingTest : public ::testing::Test {
 protected:
     SelfExtractingTest() {
         for (std::size_t i = 0; i < stub_.size(); ++i) stub_[i] = static_cast<std::uint8_t>(i * 7);
-        machine_.Write(exe(), stub_);
+        testkit::WriteHostFile(exe(), stub_);
         fs::permissions(exe(), fs::perms::owner_read | fs::perms::owner_write);
-        machine_.Write(machine_.c() / "SRC" / "EINS.TXT", one_);
-        machine_.Write(machine_.c() / "SRC" / "ZWEI.BIN", two_);
+        testkit::WriteHostFile(machine_.c() / "SRC" / "EINS.TXT", one_);
+        testkit::WriteHostFile(machine_.c() / "SRC" / "ZWEI.BIN", two_);
     }
     fs::path exe() const { return machine_.c() / "X.EXE"; }
     formats::Request Request() const {
@@ -32,7 +32,7 @@ protected:
         return request;
     }
     Bytes Exe() const {
-        const std::string text = machine_.Read(exe());
+        const std::string text = testkit::ReadHostFile(exe());
         return {text.begin(), text.end()};
     }
 
@@ -49,7 +49,7 @@ std::uint32_t CheckValueOf(const Bytes& bytes) {
 }
 
 TEST_F(SelfExtractingTest, TheArchiveFollowsTheStubWithoutThePasswordKey) {
-    machine_.Write(machine_.c() / "NOTIZ.TXT", std::string("Kommentar\r\n"));
+    testkit::WriteHostFile(machine_.c() / "NOTIZ.TXT", std::string("Kommentar\r\n"));
     formats::Request request = Request();
     request.password = "geheim";
     request.commentFile = "C:\\NOTIZ.TXT";

@@ -1,7 +1,6 @@
 // The 400 Hz tone of a failed check, heard in this process's headless console.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include "engine/startup.h"
 #include "platform/console/console.h"
@@ -12,6 +11,8 @@
 namespace engine_test {
 namespace {
 
+using ::testing::HasSubstr;
+
 TEST(BadCheck, Sounds400HzFor200ms) {
     TempMachine machine;
     ArchiveBuilder builder;
@@ -19,17 +20,14 @@ TEST(BadCheck, Sounds400HzFor200ms) {
     member.data = TextData(100);
     member.password = "richtig";
     const std::uint32_t offset = builder.Add(member);
-    machine.Write(machine.c() / "ARCHIV.HBX", builder.bytes());
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", builder.bytes());
     formats::Request request;
     request.word = "test";
     request.archivePath = "C:\\ARCHIV.HBX";
     request.workList = {formats::FormatOffsetRecord(offset), formats::FormatOffsetRecord(offset)};
-    machine.Write(machine.c() / "WORK" / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    testkit::WriteHostFile(machine.c() / "WORK" / "rqstfHBX.&&&",
+                           formats::EncodeRequestFile(request));
 
-    ASSERT_EQ(chdir(machine.c().c_str()), 0);
-    setenv("HBX_DRIVES", (machine.c().parent_path() / "drives").c_str(), 1);
-    unsetenv("HBX_MACHINE");
-    dos::ReloadConfiguration();
     console::ResetHeadless();
     char* arguments[] = {const_cast<char*>("hbxengine"),  const_cast<char*>("C:\\"),
                          const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
@@ -37,7 +35,7 @@ TEST(BadCheck, Sounds400HzFor200ms) {
     dos::SetArguments(5, arguments);
     EXPECT_EQ(engine::RunEngine(), 0);
     EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 200}, {400, 200}}));
-    EXPECT_NE(console::RowText(3).find("DATEI.TXT   Bad CRC!"), std::string::npos);
+    EXPECT_THAT(console::RowText(3), HasSubstr("DATEI.TXT   Bad CRC!"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // changed with Ctrl-F4 at the prompts, read back with "extractmva".
 #include "engine/volumes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,11 @@
 namespace engine_test {
 namespace {
 
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kFloppy = 1457664;
@@ -27,8 +33,8 @@ std::string Keys(int diskChanges) {
     return keys;
 }
 
-Bytes ReadBytes(const TempMachine& machine, const fs::path& path) {
-    const std::string text = machine.Read(path);
+Bytes ReadBytes(const fs::path& path) {
+    const std::string text = testkit::ReadHostFile(path);
     return {text.begin(), text.end()};
 }
 
@@ -43,12 +49,6 @@ formats::Request ExtractRequest(const std::string& password = {}) {
     request.targetDir = "C:\\OUT";
     request.password = password;
     return request;
-}
-
-bool ScreenShows(const EngineRun& run, const std::string& text) {
-    return std::any_of(run.screens.begin(), run.screens.end(), [&](const std::string& screen) {
-        return screen.find(text) != std::string::npos;
-    });
 }
 
 TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
@@ -69,7 +69,7 @@ void WriteVolumes(const TempMachine& machine, const std::vector<Bytes>& volumes,
     for (std::size_t i = 0; i < volumes.size(); ++i) {
         const std::string name =
             i == 0 ? "DATEN.HBX" : "DATEN" + engine::VolumeExtension(unsigned(i));
-        machine.Write(Disk(machine, firstDisk + int(i)) / name, volumes[i]);
+        testkit::WriteHostFile(Disk(machine, firstDisk + int(i)) / name, volumes[i]);
     }
 }
 
@@ -112,11 +112,11 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
 
         const EngineRun run = machine_.Run(ExtractRequest("abc"), Keys(int(c.cuts.size())));
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "TEXT.TXT"), data);
-        EXPECT_NE(run.lastScreen().find("C:\\OUT\\TEXT.TXT    CRC OK"), std::string::npos)
-            << run.lastScreen();
-        EXPECT_TRUE(ScreenShows(
-            run, "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!"));
+        EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "TEXT.TXT"), data);
+        EXPECT_THAT(run.lastScreen(), HasSubstr("C:\\OUT\\TEXT.TXT    CRC OK"));
+        EXPECT_THAT(run.screens,
+                    Contains(HasSubstr(
+                        "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!")));
     }
 }
 
@@ -139,28 +139,25 @@ TEST_F(VolumeReadTest, AnotherDiskOfTheSameNameIsAskedForAgain) {
     header.dateTime += 1;
     const formats::EntryHeaderBytes bytes = formats::WriteEntryHeader(header);
     std::copy(bytes.begin(), bytes.end(), stale.begin() + 12);
-    machine_.Write(Disk(machine_, 1) / "DATEN.HBX", set.volumes[0]);
-    machine_.Write(Disk(machine_, 2) / "DATEN.001", stale);
-    machine_.Write(Disk(machine_, 3) / "DATEN.001", set.volumes[1]);
+    testkit::WriteHostFile(Disk(machine_, 1) / "DATEN.HBX", set.volumes[0]);
+    testkit::WriteHostFile(Disk(machine_, 2) / "DATEN.001", stale);
+    testkit::WriteHostFile(Disk(machine_, 3) / "DATEN.001", set.volumes[1]);
 
     const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "TEXT.TXT"), set.data);
+    EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "TEXT.TXT"), set.data);
 }
 
 TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
     const TwoParts set;
     WriteVolumes(machine_, set.volumes);
-    machine_.Write(machine_.c() / "OUT" / "TEXT.TXT", std::string("the old file"));
+    testkit::WriteHostFile(machine_.c() / "OUT" / "TEXT.TXT", std::string("the old file"));
 
     const EngineRun run = machine_.Run(ExtractRequest(), "Esc");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(machine_.Read(machine_.c() / "OUT" / "TEXT.TXT"), "the old file");
+    EXPECT_EQ(testkit::ReadHostFile(machine_.c() / "OUT" / "TEXT.TXT"), "the old file");
     const std::vector<std::string> files = machine_.Files();
-    EXPECT_EQ(
-        std::count_if(files.begin(), files.end(),
-                      [](const std::string& f) { return f.find("HBXTMP") != std::string::npos; }),
-        0);
+    EXPECT_THAT(files, Each(Not(HasSubstr("HBXTMP"))));
 }
 
 TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
@@ -170,7 +167,7 @@ TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
 
     const EngineRun run = machine_.Run(ExtractRequest(), kNextDisk + " Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(ScreenShows(run, "Struktur von A:\\DATEN.001 ist zerstört"));
+    EXPECT_THAT(run.screens, Contains(HasSubstr("Struktur von A:\\DATEN.001 ist zerstört")));
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "TEXT.TXT"));
 }
 
@@ -210,10 +207,10 @@ TEST_F(VolumeReadTest, AMarkedVolumeEndBetweenEntriesGoesOnOnTheNextDisk) {
 
         const EngineRun run = machine_.Run(ExtractRequest(), marked ? kNextDisk : "");
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "EINS.TXT"), first);
+        EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "EINS.TXT"), first);
         EXPECT_EQ(fs::exists(machine_.c() / "OUT" / "ZWEI.TXT"), marked);
         if (marked) {
-            EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "ZWEI.TXT"), second);
+            EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "ZWEI.TXT"), second);
         }
     }
 }
@@ -239,7 +236,7 @@ TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
 
     const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / "GUT.TXT"), data);
+    EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "GUT.TXT"), data);
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "WEG.TXT"));
     const std::vector<std::string> files = machine_.Files();
     EXPECT_EQ(std::count_if(files.begin(), files.end(),
@@ -261,7 +258,7 @@ std::vector<Part> Parts(const TempMachine& machine) {
     std::vector<Part> parts;
     for (int disk = 1; fs::exists(Disk(machine, disk)); ++disk) {
         for (const auto& file : fs::directory_iterator(Disk(machine, disk))) {
-            const Bytes bytes = ReadBytes(machine, file.path());
+            const Bytes bytes = ReadBytes(file.path());
             const formats::ArchiveHeader header =
                 formats::ReadArchiveHeader(std::span(bytes).first<12>());
             formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()));
@@ -294,7 +291,7 @@ protected:
         const EngineRun run = machine_.Run(ExtractRequest(password), Keys(diskChanges));
         EXPECT_EQ(run.exitCode, 0);
         for (const auto& [name, bytes] : files) {
-            EXPECT_EQ(ReadBytes(machine_, machine_.c() / "OUT" / name), bytes) << name;
+            EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / name), bytes) << name;
         }
     }
     TempMachine machine_;
@@ -303,18 +300,19 @@ protected:
 TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
     const Bytes big = NoiseData(4000000, 1);
     const Bytes small1 = TextData(20000), small2 = TextData(1), small3 = NoiseData(50000, 2);
-    machine_.Write(machine_.c() / "SRC" / "KLEIN1.TXT", small1);
-    machine_.Write(machine_.c() / "SRC" / "GROSS.DAT", big);
-    machine_.Write(machine_.c() / "SRC" / "KLEIN2.TXT", small2);
-    machine_.Write(machine_.c() / "SRC" / "KLEIN3.BIN", small3);
+    testkit::WriteHostFile(machine_.c() / "SRC" / "KLEIN1.TXT", small1);
+    testkit::WriteHostFile(machine_.c() / "SRC" / "GROSS.DAT", big);
+    testkit::WriteHostFile(machine_.c() / "SRC" / "KLEIN2.TXT", small2);
+    testkit::WriteHostFile(machine_.c() / "SRC" / "KLEIN3.BIN", small3);
     formats::Request request = PackRequest(
         {"SRC\\KLEIN1.TXT", "SRC\\GROSS.DAT", "SRC\\KLEIN2.TXT", "SRC\\KLEIN3.BIN"}, 4070001);
     request.password = "pw";
 
     const EngineRun run = machine_.Run(request, Keys(2));
     ASSERT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(
-        ScreenShows(run, "Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren"));
+    EXPECT_THAT(
+        run.screens,
+        Contains(HasSubstr("Einlegen der nächsten Disk A:\\DATEN.002    ENTER um fortzufahren")));
 
     const std::vector<Part> parts = Parts(machine_);
     ASSERT_EQ(parts.size(), 6u);
@@ -346,7 +344,7 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
         const fs::path volume = Disk(machine_, disk) / (disk == 1 ? "DATEN.HBX" : "DATEN.001");
         EXPECT_EQ(fs::file_size(volume), kFloppy) << "a volume fills its disk";
     }
-    const Bytes second = ReadBytes(machine_, Disk(machine_, 2) / "DATEN.001");
+    const Bytes second = ReadBytes(Disk(machine_, 2) / "DATEN.001");
     EXPECT_EQ(formats::ReadArchiveHeader(std::span(second).first<12>()).fileCount, 0);
 
     Restores({{"SRC/KLEIN1.TXT", small1},
@@ -357,7 +355,7 @@ TEST_F(VolumeWriteTest, AFourMegabyteFileRunsOverThreeDisksAndComesBackWhole) {
 }
 
 TEST_F(VolumeWriteTest, EscDeletesOnlyTheVolumeItsOutputNames) {
-    machine_.Write(machine_.c() / "GROSS.DAT", NoiseData(3500000, 3));
+    testkit::WriteHostFile(machine_.c() / "GROSS.DAT", NoiseData(3500000, 3));
     struct Case {
         const char* keys;
         bool firstStays;
@@ -378,8 +376,8 @@ TEST_F(VolumeWriteTest, EscDeletesOnlyTheVolumeItsOutputNames) {
 }
 
 TEST_F(VolumeWriteTest, ADiskWithTooLittleRoomIsAskedForAgain) {
-    machine_.Write(machine_.c() / "GROSS.DAT", NoiseData(2000000, 4));
-    machine_.Write(Disk(machine_, 2) / "VOLL.DAT", Bytes(kFloppy - 20000));
+    testkit::WriteHostFile(machine_.c() / "GROSS.DAT", NoiseData(2000000, 4));
+    testkit::WriteHostFile(Disk(machine_, 2) / "VOLL.DAT", Bytes(kFloppy - 20000));
     const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 2000000), Keys(2));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
@@ -393,11 +391,11 @@ protected:
 };
 
 TEST_F(SmallDiskTest, TooLittleRoomOnTheFirstDiskWritesNothing) {
-    machine_.Write(machine_.c() / "A.TXT", TextData(100));
-    machine_.Write(Disk(machine_, 1) / "ALT.DAT", Bytes(kCapacity - 9728));
+    testkit::WriteHostFile(machine_.c() / "A.TXT", TextData(100));
+    testkit::WriteHostFile(Disk(machine_, 1) / "ALT.DAT", Bytes(kCapacity - 9728));
     const EngineRun run = machine_.Run(PackRequest({"A.TXT"}, 100), "Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(ScreenShows(run, "Nicht genügend Platz auf Zieldisk")) << run.lastScreen();
+    EXPECT_THAT(run.screens, Contains(HasSubstr("Nicht genügend Platz auf Zieldisk")));
     EXPECT_EQ(fs::file_size(Disk(machine_, 1) / "DATEN.HBX"), 0u);
 }
 
@@ -410,12 +408,12 @@ TEST_F(SmallDiskTest, BoundariesBetweenEntriesAndAfterABlock) {
         fs::remove_all(machine_.a().parent_path());
         fs::create_directories(machine_.a());
         const Bytes first = NoiseData(kCapacity - 50 - left, 5), second = TextData(3000);
-        machine_.Write(machine_.c() / "EINS.DAT", first);
-        machine_.Write(machine_.c() / "ZWEI.TXT", second);
+        testkit::WriteHostFile(machine_.c() / "EINS.DAT", first);
+        testkit::WriteHostFile(machine_.c() / "ZWEI.TXT", second);
         const EngineRun run = machine_.Run(PackRequest({"EINS.DAT", "ZWEI.TXT"}, 0), Keys(1));
         ASSERT_EQ(run.exitCode, 0);
 
-        const Bytes volume1 = ReadBytes(machine_, Disk(machine_, 1) / "DATEN.HBX");
+        const Bytes volume1 = ReadBytes(Disk(machine_, 1) / "DATEN.HBX");
         const std::vector<Part> parts = Parts(machine_);
         if (left <= 35) {
             EXPECT_EQ(volume1[3], engine::kMoreVolumes);
@@ -441,10 +439,10 @@ protected:
 TEST_F(PrefilledDiskTest, APartThatLeavesUnderFourBytesGoesOnAtTheNextBlock) {
     // 65024 bytes free; a comment of 969 bytes, the headers and two stored blocks of 32003
     // leave 2: the third block begins the continuation on the next disk.
-    machine_.Write(Disk(machine_, 1) / "ALT.DAT", Bytes(102400 - 65024));
-    machine_.Write(machine_.c() / "NOTIZ.TXT", TextData(969));
+    testkit::WriteHostFile(Disk(machine_, 1) / "ALT.DAT", Bytes(102400 - 65024));
+    testkit::WriteHostFile(machine_.c() / "NOTIZ.TXT", TextData(969));
     const Bytes data = NoiseData(2 * 32000 + 100, 6);
-    machine_.Write(machine_.c() / "EINS.DAT", data);
+    testkit::WriteHostFile(machine_.c() / "EINS.DAT", data);
     formats::Request request = PackRequest({"EINS.DAT"}, 0);
     request.commentFile = "C:\\NOTIZ.TXT";
     ASSERT_EQ(machine_.Run(request, Keys(1)).exitCode, 0);

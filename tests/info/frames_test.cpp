@@ -14,6 +14,7 @@
 #include "info/info.h"
 #include "platform/vga/font.h"
 #include "platform/vga/png.h"
+#include "tests/kit/kit.h"
 
 namespace info {
 namespace {
@@ -55,19 +56,12 @@ int RunProgram(const std::string& environment) {
 
 class Frames : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-info-frames-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the whole program in this process with `keys`; the script must end it with Esc.
     void RunViewer(const std::string& keys) {
         vga::MachineOptions options;
         options.headless = true;
         options.keyScript = keys;
-        options.frameDir = dir;
+        options.frameDir = dir.path();
         vga::Machine::Started started = vga::Machine::Start(options);
         ASSERT_TRUE(started.machine) << started.error;
         EXPECT_EQ(started.machine->Finish(info::Run(*started.machine)), 0);
@@ -100,7 +94,7 @@ protected:
         return vga::LoadBiosFonts(vga::kConsoleFontDir).warning.empty();
     }
 
-    fs::path dir;
+    testkit::TempDir dir{"hbx-info-frames"};
 };
 
 // The page comes up after the progress bar and the fades (about 3.2 s of virtual time); the
@@ -143,7 +137,7 @@ TEST_F(Frames, AFunctionKeyEndingTheScrollerStartsItAgainButNotTheFloor) {
     // (Each wait outlasts the fade-out before the demonstration.)
     RunViewer(std::string(kPageUp) + " F2 wait:1500 F2 wait:1500 Esc wait:100 Esc");
     EXPECT_EQ(Frame(3).width, 320);
-    fs::remove_all(dir);
+    fs::remove_all(dir.path());
     // The floor discards what is waiting: the page stays.
     RunViewer(std::string(kPageUp) + " F3 wait:1500 F3 wait:1500 Esc");
     EXPECT_EQ(Frame(3).width, 720);
@@ -151,7 +145,7 @@ TEST_F(Frames, AFunctionKeyEndingTheScrollerStartsItAgainButNotTheFloor) {
 
 TEST_F(Frames, WithoutADisplayItEndsWithOneUnlessAskedForFrames) {
     EXPECT_EQ(RunProgram(""), 1);
-    EXPECT_EQ(RunProgram("HBX_FRAMES=" + dir.string() + " 'HBX_KEYS=wait:3000 Esc'"), 0);
+    EXPECT_EQ(RunProgram("HBX_FRAMES=" + dir.path().string() + " 'HBX_KEYS=wait:3000 Esc'"), 0);
     EXPECT_EQ(Frame(1).width, 720);
 }
 

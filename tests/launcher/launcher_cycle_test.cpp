@@ -8,6 +8,10 @@
 namespace launcher {
 namespace {
 
+using testkit::ReadHostFile;
+using testkit::TempDir;
+using testkit::WriteHostFile;
+
 // One step of a scripted cycle: the program expected, how it ends, and the request word the
 // shell leaves behind (empty: the file is not touched).
 struct Step {
@@ -34,8 +38,8 @@ protected:
                 const Step& step = steps[next++];
                 EXPECT_EQ(program, step.program) << "step " << next;
                 if (!step.writesWord.empty()) {
-                    WriteBytes(setup.requestFile, Records({step.writesWord, "C:\\A.HBX", "C:\\", "",
-                                                           "n   q  ", "geheim", "", "*.*"}));
+                    WriteHostFile(setup.requestFile, Records({step.writesWord, "C:\\A.HBX", "C:\\",
+                                                              "", "n   q  ", "geheim", "", "*.*"}));
                 }
                 ran = next;
                 return step.end;
@@ -60,7 +64,7 @@ TEST_F(CycleTest, RequestsRunTheEngineUntilQuit) {
     EXPECT_EQ(ran, 6u);
     EXPECT_EQ(*ReadRequestWord(setup.requestFile), "quit");
     // The password record is emptied, filler included; the other records stay.
-    const std::string bytes = ReadBytes(setup.requestFile);
+    const std::string bytes = ReadHostFile(setup.requestFile);
     ASSERT_EQ(bytes.size(), 8u * 80);
     EXPECT_EQ(bytes.substr(5 * 80, 80), std::string(80, '\0'));
     EXPECT_EQ(bytes.substr(7 * 80, 4), std::string("\x03*.*"));
@@ -82,10 +86,10 @@ TEST_F(CycleTest, AFailedShellNeverStartsTheEngine) {
     };
     for (const Case& c : cases) {
         // The request file holds an earlier request with a password.
-        WriteBytes(dir / "rqstfHBX.&&&", Records({"add", "", "", "", "", "geheim", "", ""}));
+        WriteHostFile(dir / "rqstfHBX.&&&", Records({"add", "", "", "", "", "geheim", "", ""}));
         EXPECT_EQ(Run({{"/bin/hbx", c.end, ""}}), 1) << c.what;
         EXPECT_EQ(ran, 1u) << c.what;
-        EXPECT_EQ(ReadBytes(setup.requestFile).substr(5 * 80, 80), std::string(80, '\0'));
+        EXPECT_EQ(ReadHostFile(setup.requestFile).substr(5 * 80, 80), std::string(80, '\0'));
     }
 }
 
@@ -103,13 +107,13 @@ TEST(RequestWord, ReadsRecordZeroOnly) {
     TempDir dir;
     const std::string path = dir / "rqstfHBX.&&&";
     EXPECT_FALSE(ReadRequestWord(path));
-    WriteBytes(path, "\x04quit");  // shorter than one record
+    WriteHostFile(path, "\x04quit");  // shorter than one record
     EXPECT_FALSE(ReadRequestWord(path));
-    WriteBytes(path, Records({"extractpath", "C:\\X.HBX"}));
+    WriteHostFile(path, Records({"extractpath", "C:\\X.HBX"}));
     EXPECT_EQ(*ReadRequestWord(path), "extractpath");
     std::string bad = Records({""});
     bad[0] = static_cast<char>(200);  // a length beyond the record is cut to the record
-    WriteBytes(path, bad);
+    WriteHostFile(path, bad);
     EXPECT_EQ(ReadRequestWord(path)->size(), 79u);
 }
 
@@ -118,9 +122,9 @@ TEST(RequestWord, ClearingAShortFileChangesNothing) {
     const std::string path = dir / "rqstfHBX.&&&";
     EXPECT_TRUE(ClearPasswordRecord(path));  // no file
     const std::string shortFile = Records({"quit", "", "", ""});
-    WriteBytes(path, shortFile);
+    WriteHostFile(path, shortFile);
     EXPECT_TRUE(ClearPasswordRecord(path));
-    EXPECT_EQ(ReadBytes(path), shortFile);
+    EXPECT_EQ(ReadHostFile(path), shortFile);
 }
 
 }  // namespace

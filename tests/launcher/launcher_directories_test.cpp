@@ -9,6 +9,10 @@
 namespace launcher {
 namespace {
 
+using testkit::ReadHostFile;
+using testkit::TempDir;
+using testkit::WriteHostFile;
+
 mode_t Mode(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -16,7 +20,7 @@ mode_t Mode(const std::string& path) {
 }
 
 void Touch(const std::string& path, const std::string& text, mode_t mode, time_t mtime) {
-    WriteBytes(path, text);
+    WriteHostFile(path, text);
     ::chmod(path.c_str(), mode);
     const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
@@ -34,8 +38,8 @@ TEST(Directories, ProgramDirGetsTheInstalledFiles) {
 
     // First start: no stub built yet.
     ASSERT_FALSE(PrepareProgramDir(program, {data, bin}));
-    EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe 1");
-    EXPECT_EQ(ReadBytes(program + "/HBX.CFG"), "default");
+    EXPECT_EQ(ReadHostFile(program + "/HBX.HLP"), "Hilfe 1");
+    EXPECT_EQ(ReadHostFile(program + "/HBX.CFG"), "default");
     EXPECT_NE(::access((program + "/XSTUB.OVL").c_str(), F_OK), 0);
 
     // Later: the user saved settings, a newer help and the stub were installed.
@@ -43,9 +47,9 @@ TEST(Directories, ProgramDirGetsTheInstalledFiles) {
     Touch(data + "/HBX.HLP", "Hilfe 2", 0644, 2000);
     Touch(bin + "/XSTUB.OVL", "MZstub", 0755, 2000);
     ASSERT_FALSE(PrepareProgramDir(program, {data, bin}));
-    EXPECT_EQ(ReadBytes(program + "/HBX.CFG"), "saved");
-    EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe 2");
-    EXPECT_EQ(ReadBytes(program + "/XSTUB.OVL"), "MZstub");
+    EXPECT_EQ(ReadHostFile(program + "/HBX.CFG"), "saved");
+    EXPECT_EQ(ReadHostFile(program + "/HBX.HLP"), "Hilfe 2");
+    EXPECT_EQ(ReadHostFile(program + "/XSTUB.OVL"), "MZstub");
     EXPECT_EQ(Mode(program + "/XSTUB.OVL") & 0100, 0100u);
     EXPECT_EQ(Mode(program + "/HBX.HLP") & 0111, 0u);
 }
@@ -73,8 +77,8 @@ TEST(Directories, InstalledFilesAreFoundInEitherLayout) {
         Touch(bin + "/" + layout.help, "Hilfe", 0644, 1000);
         Touch(bin + "/" + layout.stub, "MZstub", 0755, 1000);
         ASSERT_FALSE(PrepareProgramDir(program, InstalledFileDirs(bin)));
-        EXPECT_EQ(ReadBytes(program + "/HBX.HLP"), "Hilfe");
-        EXPECT_EQ(ReadBytes(program + "/XSTUB.OVL"), "MZstub");
+        EXPECT_EQ(ReadHostFile(program + "/HBX.HLP"), "Hilfe");
+        EXPECT_EQ(ReadHostFile(program + "/XSTUB.OVL"), "MZstub");
     }
 }
 
@@ -87,21 +91,18 @@ TEST(Directories, WorkDirIsPrivate) {
     ASSERT_FALSE(PrepareWorkDir(work));
     EXPECT_EQ(Mode(work), 0700u);
 
-    WriteBytes(dir / "plainfile", "x");
+    WriteHostFile(dir / "plainfile", "x");
     EXPECT_TRUE(PrepareWorkDir(dir / "plainfile"));
 }
 
 TEST(Directories, XdgVariablesChooseTheDirectories) {
-    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-    ::setenv("XDG_STATE_HOME", "relative/ignored", 1);
-    ::setenv("HOME", "/home/user", 1);
+    testkit::ScopedEnv env("XDG_CONFIG_HOME", "/tmp/cfg");
+    env.Set("XDG_STATE_HOME", "relative/ignored");
+    env.Set("HOME", "/home/user");
     EXPECT_EQ(UserConfigDir(), "/tmp/cfg/hyperbale");
     EXPECT_EQ(UserWorkDir(), "/home/user/.local/state/hyperbale/work");
-    ::unsetenv("XDG_CONFIG_HOME");
+    env.Set("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(UserConfigDir(), "/home/user/.config/hyperbale");
-    ::unsetenv("XDG_STATE_HOME");
-    ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 }  // namespace

@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "launcher/directories.h"
 #include "launcher/machine_setup.h"
-#include "launcher_test_files.h"
+#include "tests/kit/kit.h"
 
 namespace launcher {
 namespace {
 
 TEST(DiskCommand, PutsTheNextDiskIntoARemovableDrive) {
-    TempDir dir;
-    ASSERT_FALSE(MakeDirectories(dir / "a", 0755));
-    ASSERT_FALSE(MakeDirectories(dir / "c", 0755));
-    ASSERT_FALSE(PrepareWorkDir(dir / "c/work"));
-    WriteBytes(dir / "drives", "C: " + (dir / "c") + "\nA: " + (dir / "a") + " removable\n");
-    ::setenv("HBX_DRIVES", (dir / "drives").c_str(), 1);
+    testkit::DosMachine machine({{.letter = 'C'}, {.letter = 'A', .removable = true}});
+    const std::string work = machine.DriveDir('C') / "work";
+    ASSERT_FALSE(PrepareWorkDir(work));
 
     struct Step {
         char letter;
@@ -29,7 +24,7 @@ TEST(DiskCommand, PutsTheNextDiskIntoARemovableDrive) {
                           {'B', nullptr}};
     for (const Step& step : steps) {
         std::string report;
-        const auto error = NextDisk(dir / "c/work", step.letter, report);
+        const auto error = NextDisk(work, step.letter, report);
         if (step.report == nullptr) {
             EXPECT_TRUE(error) << step.letter;
         } else {
@@ -37,8 +32,6 @@ TEST(DiskCommand, PutsTheNextDiskIntoARemovableDrive) {
             EXPECT_EQ(report, step.report);
         }
     }
-    ::unsetenv("HBX_DRIVES");
-    ::unsetenv("HBX_MACHINE");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The shell as the user sees it: headless runs of TShellApp on a temporary drive C:.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -9,9 +10,15 @@
 #include "platform/dos/dos.h"
 #include "shell/shell_files.h"
 #include "shell_machine.h"
+#include "shell_state_builder.h"
 
 namespace shell::testing {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class ShellApp : public ShellMachine {
 protected:
@@ -37,7 +44,7 @@ TEST_F(ShellApp, StartScreen) {
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
     ExpectGolden("start_screen", screens.front());
-    EXPECT_FALSE(Shows(screens.front(), "ARC")) << "work files are never listed";
+    EXPECT_THAT(screens.front(), Not(HasSubstr("ARC"))) << "work files are never listed";
 }
 
 // The window's colour entries: path line and header 3, counter line 5, list 6 and 7.
@@ -50,13 +57,12 @@ TEST_F(ShellApp, Menus) {
                            "menu_kommentar", "menu_optionen", "menu_drucken"};
     ASSERT_GE(screens.size(), 8u);
     // F10 highlights the first title: the status line shows the hint of its context.
-    EXPECT_TRUE(Shows(screens[1], "Bearbeiten aller selektierten Dateien im Verzeichnis"));
+    EXPECT_THAT(screens[1], HasSubstr("Bearbeiten aller selektierten Dateien im Verzeichnis"));
     for (int menu = 0; menu < 6; ++menu) ExpectGolden(names[menu], screens[2 + menu]);
 }
 
 TEST_F(ShellApp, TwoColumnsFromTheConfiguration) {
-    ShellState saved = DefaultShellState("C:\\START");
-    saved.twoColumnFlags = kDirTwoColumns;
+    const ShellState saved = ShellStateBuilder("C:\\START").TwoColumns(kDirTwoColumns);
     SaveConfig(Paths().ConfigFile(), saved);
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
@@ -68,8 +74,7 @@ TEST_F(ShellApp, MarkingCountsFilesAndWholeDirectories) {
     // DEEPER\C.TXT below it.
     const std::vector<std::string> screens = RunShell("Space Alt-Q");
     ASSERT_GE(screens.size(), 2u);
-    EXPECT_TRUE(Shows(screens[1], "selektierte Dateien: 3            selektierte Bytes: 12"))
-        << screens[1];
+    EXPECT_THAT(screens[1], HasSubstr("selektierte Dateien: 3            selektierte Bytes: 12"));
     EXPECT_EQ(LastRequest().numbers.selectedCount, 3);
     EXPECT_EQ(LastRequest().numbers.selectedBytes, 12u);
 }
@@ -80,7 +85,7 @@ TEST_F(ShellApp, MarkingFilesWithSpaceAndEnter) {
     const std::string twoMarked = ScreenWith(screens, "selektierte Dateien: 2 ");
     ASSERT_FALSE(twoMarked.empty());
     EXPECT_EQ(std::count(twoMarked.begin(), twoMarked.end(), '\n'), 25);
-    EXPECT_TRUE(Shows(twoMarked, "selektierte Bytes: 1514"));
+    EXPECT_THAT(twoMarked, HasSubstr("selektierte Bytes: 1514"));
     EXPECT_EQ(LastRequest().numbers.selectedCount, 2);
     EXPECT_EQ(LastRequest().numbers.dirFocus, 2);
 }
@@ -119,10 +124,10 @@ TEST_F(ShellApp, MarkingTodaysFiles) {
 
 TEST_F(ShellApp, IntoADirectoryAndBack) {
     const std::vector<std::string> screens = RunShell("Gray+ Gray- Alt-Q");
-    EXPECT_FALSE(ScreenWith(screens, "Pfad C:\\START\\SUB ").empty());
-    EXPECT_TRUE(Shows(ScreenWith(screens, "DEEPER"), "  A        TXT"));
+    EXPECT_THAT(screens, Contains(HasSubstr("Pfad C:\\START\\SUB ")));
+    EXPECT_THAT(ScreenWith(screens, "DEEPER"), HasSubstr("  A        TXT"));
     // Back in C:\START the directory just left is highlighted again.
-    EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START "));
+    EXPECT_THAT(screens.back(), HasSubstr("Pfad C:\\START "));
     EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
     std::string current;
     ASSERT_EQ(dos::GetCurrentDirectory(0, current), dos::errNone);
@@ -144,49 +149,48 @@ TEST_F(ShellApp, BackFromADeeperDirectoryHighlightsIt) {
 
 TEST_F(ShellApp, ChangeDirectoryDialog) {
     const std::vector<std::string> screens = RunShell(R"(F5 "C:\\START\\SUB\\DEEPER" Enter Alt-Q)");
-    EXPECT_FALSE(ScreenWith(screens, "Verzeichnis wechseln").empty());
-    EXPECT_TRUE(Shows(screens.back(), "Pfad C:\\START\\SUB\\DEEPER ")) << screens.back();
-    EXPECT_TRUE(Shows(screens.back(), "  C        TXT"));
+    EXPECT_THAT(screens, Contains(HasSubstr("Verzeichnis wechseln")));
+    EXPECT_THAT(screens.back(), HasSubstr("Pfad C:\\START\\SUB\\DEEPER "));
+    EXPECT_THAT(screens.back(), HasSubstr("  C        TXT"));
 }
 
 TEST_F(ShellApp, ChangeToAnotherDrive) {
-    std::filesystem::create_directories(root_ + "/a/1/DISKDIR");
+    std::filesystem::create_directories(machine_.DiskDir('A') / "DISKDIR");
     const std::vector<std::string> screens = RunShell(R"(F5 "A:\\" Enter Alt-Q)");
-    EXPECT_TRUE(Shows(screens.back(), "Pfad A:\\ ")) << screens.back();
-    EXPECT_TRUE(Shows(screens.back(), "DISKDIR      <DIR>"));
+    EXPECT_THAT(screens.back(), HasSubstr("Pfad A:\\ "));
+    EXPECT_THAT(screens.back(), HasSubstr("DISKDIR      <DIR>"));
     EXPECT_EQ(dos::CurrentDrive(), 'A');
 }
 
 TEST_F(ShellApp, MessagesOfTheTreeCommands) {
     ASSERT_EQ(dos::ChangeDirectory("C:\\"), dos::errNone);
     const std::vector<std::string> atRoot = RunShell("Gray- Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(atRoot, "Du bist im Hauptverzeichnis").empty());
+    EXPECT_THAT(atRoot, Contains(HasSubstr("Du bist im Hauptverzeichnis")));
 
     ASSERT_EQ(dos::ChangeDirectory("C:\\START"), dos::errNone);
     console::ResetHeadless();
     const std::vector<std::string> onAFile = RunShell("Down Gray+ Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(onAFile, "ist kein Verzeichnis").empty());
+    EXPECT_THAT(onAFile, Contains(HasSubstr("ist kein Verzeichnis")));
 }
 
 TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
-    ShellState state = DefaultShellState("C:\\ZIEL");
-    state.fileMask = "*.TXT";
-    state.sortKey = 1;
-    state.method = 4;
-    state.askBeforeOverwrite = false;
-    state.dirFocus = 1;
-    state.twoColumnFlags = kDirTwoColumns;
+    const ShellState state = ShellStateBuilder("C:\\ZIEL")
+                                 .FileMask("*.TXT")
+                                 .Sort(1)
+                                 .Method(4)
+                                 .AskBeforeOverwrite(false)
+                                 .DirFocus(1)
+                                 .TwoColumns(kDirTwoColumns);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "add", {"BRIEF.TXT"}));
     // HBX.CFG is not read while a request file exists.
-    ShellState other = DefaultShellState("C:\\");
-    other.fileMask = "*.PCX";
+    const ShellState other = ShellStateBuilder("C:\\").FileMask("*.PCX");
     SaveConfig(Paths().ConfigFile(), other);
 
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_TRUE(Shows(screens.front(), "BRIEF    TXT"));
-    EXPECT_FALSE(Shows(screens.front(), "BILD"));
-    EXPECT_TRUE(Shows(screens.front(), " T Name     Ext    Größe Attr   Datum    T Name"));
+    EXPECT_THAT(screens.front(), HasSubstr("BRIEF    TXT"));
+    EXPECT_THAT(screens.front(), Not(HasSubstr("BILD")));
+    EXPECT_THAT(screens.front(), HasSubstr(" T Name     Ext    Größe Attr   Datum    T Name"));
 
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "quit");
@@ -201,8 +205,7 @@ TEST_F(ShellApp, QuitWritesTheStateAndARestartRestoresIt) {
 }
 
 TEST_F(ShellApp, FocusBeyondTheListHighlightsTheFirstLine) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.dirFocus = 40;
+    const ShellState state = ShellStateBuilder("C:\\START").DirFocus(40);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     RunShell("Alt-Q");
     EXPECT_EQ(LastRequest().numbers.dirFocus, 0);
@@ -216,7 +219,7 @@ TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
     dos::SetMemoryBudget(200000);
     const std::vector<std::string> screens = RunShell("Gray+ Enter Ctrl-PgDn Alt-Q");
     dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
-    EXPECT_FALSE(ScreenWith(screens, "Nicht genügend Speicher").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Nicht genügend Speicher")));
     const std::uint16_t last = LastRequest().numbers.dirFocus;
     EXPECT_GT(last, 100);
     EXPECT_LT(last, kFiles);
@@ -225,17 +228,15 @@ TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
 // A request file cut short (a full disk ended its writing) would end every start: the shell
 // starts from HBX.CFG instead, and its next request is whole again.
 TEST_F(ShellApp, ShortRequestFileStartsFromTheConfiguration) {
-    ShellState saved = DefaultShellState("C:\\START");
-    saved.fileMask = "*.TXT";
+    const ShellState saved = ShellStateBuilder("C:\\START").FileMask("*.TXT");
     SaveConfig(Paths().ConfigFile(), saved);
-    ShellState last = DefaultShellState("C:\\START");
-    last.fileMask = "*.PCX";
+    const ShellState last = ShellStateBuilder("C:\\START").FileMask("*.PCX");
     WriteRequestFile(Paths().RequestFile(), MakeRequest(last, "add", {}));
     std::filesystem::resize_file(Host("WORK/RQSTFHBX.&&&"), 80 * 5);
     const std::vector<std::string> screens = RunShell("Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_TRUE(Shows(screens.front(), "  BRIEF    TXT"));
-    EXPECT_FALSE(Shows(screens.front(), "  BILD     PCX"));
+    EXPECT_THAT(screens.front(), HasSubstr("  BRIEF    TXT"));
+    EXPECT_THAT(screens.front(), Not(HasSubstr("  BILD     PCX")));
     const std::optional<formats::Request> written = ReadRequestFile(Paths().RequestFile());
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(written->word, "quit");
@@ -258,36 +259,32 @@ TEST_F(ShellApp, HelpWindowAndEsc) {
     const std::vector<std::string> screens = RunShell("F1 Esc Esc Alt-Q");
     const std::string help = ScreenWith(screens, "F1 zeigt diese Hilfe.");
     ASSERT_FALSE(help.empty());
-    EXPECT_TRUE(Shows(help, "C:\\PROG\\HBX.HLP"));
-    EXPECT_TRUE(Shows(help, "ESC Schließen"));
+    EXPECT_THAT(help, HasSubstr("C:\\PROG\\HBX.HLP"));
+    EXPECT_THAT(help, HasSubstr("ESC Schließen"));
     // Esc closed it; the second Esc closes nothing.
-    EXPECT_TRUE(Shows(screens.back(), "Verzeichnisinhalt"));
-    EXPECT_TRUE(Shows(screens.back(), "F1 Hilfe"));
+    EXPECT_THAT(screens.back(), HasSubstr("Verzeichnisinhalt"));
+    EXPECT_THAT(screens.back(), HasSubstr("F1 Hilfe"));
 }
 
 TEST_F(ShellApp, MissingHelpFile) {
     ASSERT_EQ(dos::Erase("C:\\PROG\\HBX.HLP"), dos::errNone);
     const std::vector<std::string> screens = RunShell("F1 Enter Alt-Q");
     const std::string box = ScreenWith(screens, "Kann Datei");
-    EXPECT_TRUE(Shows(box, "HBX.HLP")) << box;
-    EXPECT_TRUE(Shows(box, "nicht")) << box;
-    EXPECT_TRUE(Shows(box, "öffnen.")) << box;
+    EXPECT_THAT(box, HasSubstr("HBX.HLP"));
+    EXPECT_THAT(box, HasSubstr("nicht"));
+    EXPECT_THAT(box, HasSubstr("öffnen."));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
 TEST_F(ShellApp, HelpFileTooLargeForTheHeapOpensNothing) {
     MakeFile("PROG/HBX.HLP", std::string(200000, 'x'));
     const std::vector<std::string> screens = RunShell("F1 Alt-Q");
-    EXPECT_TRUE(ScreenWith(screens, "HBX.HLP").empty());
+    EXPECT_THAT(screens, Each(Not(HasSubstr("HBX.HLP"))));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
 TEST_F(ShellApp, SaveConfigFromTheOptionsMenu) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.method = 0;
-    state.sortKey = 5;
-    state.sortDescending = 1;
-    state.password = "geheim";
+    const ShellState state = ShellStateBuilder("C:\\START").Method(0).Sort(5, 1).Password("geheim");
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     // "p" would choose "~P~referenzen", the first item with that hot key.
     RunShell("Alt-O Down Down Down Down Enter Alt-Q");

@@ -1,6 +1,7 @@
 // The archive window and the archive commands, headless on a temporary drive C:: what the
 // window shows of an archive, marking, opening and closing, the restore at start, and the
 // request file each command writes for the engine.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,9 +15,15 @@
 #include "platform/dos/dos.h"
 #include "shell/shell_files.h"
 #include "shell_machine.h"
+#include "shell_state_builder.h"
 
 namespace shell::testing {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Rows `first` to `last` (0-based) of a screen dump.
 std::string Rows(const std::string& screen, int first, int last) {
@@ -103,16 +110,12 @@ TEST_F(ShellArchive, WindowOfAnArchive) {
 // The archive line and header in entry 3 of the window's colours, the counter line in 5,
 // the list in 6 with the highlighted line in 7; the window casts a shadow.
 TEST_F(ShellArchive, WindowColours) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.archivePath = "C:\\START\\BRIEFE.HBX";
-    state.archiveOpen = true;
-    WriteState(state);
+    WriteState(ShellStateBuilder("C:\\START").Archive("C:\\START\\BRIEFE.HBX").ArchiveOpen());
     ExpectStartColoursGolden("archive_window_attributes");
 }
 
 TEST_F(ShellArchive, TwoColumns) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.twoColumnFlags = kArchiveTwoColumns;
+    const ShellState state = ShellStateBuilder("C:\\START").TwoColumns(kArchiveTwoColumns);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     const std::string window = ScreenWith(RunShell(std::string(kOpen) + "Alt-Q"), "Archivinhalt");
     ExpectGolden("archive_two_columns", Rows(window, 2, 8));
@@ -144,7 +147,7 @@ TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
         EXPECT_EQ(written.numbers.selectedCount, c.count) << c.keys;
         EXPECT_EQ(written.numbers.selectedBytes, c.bytes) << c.keys;
         const std::string counter = "selektierte Dateien: " + std::to_string(c.count) + " ";
-        EXPECT_TRUE(Shows(screens.back(), counter)) << c.keys << "\n" << screens.back();
+        EXPECT_THAT(screens.back(), HasSubstr(counter)) << c.keys;
     }
 }
 
@@ -161,14 +164,13 @@ TEST_F(ShellArchive, QuitInArchiveModeAndTheRestoreAtTheNextStart) {
     console::ResetHeadless();
     const std::vector<std::string> screens = RunShell("Space Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_TRUE(Shows(screens.front(), "Archivinhalt"));
-    EXPECT_TRUE(Shows(screens.back(), "√ BILD"));
+    EXPECT_THAT(screens.front(), HasSubstr("Archivinhalt"));
+    EXPECT_THAT(screens.back(), HasSubstr("√ BILD"));
     EXPECT_EQ(LastRequest().numbers.selectedBytes, 1500u);
 }
 
 TEST_F(ShellArchive, RestoreChecks) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.archiveOpen = true;
+    ShellState state = ShellStateBuilder("C:\\START").ArchiveOpen();
     struct Case {
         const char* path;
         bool reopened;
@@ -179,7 +181,7 @@ TEST_F(ShellArchive, RestoreChecks) {
                           {"A:\\BRIEFE.HBX", false},
                           {"C:\\START\\WEG.HBX", false},
                           {"C:\\START\\NOTIZ.TXT", false}};
-    std::filesystem::copy_file(Host("START/BRIEFE.HBX"), root_ + "/a/1/BRIEFE.HBX");
+    std::filesystem::copy_file(Host("START/BRIEFE.HBX"), machine_.DiskDir('A') / "BRIEFE.HBX");
     for (const Case& c : cases) {
         state.archivePath = c.path;
         WriteState(state);
@@ -187,7 +189,8 @@ TEST_F(ShellArchive, RestoreChecks) {
         // The message about NOTIZ.TXT waits for its Enter.
         const std::vector<std::string> screens = RunShell("Enter Alt-Q");
         ASSERT_FALSE(screens.empty());
-        EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path;
+        EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path << "\n"
+                                                                      << screens.front();
         EXPECT_EQ(LastRequest().options.archiveWindowOpen, c.reopened) << c.path;
         EXPECT_EQ(LastRequest().archivePath, c.path);
     }
@@ -203,7 +206,7 @@ TEST_F(ShellArchive, RestoreOfAnArchiveCutShort) {
     console::ResetHeadless();
     const std::vector<std::string> screens = RunShell("Enter Alt-Q");
     ASSERT_FALSE(screens.empty());
-    EXPECT_FALSE(Shows(screens.front(), "Archivinhalt"));
+    EXPECT_THAT(screens.front(), Not(HasSubstr("Archivinhalt")));
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "quit");
     EXPECT_FALSE(written.options.archiveWindowOpen);
@@ -227,8 +230,8 @@ TEST_F(ShellArchive, RefusedArchives) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
         const std::vector<std::string> screens = RunShell(std::string(c.keys) + " Enter Alt-Q");
-        EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << c.keys;
-        EXPECT_TRUE(ScreenWith(screens, "Archivinhalt").empty()) << c.keys;
+        EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << c.keys;
+        EXPECT_THAT(screens, Each(Not(HasSubstr("Archivinhalt")))) << c.keys;
         EXPECT_EQ(LastRequest().archivePath.empty(), !c.pathKept) << c.keys;
         EXPECT_FALSE(LastRequest().options.archiveWindowOpen);
     }
@@ -236,8 +239,8 @@ TEST_F(ShellArchive, RefusedArchives) {
 
 TEST_F(ShellArchive, CloseReturnsToTheArchiveLine) {
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Shift-Ins Alt-Q");
-    EXPECT_FALSE(Shows(screens.back(), "Archivinhalt"));
-    EXPECT_TRUE(Shows(screens.back(), "NOTIZ    TXT"));
+    EXPECT_THAT(screens.back(), Not(HasSubstr("Archivinhalt")));
+    EXPECT_THAT(screens.back(), HasSubstr("NOTIZ    TXT"));
     const formats::Request written = LastRequest();
     EXPECT_FALSE(written.options.archiveWindowOpen);
     EXPECT_EQ(written.numbers.dirFocus, 1);
@@ -247,9 +250,8 @@ TEST_F(ShellArchive, EmptyArchive) {
     MakeFile("START/BRIEFE.HBX", TestArchive().bytes());
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Space F9 Alt-Q");
     const std::string window = ScreenWith(screens, "Archivinhalt");
-    EXPECT_TRUE(Shows(window,
-                      " Total:     0 Datei(en) Größe: 0          Komp.: 0          "
-                      "Ratio: 0.000"))
+    EXPECT_THAT(window, HasSubstr(" Total:     0 Datei(en) Größe: 0          Komp.: 0          "
+                                  "Ratio: 0.000"))
         << window;
     EXPECT_EQ(LastRequest().numbers.selectedCount, 0);
 }
@@ -284,16 +286,14 @@ TEST_F(ShellArchive, ListStopsWhereMemoryEnds) {
     dos::SetMemoryBudget(200000);
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Ctrl-PgDn Alt-Q");
     dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
-    EXPECT_FALSE(ScreenWith(screens, "Nicht genügend Speicher").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Nicht genügend Speicher")));
     const std::uint16_t last = LastRequest().numbers.archiveFocus;
     EXPECT_GT(last, 100);
     EXPECT_LT(last, kEntries - 1);
 }
 
 TEST_F(ShellArchive, SortedBySizeDescending) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.sortKey = 3;
-    state.sortDescending = 1;
+    const ShellState state = ShellStateBuilder("C:\\START").Sort(3, 1);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     const std::string window = ScreenWith(RunShell(std::string(kOpen) + "Alt-Q"), "Archivinhalt");
     const std::size_t teil = window.find("TEIL");
@@ -326,10 +326,10 @@ TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
         const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
         const std::string message = ScreenWith(screens, "Struktur von");
         // The box wraps the text.
-        EXPECT_TRUE(Shows(message, "Struktur von   BRIEFE.HBX ist ")) << message;
-        EXPECT_TRUE(Shows(message, "zerstört")) << message;
-        EXPECT_TRUE(Shows(screens.back(), "║   ☺◙♪      ←           3")) << screens.back();
-        EXPECT_TRUE(Shows(screens.back(), " Total:     1 Datei(en)"));
+        EXPECT_THAT(message, HasSubstr("Struktur von   BRIEFE.HBX ist "));
+        EXPECT_THAT(message, HasSubstr("zerstört"));
+        EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3"));
+        EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)"));
     }
 }
 
@@ -382,21 +382,19 @@ protected:
     }
 
     // The state a shell started in C:\START has after the test's keys.
-    ShellState StateAfter(const std::string& archivePath, std::uint16_t count, std::uint32_t bytes,
-                          std::uint16_t dirFocus) {
-        ShellState state = DefaultShellState("C:\\START");
-        state.archivePath = archivePath;
-        state.selectedCount = count;
-        state.selectedBytes = bytes;
-        state.dirFocus = dirFocus;
-        return state;
+    ShellStateBuilder StateAfter(const std::string& archivePath, std::uint16_t count,
+                                 std::uint32_t bytes, std::uint16_t dirFocus) {
+        return ShellStateBuilder("C:\\START")
+            .Archive(archivePath)
+            .Selected(count, bytes)
+            .DirFocus(dirFocus);
     }
 };
 
 TEST_F(ShellArchiveCommands, AddWritesTheMarkedFilesAndWholeDirectories) {
     // SUB stands for its three files (the work file left out), then NOTIZ.TXT.
     const std::vector<std::string> screens = RunShell(R"(Space End Space F2 "NEU" Enter)");
-    EXPECT_FALSE(ScreenWith(screens, "Archivname").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Archivname")));
     EXPECT_EQ(RequestRecords(),
               Expected("add", StateAfter("C:\\START\\NEU.HBX", 4, 21, 2),
                        {"SUB\\A.TXT", "SUB\\B.DOC", "SUB\\DEEPER\\C.TXT", "NOTIZ.TXT"}));
@@ -432,7 +430,7 @@ TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
         const std::vector<std::string> screens = RunShell(keys);
         const formats::Request written = LastRequest();
         if (*c.message != 0) {
-            EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << keys;
+            EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << keys;
             EXPECT_EQ(written.word, "quit") << keys;
         } else {
             // NOTIZ.TXT (9 bytes) on line 3 of SUB, BRIEFE.HBX, KURZ.HBX, NOTIZ.TXT.
@@ -447,24 +445,23 @@ TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
 
 TEST_F(ShellArchiveCommands, NothingMarkedOrDeletionNotConfirmed) {
     const std::vector<std::string> nothing = RunShell("F2 Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(nothing, "Es wurde keine Datei selektiert").empty());
-    EXPECT_TRUE(ScreenWith(nothing, "Archivname").empty());
+    EXPECT_THAT(nothing, Contains(HasSubstr("Es wurde keine Datei selektiert")));
+    EXPECT_THAT(nothing, Each(Not(HasSubstr("Archivname"))));
     EXPECT_EQ(LastRequest().word, "quit");
 
-    ShellState state = DefaultShellState("C:\\START");
-    state.deleteAfterArchiving = true;
+    const ShellState state = ShellStateBuilder("C:\\START").DeleteAfterArchiving();
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
     console::ResetHeadless();
     const std::vector<std::string> refused = RunShell("End Space F2 Tab Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(refused, "Lösche Datei(en) nach dem").empty());
-    EXPECT_TRUE(ScreenWith(refused, "Archivname").empty());
+    EXPECT_THAT(refused, Contains(HasSubstr("Lösche Datei(en) nach dem")));
+    EXPECT_THAT(refused, Each(Not(HasSubstr("Archivname"))));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
 TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
     const std::vector<std::string> missing =
         RunShell(R"(End Space Alt-F3 "PROG" Enter Enter Alt-Q)");
-    EXPECT_FALSE(ScreenWith(missing, "Datei XSTUB.OVL existiert").empty());
+    EXPECT_THAT(missing, Contains(HasSubstr("Datei XSTUB.OVL existiert")));
     EXPECT_FALSE(std::filesystem::exists(Host("START/PROG.EXE")));
     EXPECT_EQ(LastRequest().word, "quit");
 
@@ -495,13 +492,13 @@ TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
     // Mark BRIEF and NOTIZ; the password dialog follows since BILD has a password.
     const std::vector<std::string> screens =
         RunShell(std::string(kOpen) + R"(Space End Space F6 "C:\\ZIEL" Enter "geheim" Enter)");
-    EXPECT_FALSE(ScreenWith(screens, "Wohin sollen die Dateien").empty());
-    EXPECT_TRUE(Shows(ScreenWith(screens, "******"), "Passwort setzen"));
-    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0);
-    state.targetDir = "C:\\ZIEL";
-    state.password = "geheim";
-    state.archiveFocus = 3;
-    state.archiveOpen = true;
+    EXPECT_THAT(screens, Contains(HasSubstr("Wohin sollen die Dateien")));
+    EXPECT_THAT(ScreenWith(screens, "******"), HasSubstr("Passwort setzen"));
+    const ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 610, 0)
+                                 .Target("C:\\ZIEL")
+                                 .Password("geheim")
+                                 .ArchiveFocus(3)
+                                 .ArchiveOpen();
     EXPECT_EQ(RequestRecords(), Expected("extract", state, {OffsetRecord(0), OffsetRecord(3)}));
 }
 
@@ -510,7 +507,7 @@ TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
     // password dialog that follows does not stop the command.
     const std::vector<std::string> screens =
         RunShell(std::string(kOpen) + R"(Space F7 "C:\\FEHLT" Enter Enter " " Enter Esc)");
-    EXPECT_FALSE(ScreenWith(screens, "Zielverzeichnis nicht gefunden").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Zielverzeichnis nicht gefunden")));
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "extractpath");
     EXPECT_EQ(written.targetDir, "C:\\START");
@@ -522,14 +519,14 @@ TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
 
 TEST_F(ShellArchiveCommands, TestNeedsMarkedEntries) {
     const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Alt-F6 Enter Alt-Q");
-    EXPECT_FALSE(ScreenWith(screens, "Es wurde keine Datei selektiert").empty());
+    EXPECT_THAT(screens, Contains(HasSubstr("Es wurde keine Datei selektiert")));
     EXPECT_EQ(LastRequest().word, "quit");
 }
 
 TEST_F(ShellArchiveCommands, WholeArchiveFromTheDirectoryWindow) {
     // Every entry but the skipped and the continuation one; the count is of every header.
     RunShell("Down Alt-F6 Esc");
-    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 5, 11887, 1);
+    const ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 5, 11887, 1);
     EXPECT_EQ(RequestRecords(),
               Expected("test", state, {OffsetRecord(0), OffsetRecord(1), OffsetRecord(3)}));
 }
@@ -556,7 +553,7 @@ TEST_F(ShellArchiveCommands, WholeArchiveRefusals) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
         const std::vector<std::string> screens = RunShell(std::string(c.keys) + " Enter Alt-Q");
-        EXPECT_FALSE(ScreenWith(screens, c.message).empty()) << c.keys;
+        EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << c.keys;
         EXPECT_EQ(LastRequest().word, "quit") << c.keys;
     }
 }
@@ -568,8 +565,8 @@ TEST_F(ShellArchiveCommands, ExtractMultiVolumeArchive) {
         {.name = "GROSS.DAT", .fileSize = 12000, .compressed = 100, .flags = formats::efContinues});
     MakeFile("START/BRIEFE.HBX", first.bytes());
     RunShell(R"(Down F8 "C:\\START\\SUB" Enter)");
-    ShellState state = StateAfter("C:\\START\\BRIEFE.HBX", 2, 12345, 1);
-    state.targetDir = "C:\\START\\SUB";
+    const ShellState state =
+        StateAfter("C:\\START\\BRIEFE.HBX", 2, 12345, 1).Target("C:\\START\\SUB");
     EXPECT_EQ(RequestRecords(), Expected("extractmva", state, {}));
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/console/console.h"
 #include "shell_machine.h"
+#include "shell_state_builder.h"
 
 namespace shell::testing {
 namespace {
@@ -14,15 +15,14 @@ namespace {
 using ShellFiles = ShellMachine;
 
 TEST_F(ShellFiles, ConfigRoundTrip) {
-    ShellState saved = DefaultShellState("C:\\");
-    saved.method = 4;
-    saved.deleteAfterArchiving = true;
-    saved.askBeforeOverwrite = false;
-    SetFileTypeFlags(saved, 1);
-    saved.sortKey = 5;
-    saved.sortDescending = 1;
-    saved.twoColumnFlags = kArchiveTwoColumns;
-    saved.fileMask = "*.DOC";
+    const ShellState saved = ShellStateBuilder("C:\\")
+                                 .Method(4)
+                                 .DeleteAfterArchiving()
+                                 .AskBeforeOverwrite(false)
+                                 .FileTypes(1)
+                                 .Sort(5, 1)
+                                 .TwoColumns(kArchiveTwoColumns)
+                                 .FileMask("*.DOC");
     SaveConfig("C:\\PROG\\HBX.CFG", saved);
     EXPECT_EQ(ReadHost("PROG/HBX.CFG").substr(0, 21), std::string("\x14    1    5    1    2"));
 
@@ -72,8 +72,7 @@ TEST_F(ShellFiles, MissingOrDamagedConfigKeepsDefaults) {
 }
 
 TEST_F(ShellFiles, RequestFileRoundTrip) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.password = "geheim";
+    const ShellState state = ShellStateBuilder("C:\\START").Password("geheim");
     WriteRequestFile("C:\\WORK\\rqstfHBX.&&&", MakeRequest(state, "add", {"A.TXT", "SUB\\B.TXT"}));
     EXPECT_TRUE(FileExists("C:\\WORK\\RQSTFHBX.&&&"));
     const formats::Request read = ReadRequestFile("C:\\WORK\\rqstfHBX.&&&").value();

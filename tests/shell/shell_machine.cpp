@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
@@ -30,10 +29,6 @@ private:
     std::vector<std::string>& screens_;
 };
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 }  // namespace
 
 bool Shows(const std::string& screen, const std::string& text) {
@@ -48,22 +43,9 @@ std::string ScreenWith(const std::vector<std::string>& screens, const std::strin
 }
 
 void ShellMachine::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hbx-shell-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     for (const char* dir : {"START", "WORK", "PROG"}) MakeDir(dir);
-    std::filesystem::create_directories(root_ + "/a/1");  // disk 1 in drive A:
-    WriteText(root_ + "/drives", "C: " + root_ + "/c\nA: " + root_ + "/a removable\n");
-    ::setenv("HBX_DRIVES", (root_ + "/drives").c_str(), 1);
-    ::setenv("HBX_MACHINE", (root_ + "/machine").c_str(), 1);
-    dos::ReloadConfiguration();
     ASSERT_EQ(dos::ChangeDirectory("C:\\START"), dos::errNone);
     console::ResetHeadless();
-}
-
-void ShellMachine::TearDown() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
 }
 
 void ShellMachine::MakeDir(const std::string& relative) {
@@ -72,7 +54,7 @@ void ShellMachine::MakeDir(const std::string& relative) {
 
 void ShellMachine::MakeFile(const std::string& relative, const std::string& content, int year,
                             int month, int day, int hour, int minute, int second) {
-    WriteText(Host(relative), content);
+    testkit::WriteHostFile(Host(relative), content);
     std::tm local{};
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
@@ -87,8 +69,7 @@ void ShellMachine::MakeFile(const std::string& relative, const std::string& cont
 }
 
 std::string ShellMachine::ReadHost(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testkit::ReadHostFile(Host(relative));
 }
 
 ShellPaths ShellMachine::Paths() const { return {"C:\\START", "C:\\WORK\\", "C:\\PROG\\"}; }
@@ -105,12 +86,10 @@ void ShellMachine::ExpectGolden(const std::string& name, const std::string& actu
     const std::string path = std::string(HBX_SHELL_GOLDEN_DIR) + "/" + name + ".txt";
     const char* update = std::getenv("HBX_UPDATE_GOLDEN");
     if (update != nullptr && std::string(update) == "1") {
-        WriteText(path, actual);
+        testkit::WriteHostFile(path, actual);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string expected(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(actual, expected) << "golden " << path;
+    EXPECT_EQ(actual, testkit::ReadHostFile(path)) << "golden " << path;
 }
 
 void ShellMachine::ExpectStartColoursGolden(const std::string& name) {

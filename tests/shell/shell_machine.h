@@ -1,7 +1,7 @@
-// A temporary DOS machine for the shell's tests: drive C: in a mkdtemp directory with the
-// start, work and program directories, a removable drive A: with an empty disk, a
-// machine-state file, the headless console, and a shell run that records the screen each time
-// the shell waits for input; and the searches of those screens.
+// The shell's tests on a temporary DOS machine of the kit: drive C: with the start, work and
+// program directories (current directory C:\START), a removable drive A: with an empty disk,
+// the headless console, and a shell run that records the screen each time the shell waits for
+// input; and the searches of those screens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/shell_app.h"
+#include "tests/kit/kit.h"
 
 namespace shell::testing {
 
@@ -21,13 +22,14 @@ std::string ScreenWith(const std::vector<std::string>& screens, const std::strin
 class ShellMachine : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // A host file below drive C:, with a fixed modification time (local time).
     void MakeFile(const std::string& relative, const std::string& content, int year = 1994,
                   int month = 3, int day = 5, int hour = 9, int minute = 5, int second = 6);
     void MakeDir(const std::string& relative);
-    std::string Host(const std::string& relative) const { return root_ + "/c/" + relative; }
+    std::string Host(const std::string& relative) const {
+        return (machine_.DriveDir('C') / relative).string();
+    }
     std::string ReadHost(const std::string& relative) const;
 
     // The shell's arguments: C:\START, C:\WORK\, C:\PROG\.
@@ -42,7 +44,7 @@ protected:
     // The same for the colours of the screen a shell shows at its start; it then quits.
     void ExpectStartColoursGolden(const std::string& name);
 
-    std::string root_;
+    testkit::DosMachine machine_{{{.letter = 'C'}, {.letter = 'A', .removable = true}}};
 };
 
 }  // namespace shell::testing

@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "shell_state_builder.h"
+
 namespace shell {
 namespace {
+
+using testing::ShellStateBuilder;
 
 TEST(ShellState, FirstStartDefaults) {
     const ShellState state = DefaultShellState("C:\\DATEN");
@@ -32,21 +36,19 @@ std::vector<std::string> RecordTexts(const formats::Request& request) {
 }
 
 TEST(ShellState, RequestRecordsHaveTheirColumns) {
-    ShellState state = DefaultShellState("C:\\START");
-    state.archivePath = "C:\\DATEN\\ALT.HBX";
-    state.selectedCount = 12;
-    state.selectedBytes = 34567;
-    SetFileTypeFlags(state, 1);
-    state.sortKey = 5;
-    state.sortDescending = 1;
-    state.dirFocus = 7;
-    state.twoColumnFlags = 2;
-    state.method = 4;
-    state.deleteAfterArchiving = true;
-    state.askBeforeOverwrite = false;
-    state.archiveOpen = true;
-    state.password = "geheimespasswort";
-    state.fileMask = "*.TXT";
+    const ShellState state = ShellStateBuilder("C:\\START")
+                                 .Archive("C:\\DATEN\\ALT.HBX")
+                                 .Selected(12, 34567)
+                                 .FileTypes(1)
+                                 .Sort(5, 1)
+                                 .DirFocus(7)
+                                 .TwoColumns(2)
+                                 .Method(4)
+                                 .DeleteAfterArchiving()
+                                 .AskBeforeOverwrite(false)
+                                 .ArchiveOpen()
+                                 .Password("geheimespasswort")
+                                 .FileMask("*.TXT");
     const std::vector<std::string> records =
         RecordTexts(MakeRequest(state, "add", {"A.TXT", "SUB\\B.TXT"}));
     const std::vector<std::string> expected = {
@@ -59,20 +61,19 @@ TEST(ShellState, RequestRecordsHaveTheirColumns) {
 }
 
 TEST(ShellState, RequestRoundTrip) {
-    ShellState written = DefaultShellState("C:\\START");
-    written.archivePath = "C:\\A.HBX";
-    written.targetDir = "C:\\ZIEL";
-    SetFileTypeFlags(written, 1);
-    written.sortKey = 3;
-    written.sortDescending = 1;
-    written.dirFocus = 41;
-    written.archiveFocus = 9;
-    written.twoColumnFlags = 3;
-    written.method = 0;
-    written.archiveOpen = true;
-    written.password = "abc";
-    written.commentFile = "C:\\KOMM.TXT";
-    written.fileMask = "*.C";
+    const ShellState written = ShellStateBuilder("C:\\START")
+                                   .Archive("C:\\A.HBX")
+                                   .Target("C:\\ZIEL")
+                                   .FileTypes(1)
+                                   .Sort(3, 1)
+                                   .DirFocus(41)
+                                   .ArchiveFocus(9)
+                                   .TwoColumns(3)
+                                   .Method(0)
+                                   .ArchiveOpen()
+                                   .Password("abc")
+                                   .CommentFile("C:\\KOMM.TXT")
+                                   .FileMask("*.C");
     const auto decoded =
         formats::DecodeRequestFile(formats::EncodeRequestFile(MakeRequest(written, "quit", {})));
     ASSERT_TRUE(decoded);
@@ -133,16 +134,20 @@ TEST(ShellState, NumberFieldReadsLikeTheEngine) {
     }
 }
 
-TEST(ShellConfig, SavedRecordsOfTheDocumentedExample) {
-    ShellState state = DefaultShellState("C:\\");
-    state.method = 4;
-    state.deleteAfterArchiving = true;
-    state.askBeforeOverwrite = false;
-    SetFileTypeFlags(state, 1);
-    state.sortKey = 5;
-    state.sortDescending = 1;
-    state.twoColumnFlags = 2;
-    state.password = "secret";
+// A user who chose Max, deletion after archiving, no question before overwriting, hidden and
+// system files, sort key 5 descending and the archive window in two columns, with a password
+// set: HBX.CFG holds the file types, sort key, direction and columns in fields of five digits,
+// the method letter and "d" with a blank where the "q" of the question would be, no password,
+// and the file mask.
+TEST(ShellConfig, SavesEverySettingInItsColumnsButNeverThePassword) {
+    const ShellState state = ShellStateBuilder("C:\\")
+                                 .Method(4)
+                                 .DeleteAfterArchiving()
+                                 .AskBeforeOverwrite(false)
+                                 .FileTypes(1)
+                                 .Sort(5, 1)
+                                 .TwoColumns(2)
+                                 .Password("secret");
     const ConfigRecords records = FormatConfigRecords(state);
     EXPECT_EQ(records[0], "    1    5    1    2");
     EXPECT_EQ(records[1], "m d  ");
@@ -151,11 +156,8 @@ TEST(ShellConfig, SavedRecordsOfTheDocumentedExample) {
 }
 
 TEST(ShellConfig, RoundTripAndShortOrDamagedFiles) {
-    ShellState saved = DefaultShellState("C:\\");
-    saved.method = 2;
-    saved.sortKey = 1;
-    saved.twoColumnFlags = 1;
-    saved.fileMask = "*.DOC";
+    const ShellState saved =
+        ShellStateBuilder("C:\\").Method(2).Sort(1).TwoColumns(1).FileMask("*.DOC");
     const ConfigRecords written = FormatConfigRecords(saved);
 
     ShellState loaded = DefaultShellState("C:\\");

@@ -1,6 +1,7 @@
 // XSTUB.OVL with archives behind it, built by the engine tests' own archive writer (entry
 // data from the codec test kit's block builder, independent of the engine), run as NAME.EXE on
 // a temporary drive table with the headless console.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 namespace engine_test {
 namespace {
 
+using ::testing::HasSubstr;
+using ::testing::Not;
+
 namespace fs = std::filesystem;
 
 struct StubRun {
     int exitCode = -1;
     std::string screens;  // every dump, one after the other
-    bool Shows(const std::string& text) const { return screens.find(text) != std::string::npos; }
 };
 
 class StubTest : public ::testing::Test {
@@ -47,7 +50,7 @@ protected:
     }
 
     Bytes Read(const fs::path& path) const {
-        const std::string text = machine_.Read(path);
+        const std::string text = testkit::ReadHostFile(path);
         return {text.begin(), text.end()};
     }
     fs::path Out(const std::string& relative) const { return machine_.c() / "OUT" / relative; }
@@ -86,8 +89,8 @@ TEST_F(StubTest, TheStubAloneEndsAtOnce) {
     EXPECT_EQ(fs::file_size(exe()), fs::file_size(HBX_STUB_PATH));
     const StubRun run = Run("");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.Shows("Hyperbale 2.0"));
-    EXPECT_FALSE(run.Shows("Entpacken starten"));
+    EXPECT_THAT(run.screens, HasSubstr("Hyperbale 2.0"));
+    EXPECT_THAT(run.screens, Not(HasSubstr("Entpacken starten")));
     EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/WORK"}));
 }
 
@@ -111,16 +114,17 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     members[5].attributes = 0x21;  // read-only
     for (const ArchiveMember& member : members) builder.Add(member);
     MakeProgram(builder.bytes());
-    machine_.Write(Out("PROG.EXE"), std::string("an old read-only file"));
+    testkit::WriteHostFile(Out("PROG.EXE"), std::string("an old read-only file"));
     fs::permissions(Out("PROG.EXE"), fs::perms::owner_read);
 
     const StubRun run = Run("Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.Shows("Willkommen\n☺ Glück!")) << run.screens;
-    EXPECT_TRUE(run.Shows("Dieses Programm entpackt 0 Datei(en) mit einer Größe von 0 Bytes!"));
-    EXPECT_TRUE(run.Shows("C:\\OUT\\SUB\\DEEPER\\GREEDY.TXT    CRC OK"));
-    EXPECT_TRUE(run.Shows("Drücken Sie eine Taste um fortzufahren"));
-    EXPECT_FALSE(run.Shows("ein Kommentar"));
+    EXPECT_THAT(run.screens, HasSubstr("Willkommen\n☺ Glück!"));
+    EXPECT_THAT(run.screens,
+                HasSubstr("Dieses Programm entpackt 0 Datei(en) mit einer Größe von 0 Bytes!"));
+    EXPECT_THAT(run.screens, HasSubstr("C:\\OUT\\SUB\\DEEPER\\GREEDY.TXT    CRC OK"));
+    EXPECT_THAT(run.screens, HasSubstr("Drücken Sie eine Taste um fortzufahren"));
+    EXPECT_THAT(run.screens, Not(HasSubstr("ein Kommentar")));
     EXPECT_EQ(Read(Out("STORED.BIN")), members[0].data);
     EXPECT_EQ(Read(Out("SUB/LIT.TXT")), members[1].data);
     EXPECT_EQ(Read(Out("SUB/DEEPER/GREEDY.TXT")), members[2].data);
@@ -173,7 +177,7 @@ TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
     fs::create_directories(machine_.c() / "OUT" / "IN");
     const StubRun run = Run("Enter Enter", {"C:\\OUT\\IN"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.Shows("Unzulässiger Name! Datei übersprungen."));
+    EXPECT_THAT(run.screens, HasSubstr("Unzulässiger Name! Datei übersprungen."));
     EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/IN",
                                                  "c/OUT/IN/GOOD.TXT", "c/WORK"}));
 }
@@ -182,7 +186,7 @@ TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
     ArchiveBuilder builder;
     builder.Add(MakeEntry("DATEI", TextData(100)));
     MakeProgram(builder.bytes());
-    machine_.Write(machine_.c() / "KEIN.DIR", std::string("a file"));
+    testkit::WriteHostFile(machine_.c() / "KEIN.DIR", std::string("a file"));
     for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR"}) {
         SCOPED_TRACE(target);
         fs::remove(machine_.c() / "DATEI.TXT");
@@ -200,12 +204,12 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     Bytes archive = builder.bytes();
     archive[at + 35 + 3 + 100] ^= 0x20;  // a data byte of the stored block
     MakeProgram(archive);
-    machine_.Write(Out("DATEI.TXT"), std::string("the file as it was"));
+    testkit::WriteHostFile(Out("DATEI.TXT"), std::string("the file as it was"));
 
     const StubRun run = Run("Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.Shows("C:\\OUT\\DATEI.TXT    Bad CRC! Datei übersprungen"));
-    EXPECT_EQ(machine_.Read(Out("DATEI.TXT")), "the file as it was");
+    EXPECT_THAT(run.screens, HasSubstr("C:\\OUT\\DATEI.TXT    Bad CRC! Datei übersprungen"));
+    EXPECT_EQ(testkit::ReadHostFile(Out("DATEI.TXT")), "the file as it was");
     EXPECT_FALSE(fs::exists(Out("GEHEIM.TXT"))) << "the stub has no password";
     EXPECT_EQ(Files(),
               (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/DATEI.TXT", "c/WORK"}));
@@ -218,11 +222,12 @@ TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
     const std::vector<Bytes> volumes =
         CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
     MakeProgram(volumes[0]);
-    machine_.Write(machine_.c() / "NAME.001", volumes[1]);
+    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
 
     const StubRun run = Run("Enter Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.Shows("Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren!"));
+    EXPECT_THAT(run.screens,
+                HasSubstr("Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren!"));
     EXPECT_EQ(Read(Out("TEIL.TXT")), data);
 }
 
@@ -235,7 +240,7 @@ TEST_F(StubTest, ADamagedEntryHeaderStopsTheExtraction) {
     MakeProgram(archive);
     const StubRun run = Run("Enter Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.Shows(" Struktur von NAME.EXE ist zerstört"));
+    EXPECT_THAT(run.screens, HasSubstr(" Struktur von NAME.EXE ist zerstört"));
     EXPECT_TRUE(fs::exists(Out("ERST.TXT")));
     EXPECT_FALSE(fs::exists(Out("ZWEIT.TXT")));
 }

@@ -12,7 +12,7 @@ using namespace tv;
 // Records the commands that reach the application.
 class CommandApp : public SceneApp {
 public:
-    CommandApp() : SceneApp(demoStatusLine, demoMenuBar) {}
+    explicit CommandApp(StatusLineMaker status = demoStatusLine) : SceneApp(status, demoMenuBar) {}
     void handleEvent(TEvent& event) override {
         if (event.what == evCommand && event.message.command >= cmAlpha &&
             event.message.command <= cmGamma) {
@@ -81,11 +81,21 @@ TEST(StatusLine, ItemsFollowTheCommandSet) {
     EXPECT_EQ(app.last().attr(14, 24), 0x78u);  // a disabled item is greyed
 }
 
+// " F2 Alpha  Alt+X Ende": an item that issues cmAlpha before the one that quits.
+std::unique_ptr<TStatusLine> alphaStatusLine(TRect screen) {
+    screen.a.y = screen.b.y - 1;
+    return std::make_unique<TStatusLine>(
+        screen,
+        std::vector<TStatusDef>{
+            {0, 0xFFFF, {{"~F2~ Alpha", kbF2, cmAlpha}, {"~Alt+X~ Ende", kbAltX, cmQuit}}}});
+}
+
 TEST(StatusLine, AClickOnAnItemIssuesItsCommand) {
-    startScene("click:3,24");  // " Alt+X Ende ": quits
-    SceneApp app(demoStatusLine, demoMenuBar);
+    startScene("click:3,24 click:13,24");
+    CommandApp app(alphaStatusLine);
     app.run();
-    SUCCEED();
+    EXPECT_EQ(app.received, std::vector<std::uint16_t>{cmAlpha});
+    EXPECT_EQ(app.endState, cmQuit);
 }
 
 TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {

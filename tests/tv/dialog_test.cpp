@@ -1,10 +1,13 @@
 // Dialog controls in scripted scenes: focus, hot keys, input editing, clusters, message boxes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/tv/scene.h"
 
 namespace tvtest {
 namespace {
+
+using ::testing::HasSubstr;
 
 using namespace tv;
 
@@ -122,14 +125,12 @@ TEST(MessageBox, ButtonSetsAndResults) {
         EXPECT_EQ(messageBox(cp("Lösche selektierte Datei(en)"), c.options), c.result) << c.script;
         const Snapshot& s = app.last();
         const std::string title = s.rows(8, 8, 20, 60);
-        EXPECT_NE(title.find((c.options & 3) == mfConfirmation ? "Bestätigung"
-                             : (c.options & 3) == mfError      ? "Fehler"
-                                                               : "Information"),
-                  std::string::npos)
+        EXPECT_THAT(title, HasSubstr((c.options & 3) == mfConfirmation ? "Bestätigung"
+                                     : (c.options & 3) == mfError      ? "Fehler"
+                                                                       : "Information"))
             << title;
-        EXPECT_NE(s.rows(10, 10, 20, 60).find("Lösche selektierte Datei(en)"), std::string::npos);
-        EXPECT_NE(s.rows(14, 14, 20, 60).find(c.buttons), std::string::npos)
-            << s.rows(14, 14, 20, 60);
+        EXPECT_THAT(s.rows(10, 10, 20, 60), HasSubstr("Lösche selektierte Datei(en)"));
+        EXPECT_THAT(s.rows(14, 14, 20, 60), HasSubstr(c.buttons));
     }
 }
 

@@ -1,22 +1,30 @@
 // The file dialog and the change-directory dialog on a temporary drive C:.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dos/dos.h"
+#include "tests/kit/kit.h"
 #include "tests/tv/scene.h"
 
 namespace tvtest {
 namespace {
 
+using ::testing::HasSubstr;
+
 using namespace tv;
+using testkit::ReadHostFile;
+using testkit::WriteHostFile;
 
 class FileDialogTest : public ::testing::Test {
 protected:
     FileDialogTest() {
-        drive.makeDir("DATA/SUB");
-        drive.writeFile("DATA/A.HBX", "a");
-        drive.writeFile("DATA/B.HBX", "bb");
-        drive.writeFile("DATA/README.TXT", "r");
-        drive.writeFile("DATA/SUB/C.HBX", "c");
+        std::filesystem::create_directories(drive.HostPath("C:\\DATA\\SUB"));
+        WriteHostFile(drive.HostPath("C:\\DATA\\A.HBX"), "a");
+        WriteHostFile(drive.HostPath("C:\\DATA\\B.HBX"), "bb");
+        WriteHostFile(drive.HostPath("C:\\DATA\\README.TXT"), "r");
+        WriteHostFile(drive.HostPath("C:\\DATA\\SUB\\C.HBX"), "c");
         dos::ChangeDirectory("C:\\DATA");
     }
     // Runs the archive-name dialog with the script; returns the command, name in `name`.
@@ -28,7 +36,7 @@ protected:
         name = dialog.getFileName();
         return result;
     }
-    TempDrive drive;
+    testkit::DosMachine drive;
     std::unique_ptr<SceneApp> app;
 };
 
@@ -93,7 +101,7 @@ TEST_F(FileDialogTest, DoubleClickOnAFileChoosesIt) {
 TEST_F(FileDialogTest, AMissingDirectoryIsRefused) {
     std::string name;
     EXPECT_EQ(runArchiveDialog(R"("C:\\NOPE\\X.HBX" Enter F12 Enter Esc)", name), cmCancel);
-    EXPECT_NE(app->snapshots[0].rows(0, 24).find("Ungültiges Laufwerk oder"), std::string::npos);
+    EXPECT_THAT(app->snapshots[0].rows(0, 24), HasSubstr("Ungültiges Laufwerk oder"));
 }
 
 TEST_F(FileDialogTest, ChangeDirectoryDialogShowsTheTreeAndChanges) {
@@ -120,7 +128,7 @@ TEST_F(FileDialogTest, ChangeDirectoryDialogRefusesAMissingDirectory) {
     SceneApp scene;
     TChDirDialog dialog(5);
     EXPECT_EQ(scene.executeDialog(dialog, nullptr), cmCancel);
-    EXPECT_NE(scene.last().rows(0, 24).find("Ungültiges Laufwerk oder"), std::string::npos);
+    EXPECT_THAT(scene.last().rows(0, 24), HasSubstr("Ungültiges Laufwerk oder"));
     std::string current;
     dos::GetCurrentDirectory(0, current);
     EXPECT_EQ(current, "C:\\DATA");

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-
-#include "platform/dos/dos.h"
 
 namespace tvtest {
 namespace {
@@ -67,37 +62,6 @@ void SceneApp::getEvent(tv::TEvent& event) {
 void startScene(const std::string& script) {
     console::ResetHeadless();
     ASSERT_TRUE(console::InjectKeys(script)) << script;
-}
-
-TempDrive::TempDrive() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tvtest.XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
-    std::filesystem::create_directories(root_ + "/c");
-    std::ofstream(root_ + "/drives") << "C: \"" << root_ << "/c\"\n";
-    ::setenv("HBX_DRIVES", (root_ + "/drives").c_str(), 1);
-    ::unsetenv("HBX_MACHINE");
-    dos::ReloadConfiguration();
-    dos::ChangeDirectory("C:\\");
-}
-
-TempDrive::~TempDrive() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-    ::unsetenv("HBX_DRIVES");
-    dos::ReloadConfiguration();
-}
-
-void TempDrive::makeDir(const std::string& relative) const {
-    std::filesystem::create_directories(host(relative));
-}
-
-void TempDrive::writeFile(const std::string& relative, const std::string& content) const {
-    std::ofstream(host(relative), std::ios::binary) << content;
-}
-
-std::string TempDrive::readFile(const std::string& relative) const {
-    std::ifstream in(host(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::unique_ptr<tv::TStatusLine> demoStatusLine(tv::TRect screen) {

@@ -36,21 +36,6 @@ inline std::string cp(std::string_view utf8) { return console::Utf8ToCp437(utf8)
 // A fresh headless console with the script queued (an invalid script fails the test).
 void startScene(const std::string& script);
 
-// A temporary host directory as drive C: (HBX_DRIVES names a table of one line), with the
-// current directory set to C:\ . Removed with everything in it at the end.
-class TempDrive {
-public:
-    TempDrive();
-    ~TempDrive();
-    std::string host(const std::string& relative) const { return root_ + "/c/" + relative; }
-    void makeDir(const std::string& relative) const;
-    void writeFile(const std::string& relative, const std::string& content) const;
-    std::string readFile(const std::string& relative) const;
-
-private:
-    std::string root_;
-};
-
 // A status line of one definition, Alt+X quitting; and a menu bar with two menus.
 std::unique_ptr<tv::TStatusLine> demoStatusLine(tv::TRect screen);
 std::unique_ptr<tv::TMenuBar> demoMenuBar(tv::TRect screen);

@@ -1,6 +1,7 @@
 // Console fonts as the BIOS fonts: PSF1 and PSF2 parsing, gzip, CP437 order, fallbacks.
 #include "platform/vga/font.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -8,8 +9,12 @@
 #include <fstream>
 #include <map>
 
+#include "tests/kit/kit.h"
+
 namespace vga {
 namespace {
+
+using ::testing::HasSubstr;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,12 +64,6 @@ Bytes Psf2(unsigned width, unsigned height, const std::vector<std::string>& tabl
 
 class FontDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-vga-fonts-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void WriteGzip(const std::string& name, const Bytes& bytes) {
         gzFile file = gzopen((dir / name).c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -76,7 +75,7 @@ protected:
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    std::filesystem::path dir;
+    testkit::TempDir dir{"hbx-vga-fonts"};
 };
 
 TEST(ConsoleFont, Psf1TableGivesEachGlyphItsCharactersButNotSequences) {
@@ -130,7 +129,7 @@ TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) 
     WriteGzip("Uni2-VGA16.psf.gz", Psf1(16, {0, 0x81, 0x3C}, {{}, {0x41}, {0x2591}}));
     WriteGzip("FullGreek-VGA16.psf.gz", Psf1(16, {0, 0x42, 0x18}, {{}, {0x41}, {0x43}}));
     WritePlain("Uni2-VGA8.psf.gz", Psf1(8, {0, 0x24}, {{}, {0x42}}));
-    const BiosFonts fonts = LoadBiosFonts(dir);
+    const BiosFonts fonts = LoadBiosFonts(dir.path());
     EXPECT_EQ(fonts.tall['A' * 16], 0x81);  // the first font wins
     EXPECT_EQ(fonts.tall[0xB0 * 16 + 15], 0x3C);
     EXPECT_EQ(fonts.tall['C' * 16], 0x18);
@@ -141,20 +140,20 @@ TEST_F(FontDir, CharactersComeInCp437OrderFromThePreferredFontsAndTheOtherSize) 
     EXPECT_EQ(fonts.tall['D' * 16 + 2], 0xFF);
     EXPECT_EQ(fonts.tall['D' * 16 + 5], 0x81);
     EXPECT_EQ(fonts.tall[' ' * 16 + 5], 0x00);
-    EXPECT_NE(fonts.warning.find("249 characters"), std::string::npos) << fonts.warning;
+    EXPECT_THAT(fonts.warning, HasSubstr("249 characters"));
 }
 
 TEST_F(FontDir, AFontWithoutTableIsInCp437Order) {
     std::vector<std::uint8_t> patterns(256, 0);
     patterns[0xDB] = 0xFF;
     WriteGzip("Uni2-VGA16.psf.gz", Psf1(16, patterns, {}));
-    EXPECT_EQ(LoadBiosFonts(dir).tall[0xDB * 16], 0xFF);
+    EXPECT_EQ(LoadBiosFonts(dir.path()).tall[0xDB * 16], 0xFF);
 }
 
 TEST_F(FontDir, NoFontsAtAllGivesBoxesAndAWarning) {
     const BiosFonts fonts = LoadBiosFonts(dir / "missing");
     EXPECT_EQ(fonts.small['x' * 8 + 1], 0xFF);
-    EXPECT_NE(fonts.warning.find("console-setup-linux"), std::string::npos);
+    EXPECT_THAT(fonts.warning, HasSubstr("console-setup-linux"));
 }
 
 }  // namespace

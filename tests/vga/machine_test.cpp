@@ -1,14 +1,18 @@
 // The machine around the card: scripted keys, CRT-style key codes, virtual retrace timing,
 // frames written for each key.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include "platform/vga/keyboard.h"
 #include "platform/vga/timing.h"
 #include "platform/vga/vga.h"
+#include "tests/kit/kit.h"
 
 namespace vga {
 namespace {
+
+using ::testing::HasSubstr;
 
 std::vector<console::ScriptItem> Script(std::string_view text) {
     console::KeyScript parsed = console::ParseKeyScript(text);
@@ -43,12 +47,6 @@ TEST(ScriptedKeys, WaitsCountFromTheLastKeyReadAndAheadKeysComeAlong) {
 
 class HeadlessMachine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/hbx-vga-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::unique_ptr<Machine> Start(std::string keys, bool frames = false) {
         MachineOptions options;
         options.headless = true;
@@ -58,7 +56,7 @@ protected:
         EXPECT_EQ(started.error, "");
         return std::move(started.machine);
     }
-    std::filesystem::path dir;
+    testkit::TempDir dir{"hbx-vga-machine"};
 };
 
 TEST_F(HeadlessMachine, ExtendedKeysGiveZeroThenTheirScanCode) {
@@ -119,7 +117,7 @@ TEST_F(HeadlessMachine, ABadScriptIsRefusedWithExitCodeThree) {
     const Machine::Started started = Machine::Start(options);
     EXPECT_FALSE(started.machine);
     EXPECT_EQ(started.exitCode, 3);
-    EXPECT_NE(started.error.find("HBX_KEYS"), std::string::npos);
+    EXPECT_THAT(started.error, HasSubstr("HBX_KEYS"));
 }
 
 TEST(ScriptEnd, LookingForAKeyAfterTheScriptEndsExitsWithThree) {
