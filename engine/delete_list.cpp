@@ -20,13 +20,13 @@ void DeleteList::Append(std::string_view name) {
     common::WriteBlock(file_, record.data(), formats::kRecordSize);
 }
 
-void DeleteList::DeleteListedFiles() {
+void DeleteList::DeleteListedFiles(const EngineState& state) {
     common::CheckIO(file_.Seek(0));
     formats::RecordBytes record{};
     while (common::ReadBlock(file_, record.data(), formats::kRecordSize) == formats::kRecordSize) {
-        if (common::EscPressed()) break;
+        if (CancelRequested(state)) break;
         const std::string name = formats::DecodeRecord(record);
-        common::MessageBox(common::Cp437("Lösche ") + name);
+        state.report->Status({MessageKind::Deleting, name});
         common::CheckIO(dos::SetAttributes(name, kArchiveOnly));
         common::CheckIO(dos::Erase(name));
     }

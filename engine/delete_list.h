@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_state.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
@@ -15,10 +16,10 @@ public:
     void Create(const std::string& path);
     bool IsOpen() const { return file_.IsOpen(); }
     void Append(std::string_view name);
-    // Every listed file, until the end of the list or Esc: "Lösche " and its name in the
-    // status box, attributes set to archive only (so read-only files go too), deleted. Then
-    // the list itself is deleted.
-    void DeleteListedFiles();
+    // Every listed file, until the end of the list or the cancel poll: its name reported as
+    // Deleting ("Lösche " in the status box), attributes set to archive only (so read-only
+    // files go too), deleted. Then the list itself is deleted.
+    void DeleteListedFiles(const EngineState& state);
     // The list closed and deleted, the files left alone.
     void Discard();
 

@@ -1,12 +1,15 @@
 // The engine's state for one run: the arguments, the request records 0 to 7, the archive's
-// name parts, the counters of the progress display, and the run's files (the I/O state).
+// name parts, the counters of the progress display, the run's files (the I/O state), and
+// where its reports go.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "codec/codec.h"
 #include "common/io_errors.h"
+#include "engine/archiver.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
@@ -56,6 +59,46 @@ struct EngineState {
     // The archive (archiveFile) and the file being written (workFile), which a fatal end
     // leaves here for the caller's end (common::FatalEnd).
     common::IoState io;
+
+    Report* report = &SilentReport();           // hears of the work: the screen, or a caller's
+    const std::atomic<bool>* cancel = nullptr;  // set from outside: stop as after Esc
+
+    // The report that tells nothing: a state's own until a caller names another.
+    static Report& SilentReport() {
+        static Report silent;
+        return silent;
+    }
 };
+
+// The state's reports go to `report` while this lives (also when a fatal end leaves early).
+class ReportTo {
+public:
+    ReportTo(EngineState& state, Report& report) : state_(state), before_(state.report) {
+        state.report = &report;
+    }
+    ~ReportTo() { state_.report = before_; }
+    ReportTo(const ReportTo&) = delete;
+    ReportTo& operator=(const ReportTo&) = delete;
+
+private:
+    EngineState& state_;
+    Report* before_;
+};
+
+// Whether the work is to stop where Esc is polled: the cancel flag, or the report's own poll
+// (Esc on the screen). Each call polls once, as EscPressed takes a waiting key.
+inline bool CancelRequested(const EngineState& state) {
+    return (state.cancel != nullptr && state.cancel->load()) || state.report->CancelRequested();
+}
+
+// The counters of the progress display.
+inline Counters CountersOf(const EngineState& state) {
+    return {state.selectedCount, state.selectedBytes, state.processedCount, state.processedBytes};
+}
+
+// The report of `moved` with the state's counters.
+inline void ReportProgress(const EngineState& state, Moved moved) {
+    state.report->Progress(CountersOf(state), moved);
+}
 
 }  // namespace engine

@@ -1,8 +1,5 @@
 #include "engine/entry_io.h"
 
-#include "common/screen.h"
-#include "engine/screen.h"
-
 namespace engine {
 
 int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
@@ -17,13 +14,13 @@ int FileSink::write(std::span<const std::uint8_t> bytes, std::uint32_t& written)
     return file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
 }
 
-void ScreenProgress::blockDone(std::uint32_t bytes) {
+void ReportedProgress::blockDone(std::uint32_t bytes) {
     state_.processedBytes += bytes;
-    UpdateBytes(state_);
+    ReportProgress(state_, Moved::Bytes);
 }
 
-bool ScreenProgress::abortRequested() {
-    if (common::EscPressed()) state_.userAbort = true;
+bool ReportedProgress::abortRequested() {
+    if (CancelRequested(state_)) state_.userAbort = true;
     return state_.userAbort;
 }
 

@@ -1,5 +1,5 @@
 // The decoder's seams for the engine: the coded bytes come from the open archive, the file's
-// bytes go to a DOS file, and every block moves the progress display and polls for Esc.
+// bytes go to a DOS file, and every block is reported and followed by the cancel poll.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,10 @@ private:
     dos::File& file_;
 };
 
-// processedBytes and the bar after every block; Esc sets userAbort.
-class ScreenProgress : public codec::EntryProgress {
+// processedBytes after every block, reported; the cancel poll (Esc) sets userAbort.
+class ReportedProgress : public codec::EntryProgress {
 public:
-    explicit ScreenProgress(EngineState& state) : state_(state) {}
+    explicit ReportedProgress(EngineState& state) : state_(state) {}
     void blockDone(std::uint32_t bytes) override;
     bool abortRequested() override;
 

@@ -18,7 +18,7 @@ std::optional<std::string> TakeCommentFile(const EngineState& state) {
     if (state.commentFile.empty()) return comment;
     dos::SearchRec found;
     if (dos::FindFirst(state.commentFile, kCommentFindAttr, found) != dos::errNone) {
-        common::MessageBoxWait("Datei " + state.commentFile + " nicht gefunden");
+        state.report->Notice({MessageKind::CommentFileMissing, state.commentFile});
         return std::nullopt;
     }
     dos::File file;
@@ -39,6 +39,15 @@ std::vector<std::string> WorkListNames(EngineState& state) {
         if (!record->empty()) names.push_back(*record);
     }
     return names;
+}
+
+bool PutNewArchiveInPlace(EngineState& state) {
+    common::IoState& io = state.io;
+    if (common::CopyTempBack(io, [&state] { state.report->Status({MessageKind::CopyingBack}); }))
+        return true;
+    state.report->Notice(
+        {MessageKind::NoRoomForCopy, io.workDir, static_cast<char>(io.archiveDrive + 64)});
+    return false;
 }
 
 }  // namespace engine

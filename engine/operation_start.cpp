@@ -10,15 +10,15 @@ codec::Direction CodecDirection(std::string_view requestWord) {
     return prefix == "test" || prefix == "extr" ? codec::Direction::Unpack : codec::Direction::Pack;
 }
 
-bool StartOperation(EngineState& state, const OperationTitle& title) {
-    if (codec::codecSetUp(state.codecBuffers, CodecDirection(state.operation),
-                          static_cast<codec::CompressionMethod>(state.method)) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Speicher "));
+bool StartOperation(EngineState& state, OperationKind kind) {
+    const auto method = static_cast<codec::CompressionMethod>(state.method);
+    if (codec::codecSetUp(state.codecBuffers, CodecDirection(state.operation), method) !=
+        codec::CodecOk) {
+        state.report->Notice({MessageKind::NoMemory, {}});
         state.io.archiveFile.Close();
         return false;
     }
-    SetUpScreen(state);
-    ShowTitle(state, title);
+    state.report->Started({kind, state.archiveTitle, method, CountersOf(state)});
     return true;
 }
 

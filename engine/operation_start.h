@@ -1,11 +1,12 @@
-// The common opening of every engine operation: the codec's buffers, then the screen.
+// The common opening of every engine operation: the codec's buffers, then the report that the
+// work begins (the engine's screen is drawn there).
 #pragma once
 
 #include <string_view>
 
 #include "codec/codec.h"
+#include "engine/archiver.h"
 #include "engine/engine_state.h"
-#include "engine/screen.h"
 
 namespace engine {
 
@@ -13,9 +14,9 @@ namespace engine {
 // test); all others pack.
 codec::Direction CodecDirection(std::string_view requestWord);
 
-// Sets up the codec for the request's operation and method. Without memory enough it shows
-// "Nicht genügend Speicher ", closes the archive and returns false: the operation ends there,
-// before the screen is drawn. Otherwise it draws the progress screen with `title`.
-bool StartOperation(EngineState& state, const OperationTitle& title);
+// Sets up the codec for the request's operation and method. Without memory enough it reports
+// NoMemory ("Nicht genügend Speicher "), closes the archive and returns false: the operation
+// ends there, before it is reported as started. Otherwise it reports the start of `kind`.
+bool StartOperation(EngineState& state, OperationKind kind);
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 #include "engine/new_archive.h"
 #include "engine/operation_start.h"
 #include "engine/pack_file.h"
-#include "engine/screen.h"
 
 namespace engine {
 namespace {
@@ -33,7 +32,7 @@ void MakeExecutable(const std::string& dosPath) {
 
 Outcome CompleteSelfExtracting(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kSelfExtractingTitle)) return Outcome::Stopped;
+    if (!StartOperation(state, OperationKind::MakeSelfExtracting)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -73,11 +72,11 @@ Outcome CompleteSelfExtracting(EngineState& state) {
         return Outcome::Abandoned;
     }
 
-    common::CursorOff();
+    state.report->Ended();
     common::CheckIO(state.requestFile.Close());
     common::CheckIO(io.workFile.Close());
     MakeExecutable(state.archivePath);
-    if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }
 

@@ -5,6 +5,7 @@
 #include "common/common.h"
 #include "engine/operations.h"
 #include "engine/request.h"
+#include "engine/screen.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
 #include "platform/console/console.h"
@@ -78,6 +79,8 @@ Outcome Run(const EngineArguments& arguments, EngineState& state) {
     if (operation == nullptr) return Outcome::Done;
     state.flatExtract = (operation->flags & kFlatExtract) != 0;
     state.testMode = (operation->flags & kTestMode) != 0;
+    ScreenReport screen(operation->kind);
+    const ReportTo reportTo(state, screen);
     return operation->run(state);
 }
 

@@ -8,7 +8,6 @@
 #include "engine/operation_start.h"
 #include "engine/pack.h"
 #include "engine/pack_file.h"
-#include "engine/screen.h"
 #include "engine/volume_operations.h"
 
 namespace engine {
@@ -172,14 +171,10 @@ bool VolumeOutput::NextVolume() {
     state_.archiveExt = VolumeExtension(state_.volumeNumber);
     state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
 
-    const DiskAnswer answer = AskForDisk(
-        state_,
-        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath +
-            "    ENTER um fortzufahren ",
-        [this] {
-            freeSpace_ = dos::DiskFree(state_.archiveDrive);  // -1: cannot report, taken as full
-            return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;
-        });
+    const DiskAnswer answer = AskForDisk(state_, {true, state_.archivePath}, [this] {
+        freeSpace_ = dos::DiskFree(state_.archiveDrive);  // -1: cannot report, taken as full
+        return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;
+    });
     if (answer != DiskAnswer::Accept) return false;
 
     common::IoState& io = state_.io;
@@ -195,7 +190,7 @@ bool VolumeOutput::NextVolume() {
 
 Outcome CreateVolumes(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kMultiVolumeTitle)) return Outcome::Stopped;
+    if (!StartOperation(state, OperationKind::MakeVolumes)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -210,7 +205,7 @@ Outcome CreateVolumes(EngineState& state) {
     const std::int32_t freeSpace = dos::DiskFree(state.archiveDrive) - header.commentLength -
                                    static_cast<std::int32_t>(formats::kArchiveHeaderSize);
     if (freeSpace < kLeastFreeOnFirstDisk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Platz auf Zieldisk"));
+        state.report->Notice({MessageKind::NoRoomOnDisk, {}});
         return Outcome::Stopped;
     }
 
@@ -236,11 +231,11 @@ Outcome CreateVolumes(EngineState& state) {
         if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(name);
     }
 
-    common::CursorOff();
+    state.report->Ended();
     common::CheckIO(state.requestFile.Close());
     common::CheckIO(io.workFile.Close());
     io.workFilePath.clear();  // complete: no later error may remove a volume
-    if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }
 

@@ -3,17 +3,13 @@
 
 #include "common/common.h"
 #include "engine/operation_start.h"
-#include "engine/screen.h"
 #include "engine/volume_operations.h"
 
 namespace engine {
 namespace {
 
-constexpr UnpackStyle kVolumeStyle{"CRC OK", "Bad CRC! Datei übersprungen.", 5, true};
-
 void ReportDamage(const EngineState& state) {
-    common::MessageBoxWait(common::Cp437(" Struktur von ") + state.archiveTitle +
-                           common::Cp437(" ist zerstört"));
+    state.report->Notice({MessageKind::DamagedArchive, state.archiveTitle});
 }
 
 // The header at `position` and its stored path; nothing when either is cut short, the magic is
@@ -44,8 +40,7 @@ void CloseVolume(dos::File& volume) {
 
 }  // namespace
 
-Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                      bool honourStatus) {
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStatus) {
     // The walk given up at a disk prompt or in an entry: after Esc, or a damaged volume.
     const auto givenUp = [&volumes] {
         return volumes.foundDamage() ? Outcome::Stopped : Outcome::Abandoned;
@@ -71,7 +66,7 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackSty
             !header.hasFlag(formats::efContinuation) && !(honourStatus && header.skipped());
         if (unpack) {
             VolumeEntrySource source(volumes, header, partEnd);
-            if (UnpackEntry(state, header, entry->storedPath, source, style) ==
+            if (UnpackEntry(state, header, entry->storedPath, position, source) ==
                 EntryOutcome::Aborted) {
                 CloseVolume(state.io.archiveFile);
                 return givenUp();
@@ -88,7 +83,7 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackSty
 
 Outcome ExtractVolumes(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kExtractVolumesTitle)) return Outcome::Stopped;
+    if (!StartOperation(state, OperationKind::ExtractVolumes)) return Outcome::Stopped;
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
@@ -104,15 +99,14 @@ Outcome ExtractVolumes(EngineState& state) {
     if (header.commentLength != 0) {
         std::string comment(header.commentLength, '\0');
         comment.resize(common::ReadBlock(io.archiveFile, comment.data(), header.commentLength));
-        LogComment(comment);
-        LogLine("");
+        state.report->Comment(comment, false);
     }
 
     // Every entry is written whole, whatever the request's overwrite setting says.
     state.askOverwrite = false;
     VolumeReader volumes(state, 0, volumeSize, header);
-    const Outcome outcome = UnpackVolumes(state, volumes, kVolumeStyle, true);
-    if (outcome == Outcome::Done) common::CursorOff();
+    const Outcome outcome = UnpackVolumes(state, volumes, true);
+    if (outcome == Outcome::Done) state.report->Ended();
     return outcome;
 }
 

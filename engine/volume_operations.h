@@ -23,7 +23,6 @@ Outcome ExtractVolumes(EngineState& state);  // "extractmva"
 // holds them). With `honourStatus` an entry whose status bit 7 is set is passed over before
 // anything is made for it. A stray continuation entry is passed over too. Returns how the
 // walk ended (Stopped: damage, Abandoned: Esc); the archive is closed either way.
-Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                      bool honourStatus);
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStatus);
 
 }  // namespace engine
