@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "codec/codec.h"
 #include "common/io_errors.h"
@@ -51,10 +52,12 @@ struct EngineState {
     std::uint16_t volumeNumber = 0;
     bool userAbort = false;
 
-    std::string requestPath;           // workDir + "rqstfHBX.&&&"
-    std::string tempArchivePath;       // workDir + "tmpaHBX.&&&"
-    std::string deleteListPath;        // workDir + "delfHBX.&&&"
-    dos::File requestFile;             // open for the whole run
+    std::string requestPath;      // workDir + "rqstfHBX.&&&"
+    std::string tempArchivePath;  // workDir + "tmpaHBX.&&&"
+    std::string deleteListPath;   // workDir + "delfHBX.&&&"
+    dos::File requestFile;        // open for the whole run of a request
+    // Records 8 on: names of files to pack, or entry offsets right-aligned in 9 characters.
+    std::vector<std::string> workList;
     codec::CodecBuffers codecBuffers;  // obtained by the operation's codec set-up
     // The archive (archiveFile) and the file being written (workFile), which a fatal end
     // leaves here for the caller's end (common::FatalEnd).

@@ -237,9 +237,8 @@ Outcome Extract(EngineState& state) {
         if (!comment.empty()) state.report->Comment(comment, false);
     }
 
-    SeekWorkList(state);
-    while (const std::optional<std::string> record = ReadWorkRecord(state)) {
-        const std::uint32_t offset = formats::ParseOffsetRecord(*record).value_or(0);
+    for (const std::string& record : state.workList) {
+        const std::uint32_t offset = formats::ParseOffsetRecord(record).value_or(0);
         const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
         std::string storedPath;
         if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);

@@ -32,11 +32,10 @@ std::optional<std::string> TakeCommentFile(const EngineState& state) {
     return comment;
 }
 
-std::vector<std::string> WorkListNames(EngineState& state) {
+std::vector<std::string> WorkListNames(const EngineState& state) {
     std::vector<std::string> names;
-    SeekWorkList(state);
-    while (const std::optional<std::string> record = ReadWorkRecord(state)) {
-        if (!record->empty()) names.push_back(*record);
+    for (const std::string& record : state.workList) {
+        if (!record.empty()) names.push_back(record);
     }
     return names;
 }

@@ -15,7 +15,7 @@ namespace engine {
 std::optional<std::string> TakeCommentFile(const EngineState& state);
 
 // The names of the work list, empty records left out.
-std::vector<std::string> WorkListNames(EngineState& state);
+std::vector<std::string> WorkListNames(const EngineState& state);
 
 // Puts the finished temporary archive in place of the archive (common::CopyTempBack), with its
 // status (CopyingBack) and, when the copy does not fit, the notice NoRoomForCopy. Returns

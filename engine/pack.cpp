@@ -240,21 +240,21 @@ Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
     const std::string entryName = formats::EntryName(entry);
     const std::string entryExtension = formats::EntryExtension(entry);
     const bool shared = survey_.sharedKeys.contains(EntryKey(entry));
-    SeekWorkList(state_);
-    while (const std::optional<std::string> record = ReadWorkRecord(state_)) {
+    for (std::size_t index = 0; index < state_.workList.size(); ++index) {
         if (mode_ == Mode::Freshen && CancelRequested(state_)) {
             state_.userAbort = true;
             return Search::Aborted;
         }
-        if (record->empty()) continue;  // used already
-        name = record->front() == '\\' ? record->substr(1) : *record;
+        const std::string& record = state_.workList[index];
+        if (record.empty()) continue;  // used already
+        name = record.front() == '\\' ? record.substr(1) : record;
         const EntryNaming naming = NameEntry(name);
         if (formats::EntryName(naming.header) != entryName ||
             formats::EntryExtension(naming.header) != entryExtension) {
             continue;
         }
         if (shared && !SameDosPath(naming.storedPath, storedPath)) continue;
-        EmptyLastWorkRecord(state_);
+        EmptyWorkRecord(state_, index);
         return Search::Found;
     }
     return Search::NotFound;
@@ -323,7 +323,7 @@ Outcome Rebuild::Finish() {
     if (CancelRequested(state_)) return Outcome::Abandoned;
     state_.report->Ended();
     common::IoState& io = state_.io;
-    common::CheckIO(state_.requestFile.Close());
+    CloseRequestFile(state_);
     common::CheckIO(io.workFile.Close());
     bool inPlace = true;
     if (Direct()) {

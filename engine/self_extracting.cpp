@@ -9,6 +9,7 @@
 #include "engine/new_archive.h"
 #include "engine/operation_start.h"
 #include "engine/pack_file.h"
+#include "engine/request.h"
 
 namespace engine {
 namespace {
@@ -68,12 +69,12 @@ Outcome CompleteSelfExtracting(EngineState& state) {
         common::CheckIO(io.workFile.Close());
         common::CheckIO(dos::Erase(state.archivePath));  // the stub too: the shell copies it anew
         if (deleteList.IsOpen()) deleteList.Discard();
-        common::CheckIO(state.requestFile.Close());
+        CloseRequestFile(state);
         return Outcome::Abandoned;
     }
 
     state.report->Ended();
-    common::CheckIO(state.requestFile.Close());
+    CloseRequestFile(state);
     common::CheckIO(io.workFile.Close());
     MakeExecutable(state.archivePath);
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);

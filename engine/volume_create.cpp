@@ -8,6 +8,7 @@
 #include "engine/operation_start.h"
 #include "engine/pack.h"
 #include "engine/pack_file.h"
+#include "engine/request.h"
 #include "engine/volume_operations.h"
 
 namespace engine {
@@ -232,7 +233,7 @@ Outcome CreateVolumes(EngineState& state) {
     }
 
     state.report->Ended();
-    common::CheckIO(state.requestFile.Close());
+    CloseRequestFile(state);
     common::CheckIO(io.workFile.Close());
     io.workFilePath.clear();  // complete: no later error may remove a volume
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
