@@ -8,12 +8,17 @@
 // which a signal handler may set, stops the work between two blocks as Esc does on the screen.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codec/codec.h"
+#include "common/fatal_error.h"
+#include "formats/archive_format.h"
 
 namespace engine {
 
@@ -153,5 +158,108 @@ public:
     // The work is over (the screen switches its cursor off).
     virtual void Ended() {}
 };
+
+// ---- The operations ---------------------------------------------------------------------------
+
+// What every operation takes besides its request.
+struct RunOptions {
+    Report* report = nullptr;                   // none: nothing is told
+    const std::atomic<bool>* cancel = nullptr;  // once set, the work stops as after Esc
+};
+
+// How an operation ended: its outcome, every entry's result (what EntryEnds told) and every
+// notice, in order. After a fatal error (the outcome then says nothing) the files it was
+// writing are removed: the archive is the old one.
+struct Result {
+    Outcome outcome = Outcome::Done;
+    std::vector<EntryReport> entries;
+    std::vector<Message> notices;
+    std::optional<common::FatalError> fatal;
+};
+
+// Chooses entries of an archive by their header, stored path and header offset.
+using EntrySelector = std::function<bool(const formats::EntryHeader& header,
+                                         std::string_view storedPath, std::uint32_t offset)>;
+
+// Add, freshen, update, a self-extracting program, a multi-volume archive.
+struct PackRequest {
+    std::string archive;  // created when missing, or when it is an empty file
+    // The work list: files to pack, in order. Their directory parts become the stored paths
+    // (a drive and leading "" and "." removed), so relative names are kept relative.
+    std::vector<std::string> files;
+    Method method = Method::Normal;
+    std::string password;       // its first 12 characters count; empty: none
+    std::string commentFile;    // its first 8192 bytes become the archive comment; empty: none
+    bool deleteAfter = false;   // the packed files are deleted once the archive is in place
+    bool includeHidden = true;  // update and freshen find hidden and system files too
+    // MakeVolumes: the bytes of each volume; 0: the free space of the disk of each.
+    std::uint32_t volumeSize = 0;
+};
+
+// The entries of an archive into a directory, or tested.
+struct UnpackRequest {
+    std::string archive;
+    EntrySelector select;      // none: every entry
+    std::string targetDir;     // extraction: where; empty: the current directory
+    bool withPaths = true;     // false: every entry straight into targetDir
+    bool askOverwrite = true;  // false: an existing file is replaced without a question
+    std::string password;
+};
+
+// Add: every file packed, replacing the entry of its name (and, where the archive holds the
+// name more than once, of its stored path). Update: the same, but an existing entry only
+// when the file is newer. Freshen: only entries whose file is newer. The archive is rebuilt
+// beside itself and renamed over the old one when complete (a new archive is written in
+// place); cancelled or failed, the old one stays as it was.
+Result AddFiles(const PackRequest& request, const RunOptions& options);
+Result UpdateFiles(const PackRequest& request, const RunOptions& options);
+Result FreshenFiles(const PackRequest& request, const RunOptions& options);
+// A self-extracting program: request.archive holds a copy of the stub (XSTUB.OVL), behind
+// which a new archive is appended; the entries carry no password key (the stub has none).
+Result MakeSelfExtracting(const PackRequest& request, const RunOptions& options);
+// A multi-volume archive NAME.EXT, NAME.001, NAME.002, ... beside each other (on a removable
+// drive: one a disk, asked for through AskForDisk). The archive must not exist.
+Result MakeVolumes(const PackRequest& request, const RunOptions& options);
+
+// Extracts or tests the selected entries, in archive order. An archive that goes on in
+// further volumes is followed into them (asked for through AskForDisk). Entries whose names
+// could write outside the target are refused one by one; an entry whose check fails is not
+// written.
+Result ExtractEntries(const UnpackRequest& request, const RunOptions& options);
+Result TestEntries(const UnpackRequest& request, const RunOptions& options);
+
+// The archive rebuilt without the selected entries (reported as Deleted).
+Result DeleteEntries(std::string_view archive, const EntrySelector& select,
+                     const RunOptions& options);
+// The archive's comment, or the comment of the entry at `entryOffset`, replaced by `comment`
+// (at most 8192 bytes; empty: none).
+Result SetComment(std::string_view archive, std::string_view comment,
+                  std::optional<std::uint32_t> entryOffset, const RunOptions& options);
+
+// ---- Reading an archive's directory ------------------------------------------------------------
+
+struct ListedEntry {
+    formats::EntryHeader header;
+    std::string storedPath;  // code page 437, with "\"
+    std::string comment;     // raw bytes
+    std::uint32_t offset = 0;
+    bool afterDamage = false;  // found by searching on behind a damaged part
+    // The first block is stored, not coded (the method packed nothing smaller).
+    bool firstBlockStored = false;
+};
+
+struct Listing {
+    formats::ArchiveHeader header;
+    std::string comment;
+    std::vector<ListedEntry> entries;  // in archive order; status bit 7 left out
+    // Where the walk met a part that is no entry; entries found behind it are afterDamage.
+    std::optional<std::uint32_t> damageAt;
+    // The archive goes on in another volume: its DOS path.
+    std::optional<std::string> nextVolume;
+    std::optional<common::FatalError> fatal;  // the archive could not be opened or read
+};
+
+// The header, the comment and the entries of one archive file (one volume of a set).
+Listing ListArchive(std::string_view archive);
 
 }  // namespace engine

@@ -54,8 +54,15 @@ struct EngineState {
 
     std::string requestPath;      // workDir + "rqstfHBX.&&&"
     std::string tempArchivePath;  // workDir + "tmpaHBX.&&&"
-    std::string deleteListPath;   // workDir + "delfHBX.&&&"
-    dos::File requestFile;        // open for the whole run of a request
+    std::string deleteListPath;   // workDir + "delfHBX.&&&"; empty: the list is kept in memory
+    // The temporary archive lies beside the archive (a run without a work directory): the
+    // finished one is renamed over the archive in place of the copy.
+    bool renameTempIntoPlace = false;
+    // MVA: the bytes each volume may take; 0: the free space of the disk it is written on.
+    std::uint32_t volumeSize = 0;
+    // The entries an unpacking walk over volumes takes; none: every entry.
+    EntrySelector selects;
+    dos::File requestFile;  // open for the whole run of a request
     // Records 8 on: names of files to pack, or entry offsets right-aligned in 9 characters.
     std::vector<std::string> workList;
     codec::CodecBuffers codecBuffers;  // obtained by the operation's codec set-up

@@ -1,6 +1,19 @@
 #include "engine/entry_io.h"
 
+#include "common/io_errors.h"
+
 namespace engine {
+
+std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count) {
+    common::CheckIO(archive.Seek(offset));
+    std::string bytes(count, '\0');
+    bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
+    return bytes;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
 
 int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
     count = 0;

@@ -1,15 +1,21 @@
-// The decoder's seams for the engine: the coded bytes come from the open archive, the file's
-// bytes go to a DOS file, and every block is reported and followed by the cancel poll.
+// Reading the archive, and the decoder's seams for the engine: the coded bytes come from the open
+// archive, the file's bytes go to a DOS file, and every block is reported and followed by the
+// cancel poll.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "codec/codec.h"
 #include "engine/engine_state.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
+
+// `count` bytes at `offset` of the archive; fewer where it ends first.
+std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count);
+std::span<const std::uint8_t> AsBytes(const std::string& bytes);
 
 // Reads the archive from where it stands; a retry goes back to where the last read began.
 class ArchiveEntrySource : public codec::EntrySource {

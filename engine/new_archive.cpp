@@ -42,6 +42,16 @@ std::vector<std::string> WorkListNames(const EngineState& state) {
 
 bool PutNewArchiveInPlace(EngineState& state) {
     common::IoState& io = state.io;
+    if (state.renameTempIntoPlace) {
+        if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
+        dos::File temporary;
+        common::CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
+        common::CheckIO(temporary.Commit());
+        common::CheckIO(temporary.Close());
+        common::CheckIO(dos::Rename(io.workFilePath, io.archivePath));
+        io.workFilePath.clear();
+        return true;
+    }
     if (common::CopyTempBack(io, [&state] { state.report->Status({MessageKind::CopyingBack}); }))
         return true;
     state.report->Notice(

@@ -17,7 +17,8 @@ std::optional<std::string> TakeCommentFile(const EngineState& state);
 // The names of the work list, empty records left out.
 std::vector<std::string> WorkListNames(const EngineState& state);
 
-// Puts the finished temporary archive in place of the archive (common::CopyTempBack), with its
+// Puts the finished temporary archive (closed) in place of the archive: renamed over it when it
+// lies beside it (state.renameTempIntoPlace), else copied back (common::CopyTempBack) with its
 // status (CopyingBack) and, when the copy does not fit, the notice NoRoomForCopy. Returns
 // whether the new archive is in place.
 bool PutNewArchiveInPlace(EngineState& state);

@@ -8,6 +8,7 @@
 
 #include "common/common.h"
 #include "engine/delete_list.h"
+#include "engine/entry_io.h"
 #include "engine/new_archive.h"
 #include "engine/operation_start.h"
 #include "engine/pack_file.h"
@@ -38,18 +39,6 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool SameDosPath(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-// `count` bytes at `offset` of the old archive; fewer where it ends first.
-std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count) {
-    common::CheckIO(archive.Seek(offset));
-    std::string bytes(count, '\0');
-    bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
-    return bytes;
-}
-
-std::span<const std::uint8_t> AsBytes(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 // The old archive, walked once before the rebuild: the names held by more than one live

@@ -62,8 +62,9 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStat
         formats::EntryHeader& header = entry->header;
         const std::uint32_t partEnd = position + static_cast<std::uint32_t>(header.totalLength);
         const std::uint32_t volumesBefore = volumes.volumesOpened();
-        const bool unpack =
-            !header.hasFlag(formats::efContinuation) && !(honourStatus && header.skipped());
+        const bool unpack = !header.hasFlag(formats::efContinuation) &&
+                            !(honourStatus && header.skipped()) &&
+                            (!state.selects || state.selects(header, entry->storedPath, position));
         if (unpack) {
             VolumeEntrySource source(volumes, header, partEnd);
             if (UnpackEntry(state, header, entry->storedPath, position, source) ==
@@ -81,9 +82,9 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStat
     return Outcome::Done;
 }
 
-Outcome ExtractVolumes(EngineState& state) {
+Outcome ReadVolumes(EngineState& state, OperationKind kind) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, OperationKind::ExtractVolumes)) return Outcome::Stopped;
+    if (!StartOperation(state, kind)) return Outcome::Stopped;
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
@@ -102,12 +103,16 @@ Outcome ExtractVolumes(EngineState& state) {
         state.report->Comment(comment, false);
     }
 
-    // Every entry is written whole, whatever the request's overwrite setting says.
-    state.askOverwrite = false;
     VolumeReader volumes(state, 0, volumeSize, header);
     const Outcome outcome = UnpackVolumes(state, volumes, true);
     if (outcome == Outcome::Done) state.report->Ended();
     return outcome;
+}
+
+Outcome ExtractVolumes(EngineState& state) {
+    // Every entry is written whole, whatever the request's overwrite setting says.
+    state.askOverwrite = false;
+    return ReadVolumes(state, OperationKind::ExtractVolumes);
 }
 
 }  // namespace engine
