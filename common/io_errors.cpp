@@ -159,10 +159,10 @@ bool CopyEntryBlock(IoState& io, std::uint32_t start, std::uint32_t length) {
     return true;
 }
 
-bool CopyTempToArchive(IoState& io) {
+bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     dos::File temporary;
     CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
-    MessageBox(Cp437("Kopiere auf temporäres Laufwerk"));
+    opened();
     // The file system that holds the archive's directory, which on a fixed drive need not be
     // the one of the drive's current directory.
     const std::int32_t free = dos::DiskFreeAt(io.archivePath);
@@ -171,9 +171,6 @@ bool CopyTempToArchive(IoState& io) {
     if (std::int64_t{size} >= free) {
         temporary.Close();
         if (io.archiveFile.IsOpen()) io.archiveFile.Close();
-        const char driveLetter = static_cast<char>(io.archiveDrive + 64);
-        MessageBoxWait(Cp437("Nicht genügend Speicher zum kopieren von ") + io.workDir +
-                       "TMPAHBX.&&& nach " + driveLetter + ":");
         return false;
     }
     if (io.archiveFile.IsOpen()) CheckIO(io.archiveFile.Close());
@@ -195,6 +192,14 @@ bool CopyTempToArchive(IoState& io) {
     CheckIO(temporary.Close());
     CheckIO(dos::Erase(temporaryPath));
     return true;
+}
+
+bool CopyTempToArchive(IoState& io) {
+    if (CopyTempBack(io, [] { MessageBox(Cp437("Kopiere auf temporäres Laufwerk")); })) return true;
+    const char driveLetter = static_cast<char>(io.archiveDrive + 64);
+    MessageBoxWait(Cp437("Nicht genügend Speicher zum kopieren von ") + io.workDir +
+                   "TMPAHBX.&&& nach " + driveLetter + ":");
+    return false;
 }
 
 dos::CriticalAction CriticalErrorHandler(IoState& io, const dos::CriticalError& error) {

@@ -9,15 +9,15 @@ namespace {
 
 // One line per operation.
 constexpr Operation kOperations[] = {
-    {"add", 0, Add},
-    {"freshen", 0, Freshen},
-    {"update", 0, Update},
-    {"extract", kFlatExtract | kReadsArchiveOnly, Extract},
-    {"MVA", 0, CreateVolumes},
-    {"SEA", 0, CompleteSelfExtracting},
-    {"extractpath", kReadsArchiveOnly, Extract},
-    {"extractmva", kReadsArchiveOnly, ExtractVolumes},
-    {"test", kTestMode | kReadsArchiveOnly, Extract},
+    {"add", 0, Add, OperationKind::Add},
+    {"freshen", 0, Freshen, OperationKind::Freshen},
+    {"update", 0, Update, OperationKind::Update},
+    {"extract", kFlatExtract | kReadsArchiveOnly, Extract, OperationKind::Extract},
+    {"MVA", 0, CreateVolumes, OperationKind::MakeVolumes},
+    {"SEA", 0, CompleteSelfExtracting, OperationKind::MakeSelfExtracting},
+    {"extractpath", kReadsArchiveOnly, Extract, OperationKind::ExtractWithPaths},
+    {"extractmva", kReadsArchiveOnly, ExtractVolumes, OperationKind::ExtractVolumes},
+    {"test", kTestMode | kReadsArchiveOnly, Extract, OperationKind::Test},
 };
 
 }  // namespace

@@ -1,9 +1,19 @@
 #include "engine/entry_io.h"
 
-#include "common/screen.h"
-#include "engine/screen.h"
+#include "common/io_errors.h"
 
 namespace engine {
+
+std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count) {
+    common::CheckIO(archive.Seek(offset));
+    std::string bytes(count, '\0');
+    bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
+    return bytes;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
 
 int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
     count = 0;
@@ -17,13 +27,13 @@ int FileSink::write(std::span<const std::uint8_t> bytes, std::uint32_t& written)
     return file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
 }
 
-void ScreenProgress::blockDone(std::uint32_t bytes) {
+void ReportedProgress::blockDone(std::uint32_t bytes) {
     state_.processedBytes += bytes;
-    UpdateBytes(state_);
+    ReportProgress(state_, Moved::Bytes);
 }
 
-bool ScreenProgress::abortRequested() {
-    if (common::EscPressed()) state_.userAbort = true;
+bool ReportedProgress::abortRequested() {
+    if (CancelRequested(state_)) state_.userAbort = true;
     return state_.userAbort;
 }
 

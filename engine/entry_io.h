@@ -1,15 +1,21 @@
-// The decoder's seams for the engine: the coded bytes come from the open archive, the file's
-// bytes go to a DOS file, and every block moves the progress display and polls for Esc.
+// Reading the archive, and the decoder's seams for the engine: the coded bytes come from the open
+// archive, the file's bytes go to a DOS file, and every block is reported and followed by the
+// cancel poll.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "codec/codec.h"
 #include "engine/engine_state.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
+
+// `count` bytes at `offset` of the archive; fewer where it ends first.
+std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count);
+std::span<const std::uint8_t> AsBytes(const std::string& bytes);
 
 // Reads the archive from where it stands; a retry goes back to where the last read began.
 class ArchiveEntrySource : public codec::EntrySource {
@@ -32,10 +38,10 @@ private:
     dos::File& file_;
 };
 
-// processedBytes and the bar after every block; Esc sets userAbort.
-class ScreenProgress : public codec::EntryProgress {
+// processedBytes after every block, reported; the cancel poll (Esc) sets userAbort.
+class ReportedProgress : public codec::EntryProgress {
 public:
-    explicit ScreenProgress(EngineState& state) : state_(state) {}
+    explicit ReportedProgress(EngineState& state) : state_(state) {}
     void blockDone(std::uint32_t bytes) override;
     bool abortRequested() override;
 

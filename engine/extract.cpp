@@ -8,41 +8,18 @@
 #include "engine/entry_io.h"
 #include "engine/operation_start.h"
 #include "engine/request.h"
-#include "engine/screen.h"
 #include "formats/request_file.h"
-#include "platform/console/console.h"
 
 namespace engine {
 namespace {
 
-constexpr unsigned kBadCheckHz = 400, kBadCheckMs = 200;
 constexpr std::uint8_t kFindAnyFile = 0x27;  // read-only, hidden, system and archive files
 constexpr std::uint8_t kFindDirectory = 0x10;
-constexpr std::uint8_t kQuestionColor = 140;  // light red blinking on black
-constexpr std::size_t kStatusClearWidth = 64;
 constexpr int kTemporaryNames = 100;
 constexpr std::size_t kTemporaryNameLength = 12;  // HBXTMPnn.&&&
 
-// A name or path as the log shows it when it is refused: control bytes, which the log would
-// act on or which say nothing, become "?".
-std::string Shown(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return shown;
-}
-
-void SoundBadCheck() {
-    console::Sound(kBadCheckHz);
-    console::Delay(kBadCheckMs);
-    console::NoSound();
-}
-
 void ReportDamage(const EngineState& state) {
-    common::MessageBoxWait(common::Cp437(" Struktur von ") + state.archiveTitle +
-                           common::Cp437(" ist zerstört"));
+    state.report->Notice({MessageKind::DamagedArchive, state.archiveTitle});
 }
 
 void CloseRun(EngineState& state) {
@@ -68,25 +45,7 @@ std::optional<formats::EntryHeader> ReadHeaderAt(dos::File& archive, std::uint32
 void CountSkipped(EngineState& state, const formats::EntryHeader& header) {
     ++state.processedCount;
     state.processedBytes += static_cast<std::uint32_t>(header.fileSize);
-    UpdateBytes(state);
-}
-
-enum class Answer { Overwrite, Skip, Abort };
-
-Answer AskOverwrite(const std::string& fileName) {
-    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
-    common::StatusLine(common::Cp437("Datei ") + fileName +
-                           common::Cp437(" existiert bereits. Überschreiben (J/N): "),
-                       kQuestionColor);
-    int key = 0;
-    while (key != 'J' && key != 'N' && key != '\r' && key != 27) {
-        key = std::toupper(common::WaitKey());
-    }
-    if (key == 27) return Answer::Abort;
-    common::StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
-    common::RestoreLogWindow();
-    common::CursorOn();
-    return key == 'N' ? Answer::Skip : Answer::Overwrite;
+    ReportProgress(state, Moved::Bytes);
 }
 
 bool TargetExists(const std::string& target) {
@@ -141,7 +100,7 @@ void DiscardOutput(common::IoState& io) {
 
 codec::DecodeResult Decode(EngineState& state, const formats::EntryHeader& header,
                            codec::EntrySource& source, codec::OutputSink* sink) {
-    ScreenProgress progress(state);
+    ReportedProgress progress(state);
     state.userAbort = false;
     const codec::DecodeResult result =
         codec::decompressEntry(state.codecBuffers, static_cast<std::uint32_t>(header.fileSize),
@@ -155,31 +114,30 @@ codec::DecodeResult Decode(EngineState& state, const formats::EntryHeader& heade
         case codec::DecodeStatus::Done:
         case codec::DecodeStatus::Damaged:
             ++state.processedCount;
-            UpdateCount(state);
+            ReportProgress(state, Moved::Count);
             break;
     }
     return result;
 }
 
-bool CheckIsRight(const EngineState& state, const formats::EntryHeader& header,
-                  const codec::DecodeResult& result) {
-    return result.status == codec::DecodeStatus::Done &&
-           codec::checkValueMatches(result.checkValue, header.checkValue,
-                                    header.hasFlag(formats::efPassword), state.passwordKey);
-}
-
-void TakeEntryComment(dos::File& archive, const formats::EntryHeader& header,
-                      const UnpackStyle& style) {
-    if (header.commentLength == 0) return;
-    const std::string comment = ReadArchiveBytes(archive, header.commentLength);
-    if (!comment.empty() && style.showComment) LogComment(comment);
-}
-
-void LogResult(const std::string& shownTarget, bool good, const UnpackStyle& style) {
-    if (style.resultGap != 0) {
-        console::GotoXY(static_cast<int>(shownTarget.size()) + style.resultGap, console::WhereY());
+// What the check of a decoded entry says: right, or why not. A protected entry decoded whole
+// whose check fails was unsealed with another password (or with none).
+EntryStatus CheckResult(const EngineState& state, const formats::EntryHeader& header,
+                        const codec::DecodeResult& result, EntryStatus good) {
+    if (result.status != codec::DecodeStatus::Done) return EntryStatus::Damaged;
+    const bool protectedEntry = header.hasFlag(formats::efPassword);
+    if (codec::checkValueMatches(result.checkValue, header.checkValue, protectedEntry,
+                                 state.passwordKey)) {
+        return good;
     }
-    LogText(common::Cp437(good ? style.good : style.bad));
+    if (!protectedEntry) return EntryStatus::BadCheck;
+    return state.passwordKey.set ? EntryStatus::WrongPassword : EntryStatus::PasswordMissing;
+}
+
+void TakeEntryComment(EngineState& state, const formats::EntryHeader& header) {
+    if (header.commentLength == 0) return;
+    const std::string comment = ReadArchiveBytes(state.io.archiveFile, header.commentLength);
+    if (!comment.empty()) state.report->Comment(comment, true);
 }
 
 }  // namespace
@@ -201,60 +159,68 @@ void MakeDirs(std::string_view targetDir, std::string_view storedPath) {
 }
 
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
-                         const std::string& storedPath, codec::EntrySource& source,
-                         const UnpackStyle& style) {
-    const std::string fileName = formats::EntryFileName(header);
+                         const std::string& storedPath, std::uint32_t offset,
+                         codec::EntrySource& source) {
+    EntryReport entry;
+    entry.fileName = formats::EntryFileName(header);
+    entry.name = storedPath + entry.fileName;
+    entry.offset = offset;
+    entry.size = static_cast<std::uint32_t>(header.fileSize);
     const std::optional<std::string> target =
         formats::ExtractionTarget(state.targetDir, storedPath, header, state.flatExtract);
     if (!target) {
-        LogLine(Shown(state.flatExtract ? fileName : storedPath + fileName));
-        LogText(common::Cp437("   Unzulässiger Name! Datei übersprungen."));
+        entry.status = EntryStatus::Refused;
+        state.report->EntryEnds(entry);
         CountSkipped(state, header);
         return EntryOutcome::Done;
     }
 
     if (state.testMode) {
-        LogLine(fileName);
-        TakeEntryComment(state.io.archiveFile, header, style);
+        entry.status = EntryStatus::Tested;
+        state.report->EntryBegins(entry);
+        TakeEntryComment(state, header);
         const codec::DecodeResult result = Decode(state, header, source, nullptr);
         if (state.userAbort) return EntryOutcome::Aborted;
-        const bool good = CheckIsRight(state, header, result);
-        LogText(good ? "   CRC OK" : "   Bad CRC!");
-        if (!good) SoundBadCheck();
+        entry.status = CheckResult(state, header, result, EntryStatus::Tested);
+        state.report->EntryEnds(entry);
         return EntryOutcome::Done;
     }
 
     if (!state.flatExtract) MakeDirs(state.targetDir, storedPath);
-    LogLine(*target);
+    entry.target = *target;
+    entry.status = EntryStatus::Extracted;
+    state.report->EntryBegins(entry);
     if (state.askOverwrite && TargetExists(*target)) {
-        switch (AskOverwrite(fileName)) {
-            case Answer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
-            case Answer::Skip:
-                LogText(common::Cp437("   Übersprungen"));
+        switch (state.report->AskOverwrite(entry)) {
+            case OverwriteAnswer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
+            case OverwriteAnswer::Skip:
+                entry.status = EntryStatus::NotOverwritten;
+                state.report->EntryEnds(entry);
                 CountSkipped(state, header);
                 return EntryOutcome::Done;
-            case Answer::Overwrite: break;
+            case OverwriteAnswer::Overwrite: break;
         }
     }
     CreateTemporaryFor(state.io, *target);
 
-    TakeEntryComment(state.io.archiveFile, header, style);
+    TakeEntryComment(state, header);
     FileSink sink(state.io.workFile);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
         DiscardOutput(state.io);
         return EntryOutcome::Aborted;
     }
-    const bool good = CheckIsRight(state, header, result);
-    FinishOutput(state.io, *target, header, good);
-    LogResult(*target, good, style);
-    if (!good) SoundBadCheck();
+    entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
+    FinishOutput(state.io, *target, header, !FailedCheck(entry.status));
+    state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }
 
 Outcome Extract(EngineState& state) {
-    if (!StartOperation(state, state.testMode ? kTestTitle : kExtractTitle))
-        return Outcome::Stopped;
+    const OperationKind kind = state.testMode      ? OperationKind::Test
+                               : state.flatExtract ? OperationKind::Extract
+                                                   : OperationKind::ExtractWithPaths;
+    if (!StartOperation(state, kind)) return Outcome::Stopped;
 
     dos::File& archive = state.io.archiveFile;
     common::CheckIO(archive.Seek(0));
@@ -268,12 +234,11 @@ Outcome Extract(EngineState& state) {
     const formats::ArchiveHeader archiveHeader = formats::ReadArchiveHeader(headerBytes);
     if (archiveHeader.commentLength != 0) {
         const std::string comment = ReadArchiveBytes(archive, archiveHeader.commentLength);
-        if (!comment.empty()) LogComment(comment);
+        if (!comment.empty()) state.report->Comment(comment, false);
     }
 
-    SeekWorkList(state);
-    while (const std::optional<std::string> record = ReadWorkRecord(state)) {
-        const std::uint32_t offset = formats::ParseOffsetRecord(*record).value_or(0);
+    for (const std::string& record : state.workList) {
+        const std::uint32_t offset = formats::ParseOffsetRecord(record).value_or(0);
         const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
         std::string storedPath;
         if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);
@@ -284,11 +249,11 @@ Outcome Extract(EngineState& state) {
         }
         if (header->skipped()) continue;
         ArchiveEntrySource source(archive);
-        if (UnpackEntry(state, *header, storedPath, source) == EntryOutcome::Aborted) {
+        if (UnpackEntry(state, *header, storedPath, offset, source) == EntryOutcome::Aborted) {
             return Outcome::Abandoned;
         }
     }
-    common::CursorOff();
+    state.report->Ended();
     CloseRun(state);
     return Outcome::Done;
 }

@@ -29,22 +29,12 @@ enum class EntryOutcome {
     Aborted,  // Esc during decoding or at the overwrite question: the operation ends
 };
 
-// How UnpackEntry writes an entry's result: right after the target path (the extraction's
-// way), or at the column (target length + resultGap) as the multi-volume extraction and the
-// self-extractor write it, with their own texts. The self-extractor passes over the entry
-// comment instead of showing it.
-struct UnpackStyle {
-    std::string_view good = "   CRC OK";                       // UTF-8
-    std::string_view bad = "   Bad CRC! Datei übersprungen.";  // UTF-8
-    int resultGap = 0;                                         // 0: right after the target path
-    bool showComment = true;
-};
-
-// Extracts or tests one entry whose header and stored path have been read; the archive (the
-// source) stands at the entry comment. `header` is read again after decoding: a source that
-// changes volume puts the last part's header there, whose flags and check value count.
+// Extracts or tests one entry (its header at `offset`) whose header and stored path have been
+// read; the archive (the source) stands at the entry comment. `header` is read again after
+// decoding: a source that changes volume puts the last part's header there, whose flags and
+// check value count. Its beginning, question and result go to the state's report.
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
-                         const std::string& storedPath, codec::EntrySource& source,
-                         const UnpackStyle& style = {});
+                         const std::string& storedPath, std::uint32_t offset,
+                         codec::EntrySource& source);
 
 }  // namespace engine

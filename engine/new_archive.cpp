@@ -18,7 +18,7 @@ std::optional<std::string> TakeCommentFile(const EngineState& state) {
     if (state.commentFile.empty()) return comment;
     dos::SearchRec found;
     if (dos::FindFirst(state.commentFile, kCommentFindAttr, found) != dos::errNone) {
-        common::MessageBoxWait("Datei " + state.commentFile + " nicht gefunden");
+        state.report->Notice({MessageKind::CommentFileMissing, state.commentFile});
         return std::nullopt;
     }
     dos::File file;
@@ -32,13 +32,31 @@ std::optional<std::string> TakeCommentFile(const EngineState& state) {
     return comment;
 }
 
-std::vector<std::string> WorkListNames(EngineState& state) {
+std::vector<std::string> WorkListNames(const EngineState& state) {
     std::vector<std::string> names;
-    SeekWorkList(state);
-    while (const std::optional<std::string> record = ReadWorkRecord(state)) {
-        if (!record->empty()) names.push_back(*record);
+    for (const std::string& record : state.workList) {
+        if (!record.empty()) names.push_back(record);
     }
     return names;
+}
+
+bool PutNewArchiveInPlace(EngineState& state) {
+    common::IoState& io = state.io;
+    if (state.renameTempIntoPlace) {
+        if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
+        dos::File temporary;
+        common::CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
+        common::CheckIO(temporary.Commit());
+        common::CheckIO(temporary.Close());
+        common::CheckIO(dos::Rename(io.workFilePath, io.archivePath));
+        io.workFilePath.clear();
+        return true;
+    }
+    if (common::CopyTempBack(io, [&state] { state.report->Status({MessageKind::CopyingBack}); }))
+        return true;
+    state.report->Notice(
+        {MessageKind::NoRoomForCopy, io.workDir, static_cast<char>(io.archiveDrive + 64)});
+    return false;
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// What the operations that write a whole new archive (the self-extracting program, the
-// multi-volume archive) take from the request: the comment file and the work list.
+// What the operations that write a new archive take from the request (the comment file and the
+// work list), and how a rebuilt archive takes the old one's place.
 #pragma once
 
 #include <optional>
@@ -15,6 +15,12 @@ namespace engine {
 std::optional<std::string> TakeCommentFile(const EngineState& state);
 
 // The names of the work list, empty records left out.
-std::vector<std::string> WorkListNames(EngineState& state);
+std::vector<std::string> WorkListNames(const EngineState& state);
+
+// Puts the finished temporary archive (closed) in place of the archive: renamed over it when it
+// lies beside it (state.renameTempIntoPlace), else copied back (common::CopyTempBack) with its
+// status (CopyingBack) and, when the copy does not fit, the notice NoRoomForCopy. Returns
+// whether the new archive is in place.
+bool PutNewArchiveInPlace(EngineState& state);
 
 }  // namespace engine

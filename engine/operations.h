@@ -1,25 +1,20 @@
 // The engine's operations and the table that selects one by the request word.
 //
 // An operation runs with the request read, the archive open in state.io.archiveFile and
-// the request file open in the state. It returns how it ended: done, abandoned or stopped
-// with its own message (exit code 0 for each). A fatal error (common's FailIO, DiskFull)
-// leaves it as a common::FatalError instead, which RunRequest (startup.h) hands back to its
-// caller (exit code 1).
+// the request file open in the state (or, called as a library, with the request's fields set
+// and no request file). It returns how it ended: done, abandoned or stopped with its own
+// message (exit code 0 for each); what happened on the way went to state.report. A fatal error
+// (common's FailIO, DiskFull) leaves it as a common::FatalError instead, which RunRequest
+// (startup.h) hands back to its caller (exit code 1).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "engine/archiver.h"
 #include "engine/engine_state.h"
 
 namespace engine {
-
-enum class Outcome {
-    Done,       // carried out to its end
-    Abandoned,  // Esc: at a question, at a disk prompt or during the work
-    Stopped,    // ended with its own message: a damaged archive, too little memory, a missing
-                // comment file, no room for the new archive, ...
-};
 
 using OperationFunction = Outcome (*)(EngineState& state);
 
@@ -34,6 +29,7 @@ struct Operation {
     std::string_view word;  // the request word, compared exactly
     std::uint8_t flags;
     OperationFunction run;
+    OperationKind kind;  // as its reports tell it
 };
 
 // The operation of a request word; nothing for any other word.

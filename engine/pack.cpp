@@ -8,24 +8,24 @@
 
 #include "common/common.h"
 #include "engine/delete_list.h"
+#include "engine/entry_io.h"
 #include "engine/new_archive.h"
 #include "engine/operation_start.h"
 #include "engine/pack_file.h"
 #include "engine/request.h"
-#include "engine/screen.h"
 
 namespace engine {
 namespace {
 
 enum class Mode { Add, Freshen, Update };
 
-const OperationTitle& TitleOf(Mode mode) {
+OperationKind KindOf(Mode mode) {
     switch (mode) {
-        case Mode::Add: return kAddTitle;
-        case Mode::Freshen: return kFreshenTitle;
-        case Mode::Update: return kUpdateTitle;
+        case Mode::Add: return OperationKind::Add;
+        case Mode::Freshen: return OperationKind::Freshen;
+        case Mode::Update: return OperationKind::Update;
     }
-    return kAddTitle;
+    return OperationKind::Add;
 }
 
 // Name and extension, kept apart by a byte that neither field can hold.
@@ -39,18 +39,6 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 bool SameDosPath(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-// `count` bytes at `offset` of the old archive; fewer where it ends first.
-std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count) {
-    common::CheckIO(archive.Seek(offset));
-    std::string bytes(count, '\0');
-    bytes.resize(common::ReadBlock(archive, bytes.data(), static_cast<std::uint32_t>(count)));
-    return bytes;
-}
-
-std::span<const std::uint8_t> AsBytes(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 // The old archive, walked once before the rebuild: the names held by more than one live
@@ -107,7 +95,7 @@ private:
                       std::string& name);
     Step Repack(const std::string& name, std::uint32_t entryStart,
                 const formats::EntryHeader& entry);
-    Step Keep(std::uint32_t entryStart, const formats::EntryHeader& entry,
+    Step Keep(std::uint32_t entryStart, const formats::EntryHeader& entry, const std::string& name,
               const dos::SearchRec* file);
     bool CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry);
     bool AppendPass();
@@ -159,7 +147,7 @@ bool Rebuild::ReadArchiveHeader() {
     comment_ = ReadArchiveAt(archive, formats::kArchiveHeaderSize, oldHeader_.commentLength);
     survey_ = Survey(archive, oldHeader_, oldSize_);
     if (survey_.volumeOfSet) {
-        common::MessageBoxWait(state_.archiveTitle + " ist Teil eines Mehrfach Volume Archivs");
+        state_.report->Notice({MessageKind::VolumeOfSet, state_.archiveTitle});
         Abandon(state_);
         return false;
     }
@@ -184,8 +172,7 @@ void Rebuild::WriteArchiveHeader() {
 }
 
 void Rebuild::Damaged() {
-    const char* structure = mode_ == Mode::Freshen ? " Strukture von " : " Struktur von ";
-    common::MessageBoxWait(structure + state_.archiveTitle + common::Cp437(" ist zerstört"));
+    state_.report->Notice({MessageKind::DamagedArchive, state_.archiveTitle});
     Abandon(state_);
 }
 
@@ -195,7 +182,7 @@ bool Rebuild::EntryPass() {
     formats::ArchiveWalk walk(oldHeader_, oldSize_);
     formats::EntryHeader entry;
     while (!walk.atEnd()) {
-        if (mode_ == Mode::Freshen && common::EscPressed()) {
+        if (mode_ == Mode::Freshen && CancelRequested(state_)) {
             state_.userAbort = true;
             Abandon(state_);
             return false;
@@ -231,7 +218,7 @@ Rebuild::Step Rebuild::RebuildEntry(const formats::EntryHeader& entry, std::uint
     if (found && static_cast<std::uint32_t>(entry.dateTime) < file.time) {
         return Repack(name, entryStart, entry);
     }
-    return Keep(entryStart, entry, found ? &file : nullptr);
+    return Keep(entryStart, entry, name, found ? &file : nullptr);
 }
 
 // The work-list record that replaces `entry`: same name and extension and, where the old
@@ -242,21 +229,21 @@ Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
     const std::string entryName = formats::EntryName(entry);
     const std::string entryExtension = formats::EntryExtension(entry);
     const bool shared = survey_.sharedKeys.contains(EntryKey(entry));
-    SeekWorkList(state_);
-    while (const std::optional<std::string> record = ReadWorkRecord(state_)) {
-        if (mode_ == Mode::Freshen && common::EscPressed()) {
+    for (std::size_t index = 0; index < state_.workList.size(); ++index) {
+        if (mode_ == Mode::Freshen && CancelRequested(state_)) {
             state_.userAbort = true;
             return Search::Aborted;
         }
-        if (record->empty()) continue;  // used already
-        name = record->front() == '\\' ? record->substr(1) : *record;
+        const std::string& record = state_.workList[index];
+        if (record.empty()) continue;  // used already
+        name = record.front() == '\\' ? record.substr(1) : record;
         const EntryNaming naming = NameEntry(name);
         if (formats::EntryName(naming.header) != entryName ||
             formats::EntryExtension(naming.header) != entryExtension) {
             continue;
         }
         if (shared && !SameDosPath(naming.storedPath, storedPath)) continue;
-        EmptyLastWorkRecord(state_);
+        EmptyWorkRecord(state_, index);
         return Search::Found;
     }
     return Search::NotFound;
@@ -271,20 +258,27 @@ Rebuild::Step Rebuild::Repack(const std::string& name, std::uint32_t entryStart,
     // The list holds the name that was packed, so exactly that file is deleted.
     if (outcome == PackOutcome::Packed && deleteList_.IsOpen()) deleteList_.Append(name);
     if (outcome == PackOutcome::Packed) return Step::Next;
-    if (mode_ == Mode::Update) common::MessageBoxWait("User Abbruch");
+    if (mode_ == Mode::Update) state_.report->Notice({MessageKind::UserAbort, {}});
     Abandon(state_);
     return Step::Stop;
 }
 
-// The entry stays as it is; the file counts as done. A key typed meanwhile is taken: Esc ends
-// the operation here, the old archive unchanged.
+// The entry stays as it is; the file `name` counts as done. A key typed meanwhile is taken: Esc
+// ends the operation here, the old archive unchanged.
 Rebuild::Step Rebuild::Keep(std::uint32_t entryStart, const formats::EntryHeader& entry,
-                            const dos::SearchRec* file) {
+                            const std::string& name, const dos::SearchRec* file) {
     if (!CopyEntry(entryStart, entry)) return Step::Stop;
     ++state_.processedCount;
     if (file != nullptr) state_.processedBytes += file->size;
-    UpdateBytes(state_);
-    if (!common::EscPressed()) return Step::Next;
+    EntryReport kept;
+    kept.status = EntryStatus::Kept;
+    kept.name = name;
+    kept.fileName = formats::EntryFileName(entry);
+    kept.offset = entryStart;
+    kept.size = static_cast<std::uint32_t>(entry.fileSize);
+    state_.report->EntryEnds(kept);
+    ReportProgress(state_, Moved::Bytes);
+    if (!CancelRequested(state_)) return Step::Next;
     state_.userAbort = true;
     return Step::Stop;
 }
@@ -313,23 +307,23 @@ bool Rebuild::AppendPass() {
 // The new archive put in place, then the packed files deleted when it is. Stopped when there is
 // no room for it.
 Outcome Rebuild::Finish() {
-    ShowFullBar(state_);
+    ReportProgress(state_, Moved::Finished);
     // Esc: the old archive stays, and so does the output.
-    if (common::EscPressed()) return Outcome::Abandoned;
-    common::CursorOff();
+    if (CancelRequested(state_)) return Outcome::Abandoned;
+    state_.report->Ended();
     common::IoState& io = state_.io;
-    common::CheckIO(state_.requestFile.Close());
+    CloseRequestFile(state_);
     common::CheckIO(io.workFile.Close());
     bool inPlace = true;
     if (Direct()) {
         io.workFilePath.clear();  // complete: no later error may remove it
         io.workFileIsScratch = false;
     } else {
-        inPlace = common::CopyTempToArchive(io);
+        inPlace = PutNewArchiveInPlace(state_);
     }
     if (deleteList_.IsOpen()) {
         if (inPlace) {
-            deleteList_.DeleteListedFiles();
+            deleteList_.DeleteListedFiles(state_);
         } else {
             deleteList_.Discard();
         }
@@ -338,7 +332,7 @@ Outcome Rebuild::Finish() {
 }
 
 Outcome Rebuild::Run() {
-    if (!StartOperation(state_, TitleOf(mode_))) return Outcome::Stopped;
+    if (!StartOperation(state_, KindOf(mode_))) return Outcome::Stopped;
     if (!ReadArchiveHeader()) return Outcome::Stopped;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();

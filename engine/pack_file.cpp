@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/common.h"
-#include "engine/screen.h"
 
 namespace engine {
 namespace {
@@ -30,7 +29,7 @@ unsigned PackThreads() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-codec::CompressionMethod Method(const EngineState& state) {
+codec::CompressionMethod MethodOf(const EngineState& state) {
     return static_cast<codec::CompressionMethod>(state.method);
 }
 
@@ -60,22 +59,22 @@ private:
     EntryOutput& output_;
 };
 
-// processedBytes and the bar after each block; Esc stops the file.
+// processedBytes after each block; the cancel poll (Esc) stops the file.
 void BlockDone(EngineState& state, std::uint32_t rawBytes) {
     state.processedBytes += rawBytes;
-    UpdateBytes(state);
+    ReportProgress(state, Moved::Bytes);
 }
 
-bool EscStops(EngineState& state) {
-    if (common::EscPressed()) state.userAbort = true;
+bool CancelStops(EngineState& state) {
+    if (CancelRequested(state)) state.userAbort = true;
     return state.userAbort;
 }
 
-class ScreenPackProgress : public codec::PackProgress {
+class ReportedPackProgress : public codec::PackProgress {
 public:
-    explicit ScreenPackProgress(EngineState& state) : state_(state) {}
+    explicit ReportedPackProgress(EngineState& state) : state_(state) {}
     void blockDone(std::uint32_t rawBytes, std::uint32_t) override { BlockDone(state_, rawBytes); }
-    bool abortRequested() override { return EscStops(state_); }
+    bool abortRequested() override { return CancelStops(state_); }
 
 private:
     EngineState& state_;
@@ -98,11 +97,18 @@ bool IsArchiveBeingWritten(const EngineState& state, std::string_view name) {
     return SameFile(name, state.archivePath) || SameFile(name, state.io.workFilePath);
 }
 
-void LogSkipped(EngineState& state, std::string_view name) {
-    LogLine(name);
-    LogText(common::Cp437("   Ist das Archiv selbst! Datei übersprungen."));
+EntryReport ReportOf(std::string_view name, EntryStatus status) {
+    EntryReport entry;
+    entry.status = status;
+    entry.name = name;
+    entry.fileName = formats::EntryFileName(NameEntry(name).header);
+    return entry;
+}
+
+void ReportSkipped(EngineState& state, std::string_view name) {
+    state.report->EntryEnds(ReportOf(name, EntryStatus::SkippedArchiveItself));
     ++state.processedCount;
-    UpdateCount(state);
+    ReportProgress(state, Moved::Count);
 }
 
 // One file on its way into an entry.
@@ -134,9 +140,9 @@ dos::Error OpenSource(std::string_view name, Source& source) {
     return dos::errNone;
 }
 
-// The final header from what was packed, the file closed, ratio and count.
-void Finish(EngineState& state, Source& source, const codec::PackResult& result,
-            EntryOutput& output) {
+// The final header from what was packed, the file closed, the entry's end and the count.
+void Finish(EngineState& state, std::string_view name, Source& source,
+            const codec::PackResult& result, EntryOutput& output) {
     formats::EntryHeader& header = source.header;
     header.fileSize = static_cast<std::int32_t>(result.fileSize);
     if (result.fixedCodes) header.entryFlags |= formats::efFixedCodes;
@@ -144,9 +150,12 @@ void Finish(EngineState& state, Source& source, const codec::PackResult& result,
     header.checkValue = codec::sealCheckValue(result.checkValue, state.passwordKey);
     const std::uint32_t packedBytes = output.FinishEntry(header);
     common::CheckIO(source.file.Close());
-    ShowRatio(packedBytes, result.fileSize);
+    EntryReport entry = ReportOf(name, EntryStatus::Packed);
+    entry.size = result.fileSize;
+    entry.packed = packedBytes;
+    state.report->EntryEnds(entry);
     ++state.processedCount;
-    UpdateCount(state);
+    ReportProgress(state, Moved::Count);
 }
 
 // A read error of the file is fatal here, after the blocks before it were written.
@@ -166,20 +175,20 @@ bool OnRemovableDrive(std::string_view name) {
     return false;
 }
 
-// From the log line on: the blocks, the final header, the ratio and the count.
+// From the entry's beginning on: the blocks, the final header, its end and the count.
 PackOutcome PackOpened(EngineState& state, codec::FilePacker& packer, std::string_view name,
                        Source& source, EntryOutput& output) {
-    LogLine(name);
+    state.report->EntryBegins(ReportOf(name, EntryStatus::Packed));
     DosFileSource reader(source.file);
     OutputBlocks blocks(output);
-    ScreenPackProgress progress(state);
+    ReportedPackProgress progress(state);
     const codec::PackResult result = packer.compressFile(reader, source.size, blocks, progress);
     FailOnError(result);
     if (result.status == codec::PackStatus::Aborted) {
         state.userAbort = true;
         return PackOutcome::Aborted;
     }
-    Finish(state, source, result, output);
+    Finish(state, name, source, result, output);
     return PackOutcome::Packed;
 }
 
@@ -287,7 +296,7 @@ private:
         for (; next_ < end; ++next_) {
             File& file = files_[next_];
             if (file.skipped) {
-                LogSkipped(state_, names_[next_]);
+                ReportSkipped(state_, names_[next_]);
                 if (!Report(next_, PackOutcome::Skipped)) return false;
             } else {
                 output_.BeginEntry(file.source.header, file.source.storedPath);
@@ -297,26 +306,26 @@ private:
         return true;
     }
 
-    // An entry packed on a worker, written as PackOpened writes one: every block shown and
-    // followed by the poll for Esc.
+    // An entry packed on a worker, written as PackOpened writes one: every block reported and
+    // followed by the cancel poll.
     bool WritePacked(std::size_t i, const codec::PackedEntry& entry) {
         Source& source = files_[i].source;
         output_.BeginEntry(source.header, source.storedPath);
-        LogLine(names_[i]);
+        state_.report->EntryBegins(ReportOf(names_[i], EntryStatus::Packed));
         std::uint32_t rawLeft = entry.result.fileSize;
         for (const std::vector<std::uint8_t>& block : entry.blocks) {
             output_.WriteBlock(block);
             const std::uint32_t raw = std::min(rawLeft, codec::kMaxBlockLength);
             rawLeft -= raw;
             BlockDone(state_, raw);
-            if (EscStops(state_)) {
+            if (CancelStops(state_)) {
                 ++next_;
                 Report(i, PackOutcome::Aborted);
                 return false;
             }
         }
         FailOnError(entry.result);
-        Finish(state_, source, entry.result, output_);
+        Finish(state_, names_[i], source, entry.result, output_);
         ++next_;
         return Report(i, PackOutcome::Packed);
     }
@@ -367,13 +376,13 @@ EntryNaming NameEntry(std::string_view name) {
 }
 
 codec::FilePacker MakeFilePacker(const EngineState& state) {
-    return codec::FilePacker(Method(state), PackThreads());
+    return codec::FilePacker(MethodOf(state), PackThreads());
 }
 
 PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_view name,
                      EntryOutput& output) {
     if (IsArchiveBeingWritten(state, name)) {
-        LogSkipped(state, name);
+        ReportSkipped(state, name);
         return PackOutcome::Skipped;
     }
     Source source = Describe(name);
@@ -397,7 +406,7 @@ void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const st
         }
         if (end - at > 1) {
             OpenedGroup group(state, names.subspan(at, end - at), output, packed, at);
-            if (!group.Pack(packer, Method(state), threads)) return;
+            if (!group.Pack(packer, MethodOf(state), threads)) return;
             at += group.size();
             continue;
         }

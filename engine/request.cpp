@@ -17,19 +17,6 @@ std::string ReadRecord(dos::File& file) {
     return formats::DecodeRecord(bytes);
 }
 
-void SetArchiveNames(EngineState& state) {
-    const formats::PathParts parts = formats::SplitPath(state.archivePath);
-    state.archiveDir = parts.directory;
-    state.archiveName = parts.name;
-    state.archiveExt = parts.extension;
-    state.archiveDrive =
-        state.archivePath.empty() ? 0 : static_cast<std::uint8_t>(state.archivePath[0] - 64);
-    state.archiveTitle = (parts.name + parts.extension).substr(0, kTitleLimit);
-    if (!state.archiveTitle.empty() && state.archiveTitle.back() == '.') {
-        state.archiveTitle.pop_back();
-    }
-}
-
 }  // namespace
 
 void ReadRequest(EngineState& state) {
@@ -53,26 +40,37 @@ void ReadRequest(EngineState& state) {
     state.commentFile = ReadRecord(file);
     ReadRecord(file);  // record 7, the shell's file mask
     SetArchiveNames(state);
-}
-
-void SeekWorkList(EngineState& state) {
-    common::CheckIO(state.requestFile.Seek(formats::kWorkListRecord * formats::kRecordSize));
-}
-
-std::optional<std::string> ReadWorkRecord(EngineState& state) {
+    state.workList.clear();
     formats::RecordBytes bytes{};
-    const std::uint32_t read =
-        common::ReadBlock(state.requestFile, bytes.data(), formats::kRecordSize);
-    if (read < formats::kRecordSize) return std::nullopt;  // a trailing part record is no record
-    return formats::DecodeRecord(bytes);
+    while (common::ReadBlock(file, bytes.data(), formats::kRecordSize) == formats::kRecordSize) {
+        state.workList.push_back(formats::DecodeRecord(bytes));
+    }
 }
 
-void EmptyLastWorkRecord(EngineState& state) {
-    std::uint32_t position = 0;
-    common::CheckIO(state.requestFile.Seek(-static_cast<std::int64_t>(formats::kRecordSize),
-                                           dos::SeekFrom::Current, position));
+void SetArchiveNames(EngineState& state) {
+    const formats::PathParts parts = formats::SplitPath(state.archivePath);
+    state.archiveDir = parts.directory;
+    state.archiveName = parts.name;
+    state.archiveExt = parts.extension;
+    state.archiveDrive =
+        state.archivePath.empty() ? 0 : static_cast<std::uint8_t>(state.archivePath[0] - 64);
+    state.archiveTitle = (parts.name + parts.extension).substr(0, kTitleLimit);
+    if (!state.archiveTitle.empty() && state.archiveTitle.back() == '.') {
+        state.archiveTitle.pop_back();
+    }
+}
+
+void EmptyWorkRecord(EngineState& state, std::size_t index) {
+    state.workList[index].clear();
+    if (!state.requestFile.IsOpen()) return;
+    common::CheckIO(
+        state.requestFile.Seek((formats::kWorkListRecord + index) * formats::kRecordSize));
     const formats::RecordBytes empty = formats::EncodeRecord("");
     common::WriteBlock(state.requestFile, empty.data(), formats::kRecordSize);
+}
+
+void CloseRequestFile(EngineState& state) {
+    if (state.requestFile.IsOpen()) common::CheckIO(state.requestFile.Close());
 }
 
 }  // namespace engine

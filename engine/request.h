@@ -1,8 +1,9 @@
 // Reading the request file: records 0 to 7 into the EngineState, then the work list.
 // Every read is tested; a failure, or a file that ends before record 7, is a fatal I/O error.
+// The operations then work on the state alone; a rebuild writes back the work-list records it
+// empties.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "engine/engine_state.h"
@@ -14,14 +15,17 @@ inline constexpr std::uint8_t kReadPastEnd = 100;
 
 // Opens state.requestPath for reading and writing and reads records 0 to 7 into `state`
 // (request word, archive path and its parts, target, numbers, options, password and key,
-// comment file).
+// comment file), then the work list (a trailing part of a record is no record).
 void ReadRequest(EngineState& state);
 
-// Positions the request file on the first work-list record.
-void SeekWorkList(EngineState& state);
-// The next work-list record; nothing at the end of the file.
-std::optional<std::string> ReadWorkRecord(EngineState& state);
-// Overwrites the record just read with an empty one (a rebuild's used file names).
-void EmptyLastWorkRecord(EngineState& state);
+// The archive's name parts, drive and title from state.archivePath.
+void SetArchiveNames(EngineState& state);
+
+// Empties work-list record `index` (a rebuild's used file names), in the request file too
+// when the run has one.
+void EmptyWorkRecord(EngineState& state, std::size_t index);
+
+// Closes the request file when the run has one; an error is fatal.
+void CloseRequestFile(EngineState& state);
 
 }  // namespace engine

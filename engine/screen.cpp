@@ -1,6 +1,7 @@
 #include "engine/screen.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -23,6 +24,11 @@ constexpr int kCountColumn = 69, kCountRow = 20, kBytesRow = 21;
 constexpr int kRatioColumn = 40, kLongNameRatioColumn = 65;
 constexpr std::size_t kLongName = 37;
 constexpr std::uint8_t kScaleMark = 0xFE, kScaleDot = 0xF9, kBarCell = 0xDB;
+constexpr unsigned kBadCheckHz = 400, kBadCheckMs = 200;
+constexpr unsigned kPromptHz = 400, kPromptMs = 100;
+constexpr std::uint8_t kQuestionColor = 140;  // light red blinking on black
+constexpr std::size_t kStatusClearWidth = 64;
+constexpr int kEsc = 27, kEnter = '\r';
 
 int lastLogNameLength = 0;
 
@@ -79,15 +85,79 @@ void DrawBar(int cells) {
     }
 }
 
-int BarCells(const EngineState& state) {
+int BarCells(const Counters& counters) {
     const std::uint64_t cells =
-        std::uint64_t{kBarCells} * state.processedBytes / state.selectedBytes;
+        std::uint64_t{kBarCells} * counters.processedBytes / counters.selectedBytes;
     return static_cast<int>(std::min<std::uint64_t>(cells, kBarCells));
+}
+
+// How an unpacking operation writes an entry's result: right after the target path, or at the
+// column (target length + gap) as the multi-volume extraction and the self-extractor write it,
+// with their own texts. The self-extractor passes over entry comments instead of showing them.
+struct UnpackStyle {
+    std::string_view good = "   CRC OK";                       // UTF-8
+    std::string_view bad = "   Bad CRC! Datei übersprungen.";  // UTF-8
+    int resultGap = 0;                                         // 0: right after the target path
+    bool showComment = true;
+};
+
+UnpackStyle StyleOf(OperationKind kind) {
+    switch (kind) {
+        case OperationKind::ExtractVolumes: return {"CRC OK", "Bad CRC! Datei übersprungen.", 5};
+        case OperationKind::SelfExtractor:
+            return {"CRC OK", "Bad CRC! Datei übersprungen", 5, false};
+        case OperationKind::Test: return {"   CRC OK", "   Bad CRC!"};
+        default: return {};
+    }
+}
+
+const OperationTitle& TitleOf(OperationKind kind) {
+    switch (kind) {
+        case OperationKind::Freshen: return kFreshenTitle;
+        case OperationKind::Update: return kUpdateTitle;
+        case OperationKind::Test: return kTestTitle;
+        case OperationKind::MakeVolumes: return kMultiVolumeTitle;
+        case OperationKind::ExtractVolumes: return kExtractVolumesTitle;
+        case OperationKind::MakeSelfExtracting: return kSelfExtractingTitle;
+        case OperationKind::Extract:
+        case OperationKind::ExtractWithPaths:
+        case OperationKind::SelfExtractor: return kExtractTitle;
+        default: return kAddTitle;
+    }
+}
+
+bool Packs(OperationKind kind) {
+    return kind == OperationKind::Add || kind == OperationKind::Freshen ||
+           kind == OperationKind::Update || kind == OperationKind::MakeVolumes ||
+           kind == OperationKind::MakeSelfExtracting;
+}
+
+// A name or path as the log shows it when it is refused: control bytes, which the log would
+// act on or which say nothing, become "?".
+std::string Shown(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return shown;
+}
+
+void Tone(unsigned hz, unsigned ms) {
+    console::Sound(hz);
+    console::Delay(ms);
+    console::NoSound();
+}
+
+void ClearStatusLine() {
+    common::StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
+    common::RestoreLogWindow();
+    common::CursorOn();
 }
 
 }  // namespace
 
-void SetUpScreen(const EngineState& state) {
+void SetUpScreen(const Counters& counters, std::optional<Method> shownMethod) {
     Fill(1, 1, console::kColumns, console::kRows, console::Black);
     Fill(1, 1, console::kColumns, 24, console::LightGray);
     console::TextColor(console::Black);
@@ -104,8 +174,8 @@ void SetUpScreen(const EngineState& state) {
 
     Fill(2, 19, 79, 22, console::Cyan);
     console::TextColor(console::White);
-    CounterBox(2, 15, " Ausgewählt ", state.selectedCount, state.selectedBytes);
-    CounterBox(62, 16, " Fortschritt ", state.processedCount, state.processedBytes);
+    CounterBox(2, 15, " Ausgewählt ", counters.selectedCount, counters.selectedBytes);
+    CounterBox(62, 16, " Fortschritt ", counters.processedCount, counters.processedBytes);
     At(kScaleColumn, kScaleRow, kScale);
     for (int cell = 0; cell < kBarCells; ++cell) {
         const std::uint8_t glyph = cell % 10 == 0 ? kScaleMark : kScaleDot;
@@ -115,22 +185,33 @@ void SetUpScreen(const EngineState& state) {
     console::TextBackground(console::LightGray);
     console::TextColor(console::Black);
     AtUtf8(1, 24, kKeyHelp);
-    const std::string_view word = state.operation;
-    if (!word.starts_with("test") && !word.starts_with("extr")) {
-        const std::string_view method = kMethodTexts[std::min<std::size_t>(state.method, 4)];
+    if (shownMethod) {
+        const std::string_view method =
+            kMethodTexts[std::min<std::size_t>(static_cast<std::size_t>(*shownMethod), 4)];
         At(console::kColumns - static_cast<int>(method.size()), 24, method);
     }
     console::TextBackground(console::Black);
 }
 
-void ShowTitle(const EngineState& state, const OperationTitle& title) {
+void SetUpScreen(const EngineState& state) {
+    const std::string_view word = state.operation;
+    const bool unpacks = word.starts_with("test") || word.starts_with("extr");
+    SetUpScreen(CountersOf(state),
+                unpacks ? std::nullopt : std::optional(static_cast<Method>(state.method)));
+}
+
+void ShowTitle(std::string_view archiveTitle, const OperationTitle& title) {
     console::Window(1, 1, console::kColumns, console::kRows);
     console::TextBackground(console::Blue);
     console::TextColor(console::White);
-    const int column = title.column - static_cast<int>(state.archiveTitle.size() / 2);
-    At(column, 2, common::Cp437(title.text) + state.archiveTitle + " ");
+    const int column = title.column - static_cast<int>(archiveTitle.size() / 2);
+    At(column, 2, common::Cp437(title.text) + std::string(archiveTitle) + " ");
     common::SavedLogCursor() = {1, 1};
     common::RestoreLogWindow();
+}
+
+void ShowTitle(const EngineState& state, const OperationTitle& title) {
+    ShowTitle(state.archiveTitle, title);
 }
 
 void LogLine(std::string_view text) {
@@ -146,20 +227,25 @@ void LogComment(std::string_view bytes) {
     console::Write(bytes);
 }
 
-void UpdateBytes(const EngineState& state) {
-    InCounterArea([&state] {
-        At(kCountColumn, kBytesRow, std::to_string(state.processedBytes));
-        if (state.selectedBytes != 0) DrawBar(BarCells(state));
+void UpdateBytes(const Counters& counters) {
+    InCounterArea([&counters] {
+        At(kCountColumn, kBytesRow, std::to_string(counters.processedBytes));
+        if (counters.selectedBytes != 0) DrawBar(BarCells(counters));
     });
 }
 
-void UpdateCount(const EngineState& state) {
-    InCounterArea([&state] { At(kCountColumn, kCountRow, std::to_string(state.processedCount)); });
+void UpdateBytes(const EngineState& state) { UpdateBytes(CountersOf(state)); }
+
+void UpdateCount(const Counters& counters) {
+    InCounterArea(
+        [&counters] { At(kCountColumn, kCountRow, std::to_string(counters.processedCount)); });
 }
 
-void ShowFullBar(const EngineState& state) {
-    InCounterArea([&state] {
-        At(kCountColumn, kBytesRow, std::to_string(state.processedBytes));
+void UpdateCount(const EngineState& state) { UpdateCount(CountersOf(state)); }
+
+void ShowFullBar(const Counters& counters) {
+    InCounterArea([&counters] {
+        At(kCountColumn, kBytesRow, std::to_string(counters.processedBytes));
         DrawBar(kBarCells);
     });
 }
@@ -172,5 +258,127 @@ void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize) {
     console::GotoXY(longName ? kLongNameRatioColumn : kRatioColumn, console::WhereY());
     console::Write(text);
 }
+
+std::string ScreenText(const Message& message, OperationKind kind) {
+    const std::string& subject = message.subject;
+    switch (message.kind) {
+        case MessageKind::NoMemory: return common::Cp437("Nicht genügend Speicher ");
+        case MessageKind::DamagedArchive:
+            return common::Cp437(kind == OperationKind::Freshen ? " Strukture von "
+                                                                : " Struktur von ") +
+                   subject + common::Cp437(" ist zerstört");
+        case MessageKind::VolumeOfSet: return subject + " ist Teil eines Mehrfach Volume Archivs";
+        case MessageKind::CommentFileMissing: return "Datei " + subject + " nicht gefunden";
+        case MessageKind::NoRoomOnDisk: return common::Cp437("Nicht genügend Platz auf Zieldisk");
+        case MessageKind::NoRoomForCopy:
+            return common::Cp437("Nicht genügend Speicher zum kopieren von ") + subject +
+                   "TMPAHBX.&&& nach " + message.drive + ":";
+        case MessageKind::UserAbort: return "User Abbruch";
+        case MessageKind::DamagedVolume:
+            return common::Cp437("Struktur von ") + subject + common::Cp437(" ist zerstört");
+        case MessageKind::Deleting: return common::Cp437("Lösche ") + subject;
+        case MessageKind::CopyingBack: return common::Cp437("Kopiere auf temporäres Laufwerk");
+    }
+    return subject;
+}
+
+void ScreenReport::Started(const OperationStart& start) {
+    const bool unpacks = !Packs(kind_);
+    SetUpScreen(start.counters, unpacks ? std::nullopt : std::optional(start.method));
+    ShowTitle(start.archiveTitle, TitleOf(kind_));
+}
+
+void ScreenReport::EntryBegins(const EntryReport& entry) {
+    if (Packs(kind_)) {
+        LogLine(entry.name);
+    } else {
+        LogLine(kind_ == OperationKind::Test ? entry.fileName : entry.target);
+    }
+}
+
+void ScreenReport::EntryEnds(const EntryReport& entry) {
+    switch (entry.status) {
+        case EntryStatus::Packed: ShowRatio(entry.packed, entry.size); return;
+        case EntryStatus::Kept:
+        case EntryStatus::Deleted: return;
+        case EntryStatus::SkippedArchiveItself:
+            LogLine(entry.name);
+            LogText(common::Cp437("   Ist das Archiv selbst! Datei übersprungen."));
+            return;
+        case EntryStatus::Refused:
+            LogLine(Shown(kind_ == OperationKind::Extract ? entry.fileName : entry.name));
+            LogText(common::Cp437("   Unzulässiger Name! Datei übersprungen."));
+            return;
+        case EntryStatus::NotOverwritten: LogText(common::Cp437("   Übersprungen")); return;
+        default: break;
+    }
+    const bool good = !FailedCheck(entry.status);
+    const UnpackStyle style = StyleOf(kind_);
+    if (style.resultGap != 0) {
+        console::GotoXY(static_cast<int>(entry.target.size()) + style.resultGap, console::WhereY());
+    }
+    LogText(common::Cp437(good ? style.good : style.bad));
+    if (!good) Tone(kBadCheckHz, kBadCheckMs);
+}
+
+void ScreenReport::Comment(std::string_view bytes, bool ofEntry) {
+    if (ofEntry && !StyleOf(kind_).showComment) return;
+    LogComment(bytes);
+    // The multi-volume extraction begins its first entry's line below the archive comment.
+    if (!ofEntry && kind_ == OperationKind::ExtractVolumes) LogLine("");
+}
+
+void ScreenReport::Progress(const Counters& counters, Moved moved) {
+    switch (moved) {
+        case Moved::Bytes: UpdateBytes(counters); break;
+        case Moved::Count: UpdateCount(counters); break;
+        case Moved::Finished: ShowFullBar(counters); break;
+    }
+}
+
+void ScreenReport::Notice(const Message& message) {
+    common::MessageBoxWait(ScreenText(message, kind_));
+}
+
+void ScreenReport::Status(const Message& message) {
+    common::MessageBox(ScreenText(message, kind_));
+}
+
+OverwriteAnswer ScreenReport::AskOverwrite(const EntryReport& entry) {
+    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    common::StatusLine(common::Cp437("Datei ") + entry.fileName +
+                           common::Cp437(" existiert bereits. Überschreiben (J/N): "),
+                       kQuestionColor);
+    int key = 0;
+    while (key != 'J' && key != 'N' && key != kEnter && key != kEsc) {
+        key = std::toupper(common::WaitKey());
+    }
+    if (key == kEsc) return OverwriteAnswer::Abort;
+    ClearStatusLine();
+    return key == 'N' ? OverwriteAnswer::Skip : OverwriteAnswer::Overwrite;
+}
+
+DiskAnswer ScreenReport::AskForDisk(const DiskRequest& request,
+                                    const std::function<DiskAnswer()>& accept) {
+    const std::string prompt =
+        common::Cp437("Einlegen der nächsten Disk ") + request.volumePath +
+        (request.writing ? "    ENTER um fortzufahren " : " und ENTER um fortzufahren!");
+    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    DiskAnswer answer = DiskAnswer::AskAgain;
+    while (answer == DiskAnswer::AskAgain) {
+        Tone(kPromptHz, kPromptMs);
+        common::StatusLine(prompt, kQuestionColor);
+        int key = 0;
+        while (key != kEsc && key != kEnter) key = common::WaitKey();
+        if (key == kEsc) return DiskAnswer::GiveUp;
+        answer = accept();
+    }
+    ClearStatusLine();
+    return answer;
+}
+
+bool ScreenReport::CancelRequested() { return common::EscPressed(); }
+
+void ScreenReport::Ended() { common::CursorOff(); }
 
 }  // namespace engine

@@ -3,11 +3,16 @@
 //
 // The log window is the current output window while an operation runs; every counter update
 // leaves it and comes back to the cursor position it had, so the log goes on where it was.
+//
+// ScreenReport draws an operation's reports (engine/archiver.h) on this screen: the engine's
+// and the self-extractor's way of showing their work, questions and messages.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "engine/archiver.h"
 #include "engine/engine_state.h"
 
 namespace engine {
@@ -29,9 +34,14 @@ inline constexpr OperationTitle kTestTitle{" Teste Integrität von ", 30};
 
 inline constexpr int kBarCells = 41;
 
-// Draws the whole screen but the title and the bar, with the counters of `state`.
+// Draws the whole screen but the title and the bar, with `counters`, and the method's text in
+// the key help when one is given.
+void SetUpScreen(const Counters& counters, std::optional<Method> shownMethod);
+// The same for the request of `state`: the method is shown unless its word begins with "test"
+// or "extr".
 void SetUpScreen(const EngineState& state);
 // Writes the title, then makes the log window current (white on blue) and remembers its cursor.
+void ShowTitle(std::string_view archiveTitle, const OperationTitle& title);
 void ShowTitle(const EngineState& state, const OperationTitle& title);
 
 // A new log line holding `text` (a work-list name or a target path, code page 437).
@@ -42,12 +52,42 @@ void LogText(std::string_view text);
 void LogComment(std::string_view bytes);
 
 // processedBytes and the bar; processedCount.
+void UpdateBytes(const Counters& counters);
 void UpdateBytes(const EngineState& state);
+void UpdateCount(const Counters& counters);
 void UpdateCount(const EngineState& state);
 // processedBytes and the full bar: the end of a packing operation.
-void ShowFullBar(const EngineState& state);
+void ShowFullBar(const Counters& counters);
 // " Ratio: 0.452" on the log line of the last LogLine, at column 40 (or 65 after a name of
 // more than 37 characters).
 void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize);
+
+// The reports of one operation of `kind` on this screen: log lines with the names and results,
+// the counters and the bar, the message boxes, the questions on the status line, Esc as the
+// cancel key and the tone of a failed check. The operation draws the screen itself through
+// Started (the self-extractor draws its own and reports as SelfExtractor).
+class ScreenReport : public Report {
+public:
+    explicit ScreenReport(OperationKind kind) : kind_(kind) {}
+
+    void Started(const OperationStart& start) override;
+    void EntryBegins(const EntryReport& entry) override;
+    void EntryEnds(const EntryReport& entry) override;
+    void Comment(std::string_view bytes, bool ofEntry) override;
+    void Progress(const Counters& counters, Moved moved) override;
+    void Notice(const Message& message) override;
+    void Status(const Message& message) override;
+    OverwriteAnswer AskOverwrite(const EntryReport& entry) override;
+    DiskAnswer AskForDisk(const DiskRequest& request,
+                          const std::function<DiskAnswer()>& accept) override;
+    bool CancelRequested() override;
+    void Ended() override;
+
+private:
+    OperationKind kind_;
+};
+
+// The screen's text of a message (code page 437), as the operation of `kind` words it.
+std::string ScreenText(const Message& message, OperationKind kind);
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include "engine/new_archive.h"
 #include "engine/operation_start.h"
 #include "engine/pack_file.h"
-#include "engine/screen.h"
+#include "engine/request.h"
 
 namespace engine {
 namespace {
@@ -33,7 +33,7 @@ void MakeExecutable(const std::string& dosPath) {
 
 Outcome CompleteSelfExtracting(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kSelfExtractingTitle)) return Outcome::Stopped;
+    if (!StartOperation(state, OperationKind::MakeSelfExtracting)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -69,15 +69,15 @@ Outcome CompleteSelfExtracting(EngineState& state) {
         common::CheckIO(io.workFile.Close());
         common::CheckIO(dos::Erase(state.archivePath));  // the stub too: the shell copies it anew
         if (deleteList.IsOpen()) deleteList.Discard();
-        common::CheckIO(state.requestFile.Close());
+        CloseRequestFile(state);
         return Outcome::Abandoned;
     }
 
-    common::CursorOff();
-    common::CheckIO(state.requestFile.Close());
+    state.report->Ended();
+    CloseRequestFile(state);
     common::CheckIO(io.workFile.Close());
     MakeExecutable(state.archivePath);
-    if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }
 

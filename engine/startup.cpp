@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "common/common.h"
+#include "engine/operation_start.h"
 #include "engine/operations.h"
 #include "engine/request.h"
+#include "engine/screen.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
 #include "platform/console/console.h"
@@ -14,7 +16,6 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kArgumentLimit = 79;
-constexpr std::uint8_t kArchiveFindAttr = 0x20;
 
 bool ValidInvocation() {
     return dos::ParamCount() == 4 && dos::ParamStr(4) == formats::kInvocationToken;
@@ -34,34 +35,6 @@ void KeepArguments(const EngineArguments& arguments, EngineState& state) {
     state.deleteListPath = state.workDir + std::string(formats::kDeleteListName);
 }
 
-bool ArchiveFileExists(const std::string& path) {
-    dos::SearchRec found;
-    return dos::FindFirst(path, kArchiveFindAttr, found) == dos::errNone &&
-           (found.attr & dos::faDirectory) == 0;
-}
-
-// Opens the archive, or creates it empty when it is not there; an existing file too short to
-// be an archive is a fatal end.
-void OpenArchive(EngineState& state, bool readOnly) {
-    common::IoState& io = state.io;
-    io.archivePath = state.archivePath;
-    io.archiveDrive = state.archiveDrive;
-    io.workDir = state.workDir;
-    if (!ArchiveFileExists(state.archivePath)) {
-        state.archiveExisted = false;
-        common::CheckIO(dos::Create(state.archivePath, io.archiveFile));
-        return;
-    }
-    const dos::Access access = readOnly ? dos::Access::Read : dos::Access::ReadWrite;
-    common::CheckIO(dos::Open(state.archivePath, access, io.archiveFile));
-    std::uint32_t size = 0;
-    common::CheckIO(io.archiveFile.Size(size));
-    if (size < formats::kArchiveHeaderSize) {
-        throw common::FatalError{common::FatalError::Kind::NotAnArchive, 0, state.archiveTitle};
-    }
-    state.archiveExisted = true;
-}
-
 // The request read, the archive opened, the operation carried out.
 Outcome Run(const EngineArguments& arguments, EngineState& state) {
     KeepArguments(arguments, state);
@@ -78,6 +51,8 @@ Outcome Run(const EngineArguments& arguments, EngineState& state) {
     if (operation == nullptr) return Outcome::Done;
     state.flatExtract = (operation->flags & kFlatExtract) != 0;
     state.testMode = (operation->flags & kTestMode) != 0;
+    ScreenReport screen(operation->kind);
+    const ReportTo reportTo(state, screen);
     return operation->run(state);
 }
 

@@ -25,10 +25,11 @@ struct RunResult {
 };
 
 // Reads the request file of arguments.workDir into `state`, opens the archive (or creates it
-// empty when it is missing) and carries out the operation of the request word; any other word
-// does nothing. The caller installs the critical-error handler it wants (RunEngine: the
-// prompt of common::CriticalPrompt). After a fatal error state.io still holds what that end
-// leaves: common::FatalEnd shows the box and removes it, common::DiscardAfter only removes it.
+// empty when it is missing) and carries out the operation of the request word on the engine's
+// screen (ScreenReport, Esc as the cancel key); any other word does nothing. The caller installs
+// the critical-error handler it wants (RunEngine: the prompt of common::CriticalPrompt). After a
+// fatal error state.io still holds what that end leaves: common::FatalEnd shows the box and removes
+// it, common::DiscardAfter only removes it.
 RunResult RunRequest(const EngineArguments& arguments, EngineState& state);
 
 // hbxengine on the arguments of the process: the invocation check (four arguments, the fourth

@@ -1,4 +1,6 @@
 // "MVA": an archive written across the disks of a removable drive.
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -8,7 +10,7 @@
 #include "engine/operation_start.h"
 #include "engine/pack.h"
 #include "engine/pack_file.h"
-#include "engine/screen.h"
+#include "engine/request.h"
 #include "engine/volume_operations.h"
 
 namespace engine {
@@ -19,6 +21,15 @@ constexpr std::int32_t kLeastFreeOnFirstDisk = 10000;
 constexpr std::int32_t kLeastAfterBlock = 4;
 constexpr std::uint8_t kFindSource = 0x27;
 constexpr auto kSuperFast = static_cast<std::uint8_t>(codec::CompressionMethod::SuperFast);
+
+// The bytes a new volume may take: the volume size asked for, else the free space of the disk
+// in the drive (-1 when it cannot report, which counts as full).
+std::int32_t VolumeSpace(const EngineState& state) {
+    if (state.volumeSize != 0) {
+        return static_cast<std::int32_t>(std::min<std::uint32_t>(state.volumeSize, INT32_MAX));
+    }
+    return dos::DiskFree(state.archiveDrive);
+}
 
 // Splits the entries over the volumes; the volume being written is the run's work file.
 // A part that goes on needs its final header at once (its disk is gone afterwards), while
@@ -172,14 +183,10 @@ bool VolumeOutput::NextVolume() {
     state_.archiveExt = VolumeExtension(state_.volumeNumber);
     state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
 
-    const DiskAnswer answer = AskForDisk(
-        state_,
-        common::Cp437("Einlegen der nächsten Disk ") + state_.archivePath +
-            "    ENTER um fortzufahren ",
-        [this] {
-            freeSpace_ = dos::DiskFree(state_.archiveDrive);  // -1: cannot report, taken as full
-            return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;
-        });
+    const DiskAnswer answer = AskForDisk(state_, {true, state_.archivePath}, [this] {
+        freeSpace_ = VolumeSpace(state_);
+        return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;
+    });
     if (answer != DiskAnswer::Accept) return false;
 
     common::IoState& io = state_.io;
@@ -195,7 +202,7 @@ bool VolumeOutput::NextVolume() {
 
 Outcome CreateVolumes(EngineState& state) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kMultiVolumeTitle)) return Outcome::Stopped;
+    if (!StartOperation(state, OperationKind::MakeVolumes)) return Outcome::Stopped;
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -207,10 +214,10 @@ Outcome CreateVolumes(EngineState& state) {
     if (!comment) return Outcome::Stopped;
     header.commentLength = static_cast<std::uint16_t>(comment->size());
 
-    const std::int32_t freeSpace = dos::DiskFree(state.archiveDrive) - header.commentLength -
+    const std::int32_t freeSpace = VolumeSpace(state) - header.commentLength -
                                    static_cast<std::int32_t>(formats::kArchiveHeaderSize);
     if (freeSpace < kLeastFreeOnFirstDisk) {
-        common::MessageBoxWait(common::Cp437("Nicht genügend Platz auf Zieldisk"));
+        state.report->Notice({MessageKind::NoRoomOnDisk, {}});
         return Outcome::Stopped;
     }
 
@@ -236,11 +243,11 @@ Outcome CreateVolumes(EngineState& state) {
         if (outcome == PackOutcome::Packed && deleteList.IsOpen()) deleteList.Append(name);
     }
 
-    common::CursorOff();
-    common::CheckIO(state.requestFile.Close());
+    state.report->Ended();
+    CloseRequestFile(state);
     common::CheckIO(io.workFile.Close());
     io.workFilePath.clear();  // complete: no later error may remove a volume
-    if (deleteList.IsOpen()) deleteList.DeleteListedFiles();
+    if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }
 

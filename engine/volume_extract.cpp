@@ -3,17 +3,13 @@
 
 #include "common/common.h"
 #include "engine/operation_start.h"
-#include "engine/screen.h"
 #include "engine/volume_operations.h"
 
 namespace engine {
 namespace {
 
-constexpr UnpackStyle kVolumeStyle{"CRC OK", "Bad CRC! Datei übersprungen.", 5, true};
-
 void ReportDamage(const EngineState& state) {
-    common::MessageBoxWait(common::Cp437(" Struktur von ") + state.archiveTitle +
-                           common::Cp437(" ist zerstört"));
+    state.report->Notice({MessageKind::DamagedArchive, state.archiveTitle});
 }
 
 // The header at `position` and its stored path; nothing when either is cut short, the magic is
@@ -44,8 +40,7 @@ void CloseVolume(dos::File& volume) {
 
 }  // namespace
 
-Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                      bool honourStatus) {
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStatus) {
     // The walk given up at a disk prompt or in an entry: after Esc, or a damaged volume.
     const auto givenUp = [&volumes] {
         return volumes.foundDamage() ? Outcome::Stopped : Outcome::Abandoned;
@@ -67,11 +62,12 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackSty
         formats::EntryHeader& header = entry->header;
         const std::uint32_t partEnd = position + static_cast<std::uint32_t>(header.totalLength);
         const std::uint32_t volumesBefore = volumes.volumesOpened();
-        const bool unpack =
-            !header.hasFlag(formats::efContinuation) && !(honourStatus && header.skipped());
+        const bool unpack = !header.hasFlag(formats::efContinuation) &&
+                            !(honourStatus && header.skipped()) &&
+                            (!state.selects || state.selects(header, entry->storedPath, position));
         if (unpack) {
             VolumeEntrySource source(volumes, header, partEnd);
-            if (UnpackEntry(state, header, entry->storedPath, source, style) ==
+            if (UnpackEntry(state, header, entry->storedPath, position, source) ==
                 EntryOutcome::Aborted) {
                 CloseVolume(state.io.archiveFile);
                 return givenUp();
@@ -86,9 +82,9 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackSty
     return Outcome::Done;
 }
 
-Outcome ExtractVolumes(EngineState& state) {
+Outcome ReadVolumes(EngineState& state, OperationKind kind) {
     common::IoState& io = state.io;
-    if (!StartOperation(state, kExtractVolumesTitle)) return Outcome::Stopped;
+    if (!StartOperation(state, kind)) return Outcome::Stopped;
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
@@ -104,16 +100,19 @@ Outcome ExtractVolumes(EngineState& state) {
     if (header.commentLength != 0) {
         std::string comment(header.commentLength, '\0');
         comment.resize(common::ReadBlock(io.archiveFile, comment.data(), header.commentLength));
-        LogComment(comment);
-        LogLine("");
+        state.report->Comment(comment, false);
     }
 
+    VolumeReader volumes(state, 0, volumeSize, header);
+    const Outcome outcome = UnpackVolumes(state, volumes, true);
+    if (outcome == Outcome::Done) state.report->Ended();
+    return outcome;
+}
+
+Outcome ExtractVolumes(EngineState& state) {
     // Every entry is written whole, whatever the request's overwrite setting says.
     state.askOverwrite = false;
-    VolumeReader volumes(state, 0, volumeSize, header);
-    const Outcome outcome = UnpackVolumes(state, volumes, kVolumeStyle, true);
-    if (outcome == Outcome::Done) common::CursorOff();
-    return outcome;
+    return ReadVolumes(state, OperationKind::ExtractVolumes);
 }
 
 }  // namespace engine

@@ -17,13 +17,17 @@ namespace engine {
 Outcome CreateVolumes(EngineState& state);   // "MVA"
 Outcome ExtractVolumes(EngineState& state);  // "extractmva"
 
+// "extractmva" as the request's settings say (askOverwrite, flatExtract, testMode, selects),
+// reported as `kind`: the archive's header and comment, then UnpackVolumes over every volume.
+Outcome ReadVolumes(EngineState& state, OperationKind kind);
+
 // Unpacks every entry from volumes.walkStart() on, changing disks inside continued entries and
 // at the end of a volume after which the archive goes on. Each entry goes through UnpackEntry
 // into the target with its stored path (targetDir, askOverwrite and flatExtract as the state
 // holds them). With `honourStatus` an entry whose status bit 7 is set is passed over before
-// anything is made for it. A stray continuation entry is passed over too. Returns how the
+// anything is made for it, and so is one that state.selects does not take. A stray
+// continuation entry is passed over too. Returns how the
 // walk ended (Stopped: damage, Abandoned: Esc); the archive is closed either way.
-Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, const UnpackStyle& style,
-                      bool honourStatus);
+Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStatus);
 
 }  // namespace engine

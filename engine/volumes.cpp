@@ -7,16 +7,11 @@
 #include <optional>
 
 #include "common/common.h"
-#include "platform/console/console.h"
 
 namespace engine {
 namespace {
 
-constexpr unsigned kPromptHz = 400, kPromptMs = 100;
-constexpr std::uint8_t kPromptColor = 140;  // light red blinking on black
-constexpr std::size_t kStatusClearWidth = 64;
 constexpr std::uint8_t kFindVolume = 0x27;  // any file, read-only, hidden and system ones too
-constexpr int kEsc = 27, kEnter = '\r';
 
 bool SameFile(const formats::EntryHeader& a, const formats::EntryHeader& b) {
     return a.name == b.name && a.extension == b.extension && a.fileSize == b.fileSize &&
@@ -40,26 +35,15 @@ std::string NextVolumeExtension(std::string_view extension) {
     return VolumeExtension(isNumber && number < kLastVolumeNumber ? number + 1 : 1);
 }
 
-DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
+DiskAnswer AskForDisk(EngineState& state, const DiskRequest& request,
                       const std::function<DiskAnswer()>& accept) {
-    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
-    DiskAnswer answer = DiskAnswer::AskAgain;
-    while (answer == DiskAnswer::AskAgain) {
-        console::Sound(kPromptHz);
-        console::Delay(kPromptMs);
-        console::NoSound();
-        common::StatusLine(prompt, kPromptColor);
-        int key = 0;
-        while (key != kEsc && key != kEnter) key = common::WaitKey();
-        if (key == kEsc) {
-            state.userAbort = true;
-            return DiskAnswer::GiveUp;
-        }
-        answer = accept();
-    }
-    common::StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
-    common::RestoreLogWindow();
-    common::CursorOn();
+    bool acceptGaveUp = false;
+    const DiskAnswer answer = state.report->AskForDisk(request, [&] {
+        const DiskAnswer tried = accept();
+        acceptGaveUp = tried == DiskAnswer::GiveUp;
+        return tried;
+    });
+    if (answer == DiskAnswer::GiveUp && !acceptGaveUp) state.userAbort = true;
     return answer;
 }
 
@@ -76,18 +60,14 @@ bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
     state_.archiveExt = NextVolumeExtension(state_.archiveExt);
     state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
 
-    const DiskAnswer answer = AskForDisk(state_,
-                                         common::Cp437("Einlegen der nächsten Disk ") +
-                                             state_.archivePath + " und ENTER um fortzufahren!",
-                                         [&] {
-                                             const DiskAnswer tried = TryVolume(continued);
-                                             foundDamage_ = tried == DiskAnswer::GiveUp;
-                                             return tried;
-                                         });
+    const DiskAnswer answer = AskForDisk(state_, {false, state_.archivePath}, [&] {
+        const DiskAnswer tried = TryVolume(continued);
+        foundDamage_ = tried == DiskAnswer::GiveUp;
+        return tried;
+    });
     if (answer == DiskAnswer::Accept) return true;
     if (foundDamage_) {
-        common::MessageBoxWait(common::Cp437("Struktur von ") + state_.archivePath +
-                               common::Cp437(" ist zerstört"));
+        state_.report->Notice({MessageKind::DamagedVolume, state_.archivePath});
         state_.userAbort = true;
     }
     return false;

@@ -42,12 +42,10 @@ std::string VolumeExtension(unsigned number);
 // one, or 1 when they are no number (".HBX" -> ".001", ".009" -> ".010", ".999" -> ".001").
 std::string NextVolumeExtension(std::string_view extension);
 
-// The disk prompt of both directions on the status line, asked again (with the tone) until
-// `accept` takes the disk behind Enter (Accept) or gives up (GiveUp). Esc sets userAbort and
-// gives up at once; otherwise the status line is cleared and the log window comes back where
-// it was.
-enum class DiskAnswer { Accept, AskAgain, GiveUp };
-DiskAnswer AskForDisk(EngineState& state, std::string_view prompt,
+// Asks the state's report for the disk or volume of `request` (on the screen: the prompt on the
+// status line, asked again until `accept` takes the disk behind Enter or gives up). When the
+// report gives up without `accept` having done so (Esc), userAbort is set.
+DiskAnswer AskForDisk(EngineState& state, const DiskRequest& request,
                       const std::function<DiskAnswer()>& accept);
 
 // The volumes of an archive as a reader walks them; the volume being read is open in

@@ -27,7 +27,6 @@ constexpr std::uint8_t kPressAKeyColor = 135;  // light grey blinking on black
 constexpr std::uint8_t kHeaderTooShort = 100;  // "IO-Fehler: " alone
 constexpr std::size_t kNameLimit = 12;
 constexpr engine::OperationTitle kStubTitle{" Entpacken von ", 35};
-constexpr engine::UnpackStyle kStubStyle{"CRC OK", "Bad CRC! Datei übersprungen", 5, false};
 
 void WriteLine(std::string_view utf8 = {}) { console::WriteLn(common::Cp437(utf8)); }
 
@@ -92,8 +91,10 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
         return;
     }
     DrawScreen(state);
+    engine::ScreenReport screen(engine::OperationKind::SelfExtractor);
+    const engine::ReportTo reportTo(state, screen);
     engine::VolumeReader volumes(state, StubLength(), fileSize, header);
-    engine::UnpackVolumes(state, volumes, kStubStyle, false);
+    engine::UnpackVolumes(state, volumes, false);
 }
 
 // The run up to its end; a fatal end throws.
