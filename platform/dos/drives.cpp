@@ -169,13 +169,10 @@ Error HostToDosPath(std::string_view host, std::string& path) {
 Error DosNameOf(std::string_view hostDir, std::string_view hostName, std::string& dosName) {
     std::shared_ptr<const detail::Listing> listing;
     if (Error err = detail::ListDirectory(std::string(hostDir), listing)) return err;
-    for (const detail::HostEntry& e : *listing) {
-        if (e.hostName == hostName) {
-            dosName = e.dosName;
-            return errNone;
-        }
-    }
-    return errFileNotFound;
+    const detail::HostEntry* found = listing->FindHost(hostName);
+    if (!found) return errFileNotFound;
+    dosName = found->dosName;
+    return errNone;
 }
 
 Error SaveMachineState() { return StoreState(LoadState()); }

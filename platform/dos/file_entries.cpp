@@ -62,7 +62,9 @@ Error Erase(std::string_view path) {
         struct stat st;
         if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
         if (!S_ISREG(st.st_mode) || detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
-        return unlink(target.hostPath.c_str()) == 0 ? errNone : ErrorFromErrno(errno);
+        if (unlink(target.hostPath.c_str()) != 0) return ErrorFromErrno(errno);
+        detail::NoteDeleted(target.hostDir, target.hostName);
+        return errNone;
     });
 }
 
@@ -75,13 +77,15 @@ Error Rename(std::string_view from, std::string_view to) {
         if (Error err = detail::Resolve(to, Intent::Write, dest, drive)) return err;
         if (dest.drive != source.drive) return errNotSameDevice;
         if (dest.exists && dest.isDirectory) return errAccessDenied;
-        std::string hostTarget = dest.hostPath;
-        if (hostTarget == source.hostPath) {
+        std::string hostName = dest.hostName;
+        if (dest.hostPath == source.hostPath) {
             // Only the case differs: the entry takes its DOS name on the host.
-            hostTarget = detail::JoinHost(hostTarget.substr(0, hostTarget.rfind('/')),
-                                          dest.dosPath.substr(dest.dosPath.rfind('\\') + 1));
+            hostName = dest.dosPath.substr(dest.dosPath.rfind('\\') + 1);
         }
+        const std::string hostTarget = detail::JoinHost(dest.hostDir, hostName);
         if (rename(source.hostPath.c_str(), hostTarget.c_str()) != 0) return ErrorFromErrno(errno);
+        detail::NoteRenamed(source.hostDir, source.hostName, dest.hostDir, hostName,
+                            source.isDirectory);
         SyncDirectoryOf(hostTarget);
         return errNone;
     });
@@ -122,14 +126,18 @@ Error MakeDirectory(std::string_view path) {
         if (target.capacity &&
             detail::DiskUsed(target.diskRoot) + detail::kCluster > target.capacity)
             return errAccessDenied;  // DOS: no cluster left for the new directory
-        return mkdir(target.hostPath.c_str(), 0777) == 0 ? errNone : ErrorFromErrno(errno);
+        if (mkdir(target.hostPath.c_str(), 0777) != 0) return ErrorFromErrno(errno);
+        detail::NoteCreated(target.hostDir, target.hostName, true);
+        return errNone;
     });
 }
 
 Error RemoveDirectory(std::string_view path) {
     return ChangeEntry(path, [](const Target& target) {
         if (!target.isDirectory || target.dosPath.size() <= 3) return errAccessDenied;
-        return rmdir(target.hostPath.c_str()) == 0 ? errNone : ErrorFromErrno(errno);
+        if (rmdir(target.hostPath.c_str()) != 0) return ErrorFromErrno(errno);
+        detail::NoteDeleted(target.hostDir, target.hostName);
+        return errNone;
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
+#include "platform/dos/detail/listing.h"
 #include "platform/dos/detail/resolve.h"
 #include "platform/dos/files.h"
 
@@ -88,7 +89,9 @@ Error CreateFile(std::string_view path, bool exclusive, File& file) {
             if (detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
         }
         const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
-        return FileAccess::OpenHost(target, flags, file);
+        if (Error err = FileAccess::OpenHost(target, flags, file)) return err;
+        if (!target.exists) detail::NoteCreated(target.hostDir, target.hostName, false);
+        return errNone;
     });
 }
 

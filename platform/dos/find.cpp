@@ -94,17 +94,22 @@ Error Search(const detail::Target& dir, std::string_view pattern, std::uint8_t a
             state.found.push_back(Entry("..", faDirectory, parent));
     }
     const std::size_t prefix = dir.dosPath.size() + (root ? 0 : 1);
-    for (const detail::HostEntry& e : *listing) {
-        if (!MatchesPattern(e.dosName, pattern)) continue;
+    auto add = [&](const detail::HostEntry& e) {
         // A directory deeper than DOS can hold would give paths that need cutting.
-        if (e.isDirectory && prefix + e.dosName.size() > kMaxDirPath) continue;
+        if (e.isDirectory && prefix + e.dosName.size() > kMaxDirPath) return;
         const std::string host = detail::JoinHost(dir.hostPath, e.hostName);
         struct stat st;
-        if (stat(host.c_str(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)))
-            continue;
+        if (stat(host.c_str(), &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) return;
         const std::uint8_t attr = detail::AttributesOf(host, st);
         if (Wanted(attr, attributes)) state.found.push_back(Entry(e.dosName, attr, st));
+    };
+    // A pattern without wildcards names one entry at most (it is a normalized DOS name).
+    if (pattern.find_first_of("*?") == std::string_view::npos) {
+        if (const detail::HostEntry* e = listing->FindDos(pattern)) add(*e);
+        return errNone;
     }
+    for (const auto& [hostName, e] : listing->entries())
+        if (MatchesPattern(e.dosName, pattern)) add(e);
     return errNone;
 }
 

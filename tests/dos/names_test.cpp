@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dos_fixture.h"
@@ -80,6 +84,60 @@ TEST_F(NamesTest, CreatedFilesGetTheUpperCaseDosName) {
     EXPECT_TRUE(HostExists("c/mixed.txt"));
     EXPECT_FALSE(HostExists("c/MIXED.TXT"));
     EXPECT_EQ(ReadHostFile("c/mixed.txt"), "");
+}
+
+// The listing this process keeps through its own changes names every entry as a fresh read of
+// the directory by another process does, even where a change moves other entries' aliases.
+TEST_F(NamesTest, OwnChangesKeepTheNamesAFreshReadGives) {
+    for (const char* name : {"FOO.TXT", "foo.txt", "Foo.txt", "long-name-one.txt",
+                             "long-name-two.txt", "long-name-six.txt", "sub dir"})
+        MakeHostFile(std::string("c/D/") + name);
+    File file;
+    const std::vector<std::pair<const char*, std::function<Error()>>> steps = {
+        {"delete the 8.3 name the others wanted", [] { return Erase("C:\\D\\FOO.TXT"); }},
+        {"delete an alias before others", [] { return Erase("C:\\D\\LONG-N~1.TXT"); }},
+        {"create a new name", [&] { return Create("C:\\D\\NEW.TXT", file); }},
+        {"create a freed alias", [&] { return Create("C:\\D\\LONG-N~3.TXT", file); }},
+        {"rename onto an alias", [] { return Rename("C:\\D\\NEW.TXT", "C:\\D\\LONG-N~2.TXT"); }},
+        {"rename a name to its own case",
+         [] { return Rename("C:\\D\\FOO.TXT", "C:\\D\\foo.txt"); }},
+        {"rename into a new directory",
+         [] {
+             const Error err = MakeDirectory("C:\\D\\INNER");
+             return err ? err : Rename("C:\\D\\FOO~1.TXT", "C:\\D\\INNER\\MOVED.TXT");
+         }},
+        {"remove the directory again",
+         [] {
+             const Error err = Erase("C:\\D\\INNER\\MOVED.TXT");
+             return err ? err : RemoveDirectory("C:\\D\\INNER");
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        ASSERT_EQ(step(), errNone) << what;
+        file.Close();
+        std::string ours;
+        for (const std::string& name : Names("C:\\D\\*.*", faAnyFile)) ours += name + "\n";
+        EXPECT_EQ(ours, RunHelper("list 'C:\\D\\*.*'")) << what;
+    }
+    EXPECT_TRUE(HostExists("c/D/FOO.TXT"));  // was Foo.txt
+    EXPECT_TRUE(HostExists("c/D/LONG-N~3.TXT"));
+    EXPECT_FALSE(HostExists("c/D/NEW.TXT"));
+}
+
+// A change another program makes right after one of ours, within one tick of the directory's
+// clock, is seen as well.
+TEST_F(NamesTest, ChangesOfOthersAreSeenAtOnce) {
+    File file;
+    for (int round = 0; round < 20; ++round) {
+        const std::string ours = "C:\\OURS" + std::to_string(round);
+        ASSERT_EQ(Create(ours, file), errNone);
+        file.Close();
+        MakeHostFile("c/theirs" + std::to_string(round));
+        std::uint8_t attr = 0;
+        EXPECT_EQ(GetAttributes("C:\\THEIRS" + std::to_string(round), attr), errNone) << round;
+        std::remove(Host("c/OURS" + std::to_string(round)).c_str());
+        EXPECT_EQ(GetAttributes(ours, attr), errFileNotFound) << round;
+    }
 }
 
 TEST_F(NamesTest, NamesDosCannotHoldAreRefused) {

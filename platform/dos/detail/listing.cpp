@@ -1,43 +1,99 @@
 #include "platform/dos/detail/listing.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <map>
-#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/detail/names.h"
 
 namespace dos::detail {
+
+// ---- One listing -----------------------------------------------------------------------------
+
+const HostEntry* Listing::FindDos(std::string_view dosName) const {
+    const auto it = byDosName_.find(dosName);
+    return it == byDosName_.end() ? nullptr : it->second;
+}
+
+const HostEntry* Listing::FindHost(std::string_view hostName) const {
+    const auto it = entries_.find(hostName);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void Listing::Assign(Entries entries) {
+    entries_ = std::move(entries);
+    shortForms_.clear();
+    for (const auto& [name, entry] : entries_) CountShortForm(name, +1);
+    AssignDosNames();
+}
+
+void Listing::AssignDosNames() {
+    std::vector<std::string> hostNames;
+    hostNames.reserve(entries_.size());
+    for (const auto& [name, entry] : entries_) hostNames.push_back(name);
+    std::vector<std::string> dosNames = detail::AssignDosNames(hostNames);
+    byDosName_.clear();
+    std::size_t i = 0;
+    for (auto& [name, entry] : entries_) {
+        entry.dosName = std::move(dosNames[i++]);
+        byDosName_.emplace(entry.dosName, &entry);
+    }
+}
+
+void Listing::CountShortForm(const std::string& hostName, int change) {
+    if (!IsShortName(hostName)) return;
+    const std::string form = UpperAscii(hostName);
+    if (change > 0) {
+        ++shortForms_[form];
+    } else if (auto it = shortForms_.find(form); it != shortForms_.end() && --it->second == 0) {
+        shortForms_.erase(it);
+    }
+}
+
+// A new upper-case 8.3 name that is no entry's DOS name yet keeps it and takes nothing from
+// anyone: no other entry's name or alias was that name, so none would have chosen it. Any
+// other name may move the aliases: they are assigned again.
+void Listing::Add(const std::string& hostName, bool isDirectory) {
+    if (auto it = entries_.find(hostName); it != entries_.end()) {
+        it->second.isDirectory = isDirectory;
+        return;
+    }
+    CountShortForm(hostName, +1);
+    const bool keepsItsName =
+        IsShortName(hostName) && UpperAscii(hostName) == hostName && !byDosName_.contains(hostName);
+    auto& entry = entries_[hostName];
+    entry = {hostName, keepsItsName ? hostName : std::string(), isDirectory};
+    if (keepsItsName) {
+        byDosName_.emplace(entry.dosName, &entry);
+    } else {
+        AssignDosNames();
+    }
+}
+
+// The freed DOS name can only pass to another 8.3 name of the same upper-case form (which
+// took an alias for it) or, when it is an alias itself, to an entry that took a later alias.
+void Listing::Remove(std::string_view hostName) {
+    const auto it = entries_.find(hostName);
+    if (it == entries_.end()) return;
+    const std::string dosName = it->second.dosName;
+    CountShortForm(it->first, -1);
+    byDosName_.erase(dosName);
+    entries_.erase(it);
+    if (dosName.find('~') != std::string::npos || shortForms_.contains(dosName)) AssignDosNames();
+}
+
 namespace {
 
-struct CachedListing {
-    dev_t device;
-    ino_t inode;
-    timespec modified;
-    timespec changed;
-    std::shared_ptr<const Listing> listing;
-};
-
-constexpr std::size_t kCacheLimit = 64;
-std::map<std::string, CachedListing> cache;
-
-bool Same(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// Directory times advance in clock ticks of a few milliseconds, so a change in the same tick
-// would go unseen: only a directory left alone for a while is worth keeping.
-bool SettledFor(const struct stat& st) {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    const time_t latest = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
-    return latest + 2 < now.tv_sec;
-}
+// ---- Reading a directory -----------------------------------------------------------------------
 
 // A link to the directory that holds it or to one above it puts the tree inside itself:
 // every walk through the tree would go round it until the path limit, and with two such
@@ -68,6 +124,7 @@ bool Listable(const std::string& dir, const dirent& entry, bool& isDirectory) {
 Error ReadListing(const std::string& hostDir, Listing& listing) {
     DIR* dir = opendir(hostDir.c_str());
     if (!dir) return errno == ENOENT || errno == ENOTDIR ? errPathNotFound : ErrorFromErrno(errno);
+    Listing::Entries entries;
     int readError = 0;
     for (;;) {
         errno = 0;  // readdir reports an error only through errno
@@ -79,18 +136,204 @@ Error ReadListing(const std::string& hostDir, Listing& listing) {
         const std::string_view name = entry->d_name;
         bool isDirectory = false;
         if (name != "." && name != ".." && Listable(hostDir, *entry, isDirectory))
-            listing.push_back({std::string(name), {}, isDirectory});
+            entries.emplace(name, HostEntry{std::string(name), {}, isDirectory});
     }
     closedir(dir);
     if (readError != 0) return ErrorFromErrno(readError);
-    std::sort(listing.begin(), listing.end(),
-              [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
-    std::vector<std::string> hostNames;
-    hostNames.reserve(listing.size());
-    for (const HostEntry& e : listing) hostNames.push_back(e.hostName);
-    std::vector<std::string> dosNames = AssignDosNames(hostNames);
-    for (std::size_t i = 0; i < listing.size(); ++i) listing[i].dosName = std::move(dosNames[i]);
+    listing.Assign(std::move(entries));
     return errNone;
+}
+
+// ---- The kept listings -----------------------------------------------------------------------
+
+bool Same(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Directory times advance in clock ticks of a few milliseconds, so without notifications a
+// change in the same tick would go unseen: only a directory left alone for a while is kept.
+bool SettledFor(const struct stat& st) {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t latest = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+    return latest + 2 < now.tv_sec;
+}
+
+enum class Change : std::uint32_t {
+    Created = IN_CREATE,
+    Deleted = IN_DELETE,
+    MovedFrom = IN_MOVED_FROM,
+    MovedTo = IN_MOVED_TO,
+};
+constexpr std::uint32_t kChangeEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr std::uint32_t kWatchedEvents =
+    kChangeEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+struct KeptListing {
+    dev_t device;
+    ino_t inode;
+    timespec modified;
+    timespec changed;
+    int watch;  // -1: no notifications (then the directory had settled)
+    // The notifications the layer's own changes cause, not yet read.
+    std::multiset<std::pair<std::uint32_t, std::string>> expected;
+    std::shared_ptr<Listing> listing;
+};
+
+constexpr std::size_t kKeptLimit = 64;
+
+class KeptListings {
+public:
+    // The kept listing of hostDir while it is current, else null.
+    KeptListing* Current(const std::string& hostDir, const struct stat& st) {
+        ReadNotifications();
+        const auto it = kept_.find(hostDir);
+        if (it == kept_.end()) return nullptr;
+        KeptListing& k = it->second;
+        if (k.device == st.st_dev && k.inode == st.st_ino && Same(k.modified, st.st_mtim) &&
+            Same(k.changed, st.st_ctim))
+            return &k;
+        Drop(hostDir);
+        return nullptr;
+    }
+
+    // Reads hostDir, keeping it where its later changes can be seen; `st` is its stat from
+    // before the read.
+    Error ReadAndKeep(const std::string& hostDir, const struct stat& st,
+                      std::shared_ptr<const Listing>& listing) {
+        Drop(hostDir);
+        if (kept_.size() >= kKeptLimit) Clear();
+        // Watched before it is read, so that no change after the read goes unnoticed.
+        const int watch = Watch(hostDir);
+        auto fresh = std::make_shared<Listing>();
+        if (Error err = ReadListing(hostDir, *fresh)) {
+            Unwatch(watch, hostDir);
+            return err;
+        }
+        listing = fresh;
+        if (watch < 0 && !SettledFor(st)) return errNone;
+        kept_[hostDir] = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, watch, {}, fresh};
+        if (watch >= 0) watched_[watch].push_back(hostDir);
+        return errNone;
+    }
+
+    // Applies one of the layer's own changes to the kept listing of hostDir, if there is one;
+    // without notifications it is read afresh next time instead.
+    template <typename Apply>
+    void Note(const std::string& hostDir, Change change, const std::string& hostName, Apply apply) {
+        const auto it = kept_.find(hostDir);
+        if (it == kept_.end()) return;
+        KeptListing& k = it->second;
+        struct stat st;
+        if (k.watch < 0 || stat(hostDir.c_str(), &st) != 0) {
+            Drop(hostDir);
+            return;
+        }
+        k.expected.emplace(static_cast<std::uint32_t>(change), hostName);
+        // Shared with a caller that still reads it: the caller keeps the old one.
+        if (k.listing.use_count() > 1) k.listing = std::make_shared<Listing>(*k.listing);
+        apply(*k.listing);
+        k.modified = st.st_mtim;
+        k.changed = st.st_ctim;
+    }
+
+    void Clear() {
+        while (!kept_.empty()) Drop(kept_.begin()->first);
+    }
+
+private:
+    // A process forked from this one starts afresh: sharing the descriptor, each would read
+    // notifications meant for the other.
+    void StartNotifications() {
+        if (notifications_ >= 0) close(notifications_);
+        kept_.clear();
+        watched_.clear();
+        notifications_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        owner_ = getpid();
+        started_ = true;
+    }
+
+    int Watch(const std::string& hostDir) {
+        if (!started_ || owner_ != getpid()) StartNotifications();
+        if (notifications_ < 0) return -1;
+        return inotify_add_watch(notifications_, hostDir.c_str(), kWatchedEvents);
+    }
+
+    void Unwatch(int watch, const std::string& hostDir) {
+        if (watch < 0) return;
+        auto it = watched_.find(watch);
+        if (it != watched_.end()) std::erase(it->second, hostDir);
+        // Two paths of one directory share its watch.
+        if (it == watched_.end() || it->second.empty()) {
+            inotify_rm_watch(notifications_, watch);
+            if (it != watched_.end()) watched_.erase(it);
+        }
+    }
+
+    void Drop(const std::string hostDir) {  // a copy: it may be the key of the entry it drops
+        const auto it = kept_.find(hostDir);
+        if (it == kept_.end()) return;
+        const int watch = it->second.watch;
+        kept_.erase(it);
+        Unwatch(watch, hostDir);
+    }
+
+    // Every notification since the last call: the layer's own changes are crossed off, any
+    // other change drops the listings of its directory.
+    void ReadNotifications() {
+        if (!started_ || kept_.empty()) return;
+        if (owner_ != getpid()) {
+            StartNotifications();
+            return;
+        }
+        if (notifications_ < 0) return;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = read(notifications_, buffer, sizeof buffer);
+            if (n <= 0) return;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW) {
+                    Clear();
+                    continue;
+                }
+                Seen(event->wd, event->mask & kChangeEvents, event->len ? event->name : "");
+            }
+        }
+    }
+
+    void Seen(int watch, std::uint32_t change, const char* name) {
+        const auto it = watched_.find(watch);
+        if (it == watched_.end()) return;
+        const std::vector<std::string> dirs = it->second;
+        for (const std::string& dir : dirs) {
+            KeptListing& k = kept_.at(dir);
+            const auto own = k.expected.find({change, name});
+            if (change != 0 && own != k.expected.end()) {
+                k.expected.erase(own);
+            } else {
+                Drop(dir);
+            }
+        }
+    }
+
+    std::map<std::string, KeptListing> kept_;
+    std::map<int, std::vector<std::string>> watched_;  // the kept directories of each watch
+    bool started_ = false;
+    int notifications_ = -1;  // -1 once started: the host gives none
+    pid_t owner_ = 0;
+};
+
+KeptListings& Kept() {
+    static KeptListings kept;
+    return kept;
+}
+
+Error StatDirectory(const std::string& hostDir, struct stat& st) {
+    if (stat(hostDir.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? errPathNotFound : ErrorFromErrno(errno);
+    return S_ISDIR(st.st_mode) ? errNone : errPathNotFound;
 }
 
 }  // namespace
@@ -109,46 +352,55 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
 
 Error ListDirectory(const std::string& hostDir, std::shared_ptr<const Listing>& listing) {
     struct stat st;
-    if (stat(hostDir.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? errPathNotFound : ErrorFromErrno(errno);
-    if (!S_ISDIR(st.st_mode)) return errPathNotFound;
-    if (auto it = cache.find(hostDir); it != cache.end()) {
-        const CachedListing& c = it->second;
-        if (c.device == st.st_dev && c.inode == st.st_ino && Same(c.modified, st.st_mtim) &&
-            Same(c.changed, st.st_ctim)) {
-            listing = c.listing;
-            return errNone;
-        }
+    if (Error err = StatDirectory(hostDir, st)) return err;
+    if (const KeptListing* kept = Kept().Current(hostDir, st)) {
+        listing = kept->listing;
+        return errNone;
     }
-    auto fresh = std::make_shared<Listing>();
-    if (Error err = ReadListing(hostDir, *fresh)) return err;
-    if (SettledFor(st)) {
-        if (cache.size() >= kCacheLimit) cache.clear();
-        cache[hostDir] = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, fresh};
-    }
-    listing = std::move(fresh);
-    return errNone;
+    return Kept().ReadAndKeep(hostDir, st, listing);
 }
 
 Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& entry) {
-    // A host name that already is this upper-case 8.3 name always keeps it.
     struct stat st;
-    if (stat(JoinHost(hostDir, dosName).c_str(), &st) == 0 &&
-        (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-        entry = {dosName, dosName, S_ISDIR(st.st_mode)};
-        return errNone;
-    }
+    if (Error err = StatDirectory(hostDir, st)) return err;
     std::shared_ptr<const Listing> listing;
-    if (Error err = ListDirectory(hostDir, listing)) return err;
-    for (const HostEntry& e : *listing) {
-        if (e.dosName == dosName) {
-            entry = e;
+    if (const KeptListing* kept = Kept().Current(hostDir, st)) {
+        listing = kept->listing;
+    } else {
+        // A host name that already is this upper-case 8.3 name always keeps it: no need to
+        // read the directory for it.
+        struct stat found;
+        if (stat(JoinHost(hostDir, dosName).c_str(), &found) == 0 &&
+            (S_ISREG(found.st_mode) || S_ISDIR(found.st_mode))) {
+            entry = {dosName, dosName, S_ISDIR(found.st_mode)};
             return errNone;
         }
+        if (Error err = Kept().ReadAndKeep(hostDir, st, listing)) return err;
     }
-    return errFileNotFound;
+    const HostEntry* found = listing->FindDos(dosName);
+    if (!found) return errFileNotFound;
+    entry = *found;
+    return errNone;
 }
 
-void ForgetListings() { cache.clear(); }
+void ForgetListings() { Kept().Clear(); }
+
+void NoteCreated(const std::string& hostDir, const std::string& hostName, bool isDirectory) {
+    Kept().Note(hostDir, Change::Created, hostName,
+                [&](Listing& listing) { listing.Add(hostName, isDirectory); });
+}
+
+void NoteDeleted(const std::string& hostDir, const std::string& hostName) {
+    Kept().Note(hostDir, Change::Deleted, hostName,
+                [&](Listing& listing) { listing.Remove(hostName); });
+}
+
+void NoteRenamed(const std::string& fromDir, const std::string& fromName, const std::string& toDir,
+                 const std::string& toName, bool isDirectory) {
+    Kept().Note(fromDir, Change::MovedFrom, fromName,
+                [&](Listing& listing) { listing.Remove(fromName); });
+    Kept().Note(toDir, Change::MovedTo, toName,
+                [&](Listing& listing) { listing.Add(toName, isDirectory); });
+}
 
 }  // namespace dos::detail

@@ -149,10 +149,14 @@ Error Resolve(std::string_view path, Intent intent, Target& target, char& driveL
     HostEntry entry;
     Error err = LookUp(host, parts.back(), entry);
     if (err == errFileNotFound) {
+        target.hostDir = host;
+        target.hostName = parts.back();
         target.hostPath = JoinHost(host, parts.back());
         return errNone;
     }
     if (err) return err;
+    target.hostDir = host;
+    target.hostName = entry.hostName;
     target.hostPath = JoinHost(host, entry.hostName);
     target.exists = true;
     target.isDirectory = entry.isDirectory;
@@ -185,9 +189,7 @@ Error HostToDos(const MachineState& state, std::string_view host, std::string& d
     for (const std::string& part : Split(std::string_view(real).substr(bestRoot.size()), '/')) {
         std::shared_ptr<const Listing> listing;
         if (Error err = ListDirectory(dir, listing)) return err;
-        const HostEntry* found = nullptr;
-        for (const HostEntry& e : *listing)
-            if (e.hostName == part) found = &e;
+        const HostEntry* found = listing->FindHost(part);
         if (!found) return errPathNotFound;
         dosPath += (first ? "" : "\\") + found->dosName;
         first = false;

@@ -17,6 +17,8 @@ struct Target {
     char drive = 0;
     std::string dosPath;         // full: "C:\DIR\NAME.EXT", "C:\" for a root
     std::string hostPath;        // the entry, or where a new one goes (its DOS name)
+    std::string hostDir;         // the directory that holds it (none for a root)
+    std::string hostName;        // its name there
     std::string diskRoot;        // host directory of the drive's root (the disk)
     std::uint32_t capacity = 0;  // removable drives: the disk's capacity
     bool exists = false;
