@@ -5,6 +5,7 @@
 #include "common/screen.h"
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
+#include "shell/boxes.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"
@@ -25,10 +26,6 @@ constexpr MarkingLayout kLayout = {
     .pathLabel = "Pfad ",
     .counterIndent = 9,
 };
-
-void Inform(const std::string& utf8) {
-    tv::messageBox(common::Cp437(utf8), tv::mfInformation | tv::mfOKButton);
-}
 
 bool IsWorkFile(const std::string& name) {
     const std::string_view extension = formats::kWorkFileExtension;

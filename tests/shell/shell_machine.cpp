@@ -75,9 +75,15 @@ std::string ShellMachine::ReadHost(const std::string& relative) const {
 ShellPaths ShellMachine::Paths() const { return {"C:\\START", "C:\\WORK\\", "C:\\PROG\\"}; }
 
 std::vector<std::string> ShellMachine::RunShell(const std::string& keys) {
+    return RunShell(keys, [] {});
+}
+
+std::vector<std::string> ShellMachine::RunShell(const std::string& keys,
+                                                const std::function<void()>& atStart) {
     std::vector<std::string> screens;
     EXPECT_TRUE(console::InjectKeys(keys)) << keys;
     RecordingShell app(Paths(), screens);
+    atStart();
     app.run();
     return screens;
 }

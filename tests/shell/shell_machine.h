@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ protected:
     // Runs a shell on `keys` (which must end it, with Alt-Q) and returns the screens it showed
     // while waiting for input, each one once (a key that changes nothing adds none).
     std::vector<std::string> RunShell(const std::string& keys);
+    // The same, with `atStart` run once the shell has started and before the first key.
+    std::vector<std::string> RunShell(const std::string& keys,
+                                      const std::function<void()>& atStart);
 
     // Compares with tests/shell/golden/<name>.txt; HBX_UPDATE_GOLDEN=1 rewrites the file.
     void ExpectGolden(const std::string& name, const std::string& actual);
