@@ -13,6 +13,7 @@
 #include "shell/file_viewer.h"
 #include "shell/input_dialogs.h"
 #include "shell/menus.h"
+#include "shell/option_dialogs.h"
 #include "shell/shell_files.h"
 #include "tv/editor.h"
 #include "tv/filedialogs.h"
@@ -170,6 +171,18 @@ void TShellApp::CloseArchive() {
     passwordSeen_ = false;
 }
 
+void TShellApp::ReadListAgain() {
+    if (archiveWindow_ != nullptr) {
+        state_.archiveFocus = archiveWindow_->FocusedLine();
+        archiveWindow_->ReadArchiveDirectory();
+        archiveWindow_->drawView();
+    } else {
+        state_.dirFocus = dirWindow_->FocusedLine();
+        dirWindow_->ReadDirectory();
+        dirWindow_->drawView();
+    }
+}
+
 void TShellApp::RunArchiveCommand(std::uint16_t command) {
     const ArchiveCommandContext context{
         state_, io_, paths_.programDir, *dirWindow_, archiveWindow_, passwordSeen_};
@@ -274,6 +287,12 @@ void TShellApp::handleEvent(tv::TEvent& event) {
         case cmCloseArchive: CloseArchive(); break;
         case cmSaveConfig: SaveConfig(paths_.ConfigFile(), state_); break;
         case cmPassword: AskPassword(state_); break;
+        case cmSort:
+            if (AskSortOrder(state_)) ReadListAgain();
+            break;
+        case cmPreferences:
+            if (AskPreferences(state_) == PreferencesChange::ColumnLayout) Request("reset", {});
+            break;
         case cmCopyFiles: CopyMarkedFiles(state_, io_, *dirWindow_); break;
         case cmDeleteFiles: DeleteMarkedFiles(state_, *dirWindow_); break;
         case cmViewFile: ViewFile(); break;

@@ -94,6 +94,9 @@ private:
     void EnterArchiveMode();
     void CloseArchive();
     void RunArchiveCommand(std::uint16_t command);
+    // After the sort order changed: the archive list when an archive window is open, else
+    // the directory list, read again on about the line highlighted before.
+    void ReadListAgain();
 
     ShellPaths paths_;
     ShellState state_;
