@@ -84,22 +84,20 @@ void DiscardWorkFile(IoState& io) {
     io.workFileIsScratch = false;
 }
 
-// A name beside the archive for its new copy, created exclusively; the file of an earlier
-// run that broke off is never taken over.
-dos::File CreateCopyBesideArchive(const std::string& archivePath, std::string& path) {
-    const std::string directory = formats::SplitPath(archivePath).directory;
+}  // namespace
+
+dos::File CreateBeside(const std::string& path, std::string& created) {
+    const std::string directory = formats::SplitPath(path).directory;
     dos::Error error = dos::errFileExists;
     for (char digit = '0'; digit <= '9' && error == dos::errFileExists; ++digit) {
-        path = directory + "HBXCOPY" + digit + std::string(formats::kWorkFileExtension);
+        created = directory + "HBXCOPY" + digit + std::string(formats::kWorkFileExtension);
         dos::File copy;
-        error = dos::CreateNew(path, copy);
+        error = dos::CreateNew(created, copy);
         if (error == dos::errNone) return copy;
     }
-    path.clear();
+    created.clear();
     FailIO(error);
 }
-
-}  // namespace
 
 std::string IOErrorText(std::uint8_t code) { return Cp437(Lookup(kIoErrorTexts, code, "")); }
 
@@ -178,7 +176,7 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     // From here the file being written is the copy: a fatal end removes it, never the
     // temporary archive, and the old archive stays until the rename.
     const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
-    io.workFile = CreateCopyBesideArchive(io.archivePath, io.workFilePath);
+    io.workFile = CreateBeside(io.archivePath, io.workFilePath);
     io.workFileIsScratch = true;
     std::vector<std::uint8_t> buffer(kCopyBufferSize);
     while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {

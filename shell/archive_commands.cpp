@@ -9,6 +9,7 @@
 #include "platform/dos/dos.h"
 #include "shell/archive_file.h"
 #include "shell/archive_window.h"
+#include "shell/boxes.h"
 #include "shell/commands.h"
 #include "shell/dir_window.h"
 #include "shell/entry_line.h"
@@ -54,16 +55,6 @@ constexpr ExtractingCommand kExtractingCommands[] = {
     {cmExtractPath, "extractpath", true},
     {cmTest, "test", false},
 };
-
-void Inform(const std::string& cp437) { tv::messageBox(cp437, tv::mfInformation | tv::mfOKButton); }
-
-void ShowError(const std::string& cp437) { tv::messageBox(cp437, tv::mfError | tv::mfOKButton); }
-
-// A status box over the windows as they are now (a dialog just closed is gone first).
-void ShowStatus(std::string_view text) {
-    tv::TApplication::application->flushScreen();
-    common::MessageBox(text);
-}
 
 // What the checks of the creating commands see of the chosen archive file.
 struct ExistingFile {
@@ -167,8 +158,7 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
         return std::nullopt;
     }
     if (state.deleteAfterArchiving &&
-        tv::messageBox(common::Cp437("Lösche Datei(en) nach dem archivieren"),
-                       tv::mfConfirmation | tv::mfYesButton | tv::mfNoButton) != tv::cmYes) {
+        !Confirm(common::Cp437("Lösche Datei(en) nach dem archivieren"))) {
         return std::nullopt;
     }
     tv::TFileDialog dialog(std::string(command.wildcard), common::Cp437(command.title), "~N~ame",

@@ -119,6 +119,10 @@ std::vector<std::string> TArchiveWindow::MarkedOffsets() const {
 
 bool TArchiveWindow::Markable(std::string_view line) const { return !IsContinuationLine(line); }
 
+std::optional<std::string_view> TArchiveWindow::LineDate(std::string_view line) const {
+    return ArchiveLineDate(line);
+}
+
 bool TArchiveWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
     return ToSortableDate(ArchiveLineDate(line)) >= today;
 }

@@ -48,6 +48,7 @@ protected:
     // Continuation entries are never marked: they cannot be extracted on their own.
     bool Markable(std::string_view line) const override;
     bool IsFileLine(std::string_view) const override { return true; }
+    std::optional<std::string_view> LineDate(std::string_view line) const override;
     // Dated today or later.
     bool MarkedAsToday(std::string_view line, const std::string& today) const override;
     const std::string& ShownPath() const override { return state_.archivePath; }

@@ -5,9 +5,11 @@
 #include "common/screen.h"
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
+#include "shell/boxes.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"
+#include "shell/input_dialogs.h"
 #include "tv/dialogs.h"
 
 namespace shell {
@@ -25,10 +27,6 @@ constexpr MarkingLayout kLayout = {
     .pathLabel = "Pfad ",
     .counterIndent = 9,
 };
-
-void Inform(const std::string& utf8) {
-    tv::messageBox(common::Cp437(utf8), tv::mfInformation | tv::mfOKButton);
-}
 
 bool IsWorkFile(const std::string& name) {
     const std::string_view extension = formats::kWorkFileExtension;
@@ -224,8 +222,14 @@ void TDirWindow::ShowDirectory(std::uint16_t focus) {
 
 bool TDirWindow::IsFileLine(std::string_view line) const { return !IsDirectoryLine(line); }
 
+std::optional<std::string_view> TDirWindow::LineDate(std::string_view line) const {
+    if (!IsFileLine(line)) return std::nullopt;
+    return Field(line, 30, 8);
+}
+
 bool TDirWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
-    return IsFileLine(line) && ToSortableDate(Field(line, 30, 8)) == today;
+    const std::optional<std::string_view> date = LineDate(line);
+    return date && ToSortableDate(*date) == today;
 }
 
 void TDirWindow::handleEvent(tv::TEvent& event) {
@@ -234,8 +238,13 @@ void TDirWindow::handleEvent(tv::TEvent& event) {
     switch (event.message.command) {
         case cmDirForward: DirForward(); break;
         case cmDirBack: DirBack(); break;
-        case cmSelectAllEntries: MarkLines([](std::string_view, int) { return true; }, true); break;
-        default: return;  // the commands of the later file, comment and print work
+        case cmFileMask:
+            if (AskFileMask(state_)) ShowDirectory(FocusedLine());
+            break;
+        case cmSelectAllEntries:
+            MarkLines([](std::string_view, int) { return true; }, true, Reach::MarkableLines);
+            break;
+        default: return;  // the file commands are the application's
     }
     clearEvent(event);
 }

@@ -51,6 +51,7 @@ protected:
     bool Markable(std::string_view) const override { return true; }
     // Directory lines keep their marks when files are marked by kind or by date.
     bool IsFileLine(std::string_view line) const override;
+    std::optional<std::string_view> LineDate(std::string_view line) const override;
     bool MarkedAsToday(std::string_view line, const std::string& today) const override;
     const std::string& ShownPath() const override { return currentDir_; }
 

@@ -5,6 +5,7 @@
 #include "shell/commands.h"
 #include "shell/entry_line.h"
 #include "shell/info_line.h"
+#include "shell/wildcard.h"
 #include "tv/dialogs.h"
 #include "tv/scroll.h"
 
@@ -85,14 +86,50 @@ void TMarkingWindow::ToggleFocused(bool moveDown) {
 }
 
 void TMarkingWindow::MarkLines(const std::function<bool(std::string_view line, int index)>& wanted,
-                               bool mark) {
+                               bool mark, Reach reach) {
     if (list_->range == 0) return;
     int index = 0;
     for (std::string& line : list_->items()) {
-        if (Markable(line) && wanted(line, index)) SetMark(line, markChar_, mark);
+        if ((reach == Reach::EveryLine || Markable(line)) && wanted(line, index)) {
+            SetMark(line, markChar_, mark);
+        }
         ++index;
     }
     MarksChanged();
+}
+
+void TMarkingWindow::MarkByWildcard() {
+    if (list_->range == 0) return;
+    const std::optional<std::string> typed = AskWildcard();
+    if (!typed) return;
+    const std::string pattern = WildcardPattern(*typed);
+    MarkLines([&pattern](std::string_view line,
+                         int) { return MatchesWildcard(pattern, LineNameKey(line)); },
+              true, Reach::MarkableLines);
+}
+
+// A date left blank, or not a date, marks nothing: an unfilled "  /  /  " would otherwise
+// compare below every date.
+void TMarkingWindow::MarkByDates(DateDialog dialog) {
+    if (list_->range == 0) return;
+    const std::optional<DateBounds> bounds = AskDates(dialog);
+    if (!bounds) return;
+    const auto isDate = [](const std::optional<std::string>& key) {
+        return !key ||
+               (key->size() == 8 && key->find_first_not_of("0123456789") == std::string::npos);
+    };
+    if (!isDate(bounds->from) || !isDate(bounds->to)) {
+        MarksChanged();
+        return;
+    }
+    MarkLines(
+        [this, &bounds](std::string_view line, int) {
+            const std::optional<std::string_view> date = LineDate(line);
+            if (!date) return false;
+            const std::string key = ToSortableDate(*date);
+            return (!bounds->from || key >= *bounds->from) && (!bounds->to || key <= *bounds->to);
+        },
+        true, Reach::EveryLine);
 }
 
 void TMarkingWindow::draw() {
@@ -119,20 +156,30 @@ void TMarkingWindow::handleEvent(tv::TEvent& event) {
         case cmToggleMark: ToggleFocused(false); break;
         case cmToggleMarkNext: ToggleFocused(true); break;
         case cmSelectAllFiles:
-            MarkLines([this](Line line, int) { return IsFileLine(line); }, true);
+            MarkLines([this](Line line, int) { return IsFileLine(line); }, true,
+                      Reach::MarkableLines);
             break;
-        case cmDeselectAll: MarkLines([](Line, int) { return true; }, false); break;
+        case cmDeselectAll:
+            MarkLines([](Line, int) { return true; }, false, Reach::EveryLine);
+            break;
         case cmSelectBelow:
-            MarkLines([focused](Line, int index) { return index >= focused; }, true);
+            MarkLines([focused](Line, int index) { return index >= focused; }, true,
+                      Reach::EveryLine);
             break;
         case cmSelectAbove:
-            MarkLines([focused](Line, int index) { return index < focused; }, true);
+            MarkLines([focused](Line, int index) { return index < focused; }, true,
+                      Reach::EveryLine);
             break;
         case cmSelectToday: {
             const std::string today = ToSortableDate(TodayText());
-            MarkLines([this, &today](Line line, int) { return MarkedAsToday(line, today); }, true);
+            MarkLines([this, &today](Line line, int) { return MarkedAsToday(line, today); }, true,
+                      Reach::EveryLine);
             break;
         }
+        case cmSelectWildcard: MarkByWildcard(); break;
+        case cmSelectFromTo: MarkByDates(DateDialog::FromTo); break;
+        case cmSelectBefore: MarkByDates(DateDialog::Before); break;
+        case cmSelectAfter: MarkByDates(DateDialog::After); break;
         default: return;
     }
     clearEvent(event);

@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos/process.h"
+#include "shell/input_dialogs.h"
 #include "shell/shell_state.h"
 #include "tv/lists.h"
 #include "tv/window.h"
@@ -62,10 +64,14 @@ protected:
                    char markChar, const MarkingLayout& layout, const std::string& headerCp437,
                    int columns);
 
-    // Whether any marking command may mark the line.
+    // Whether the line may be toggled, or marked by "all files" and by wildcard. Marking by
+    // date and by place (above, below) marks every line it finds.
     virtual bool Markable(std::string_view line) const = 0;
     // The lines "all files" marks.
     virtual bool IsFileLine(std::string_view line) const = 0;
+    // The date of a line that marking by date looks at (dd/mm/yy), nothing for a line
+    // without one.
+    virtual std::optional<std::string_view> LineDate(std::string_view line) const = 0;
     // The lines "today" marks; `today` is the system date as ToSortableDate gives it.
     virtual bool MarkedAsToday(std::string_view line, const std::string& today) const = 0;
     // The path the first line shows.
@@ -82,15 +88,21 @@ protected:
     // line becomes 0.
     void ShowLines(std::vector<std::string> lines, std::uint16_t& focus);
 
-    // Sets or clears the mark of every markable line for which `wanted` holds, then counts and
-    // redraws; an empty list stays as it is.
-    void MarkLines(const std::function<bool(std::string_view line, int index)>& wanted, bool mark);
+    // Which lines a marking command may change: the markable ones, or every line.
+    enum class Reach { MarkableLines, EveryLine };
+    // Sets or clears the mark of every line within reach for which `wanted` holds, then counts
+    // and redraws; an empty list stays as it is.
+    void MarkLines(const std::function<bool(std::string_view line, int index)>& wanted, bool mark,
+                   Reach reach);
 
     ShellState& state_;
     TMarkListBox* list_ = nullptr;
 
 private:
     void ToggleFocused(bool moveDown);
+    // The commands of the wildcard and date dialogs; nothing opens on an empty list.
+    void MarkByWildcard();
+    void MarkByDates(DateDialog dialog);
     void MarksChanged();
 
     const char markChar_;

@@ -5,11 +5,15 @@
 #include "shell/archive_commands.h"
 #include "shell/archive_file.h"
 #include "shell/archive_window.h"
+#include "shell/boxes.h"
 #include "shell/commands.h"
 #include "shell/dir_window.h"
 #include "shell/entry_line.h"
+#include "shell/file_commands.h"
 #include "shell/file_viewer.h"
+#include "shell/input_dialogs.h"
 #include "shell/menus.h"
+#include "shell/option_dialogs.h"
 #include "shell/shell_files.h"
 #include "tv/editor.h"
 #include "tv/filedialogs.h"
@@ -20,22 +24,27 @@ namespace {
 
 constexpr std::uint32_t kHeapParagraphs = 8192;  // 128 KB for the framework's heap
 constexpr std::uint8_t kChangeDirHistory = 5;
+constexpr std::uint8_t kFileNameHistory = 5;
+
+// A file to edit that does not exist is created empty; a name that cannot take a file (a
+// directory, a pipe, a write-protected disk) gets the editor's own message.
+bool CreatedIfMissing(const std::string& fileName) {
+    if (FileExists(fileName)) return true;
+    dos::File created;
+    if (dos::Create(fileName, created) == dos::errNone && created.Close() == dos::errNone) {
+        return true;
+    }
+    tv::TEditorDialogInfo info;
+    info.fileName = fileName;
+    tv::TEditor::editorDialog(tv::edCreateError, info);
+    return false;
+}
 
 }  // namespace
 
 bool ValidInvocation(int argc, const char* const* argv) {
     return argc == 5 && formats::kInvocationToken == argv[4];
 }
-
-ShellPaths ShellPaths::FromArguments(const char* const* argv) {
-    return {Cut(argv[1], kPathLimit), Cut(argv[2], kPathLimit), Cut(argv[3], kPathLimit)};
-}
-
-std::string ShellPaths::RequestFile() const {
-    return workDir + std::string(formats::kRequestFileName);
-}
-std::string ShellPaths::ConfigFile() const { return programDir + "HBX.CFG"; }
-std::string ShellPaths::HelpFile() const { return programDir + "HBX.HLP"; }
 
 FrameworkSettings::FrameworkSettings() {
     tv::setHeapLimit(kHeapParagraphs);
@@ -45,12 +54,14 @@ FrameworkSettings::FrameworkSettings() {
 TShellApp::TShellApp(ShellPaths paths)
     : TApplication(MakeShellStatusLine, MakeShellMenuBar), paths_(std::move(paths)),
       state_(DefaultShellState(paths_.startDir)) {
+    io_.workDir = paths_.workDir;
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));
     fatal_ = common::CatchFatal(io_, [this] { RestoreLastRun(); });
 }
 
 TShellApp::~TShellApp() {
+    if (viewWindow_ != nullptr) deskTop->destroy(viewWindow_);
     if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
     if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
 }
@@ -160,6 +171,18 @@ void TShellApp::CloseArchive() {
     passwordSeen_ = false;
 }
 
+void TShellApp::ReadListAgain() {
+    if (archiveWindow_ != nullptr) {
+        state_.archiveFocus = archiveWindow_->FocusedLine();
+        archiveWindow_->ReadArchiveDirectory();
+        archiveWindow_->drawView();
+    } else {
+        state_.dirFocus = dirWindow_->FocusedLine();
+        dirWindow_->ReadDirectory();
+        dirWindow_->drawView();
+    }
+}
+
 void TShellApp::RunArchiveCommand(std::uint16_t command) {
     const ArchiveCommandContext context{
         state_, io_, paths_.programDir, *dirWindow_, archiveWindow_, passwordSeen_};
@@ -181,21 +204,71 @@ void TShellApp::EnableModeCommands() {
     }
 }
 
-void TShellApp::OpenHelp() {
+bool TShellApp::OpenViewer(const std::string& fileName, ViewKind kind) {
     std::unique_ptr<TFileViewerWindow> window =
-        validView(std::make_unique<TFileViewerWindow>(deskTop->getExtent(), paths_.HelpFile()));
-    if (!window) return;  // the viewer has reported the file
+        validView(std::make_unique<TFileViewerWindow>(deskTop->getExtent(), fileName));
+    if (!window) return false;
+    ShowView(std::move(window), kind, hcViewer);
+    return true;
+}
+
+bool TShellApp::OpenEditor(const std::string& fileName, ViewKind kind) {
+    std::unique_ptr<tv::TEditWindow> window = validView(
+        std::make_unique<tv::TEditWindow>(deskTop->getExtent(), fileName, tv::wnNoNumber));
+    if (!window) return false;
+    ShowView(std::move(window), kind, hcEditor);
+    return true;
+}
+
+void TShellApp::ShowView(std::unique_ptr<tv::TWindow> window, ViewKind kind,
+                         std::uint16_t helpCtx) {
     EnterViewMode();
-    window->flags = 0;
-    window->helpCtx = hcViewer;
-    helpWindow_ = deskTop->insert(std::move(window));
+    window->flags = 0;  // it cannot be moved, resized, zoomed or closed with the mouse
+    window->helpCtx = helpCtx;
+    viewWindow_ = deskTop->insert(std::move(window));
+    viewKind_ = kind;
+}
+
+void TShellApp::OpenHelp() {
+    OpenViewer(paths_.HelpFile(), ViewKind::Help);  // a file it cannot open, it has reported
+}
+
+void TShellApp::ViewFile() {
+    const std::string* line = dirWindow_->FocusedEntry();
+    if (line == nullptr) return;
+    if (!OpenViewer(EntryName(*line), ViewKind::FileViewer)) {
+        ShowError("       File is too big");
+    }
+}
+
+void TShellApp::EditFile() {
+    EnterViewMode();
+    tv::TFileDialog dialog("*.*", "Editiere Datei", "~N~ame", tv::fdOKButton, kFileNameHistory);
+    if (executeDialog(dialog, nullptr) != tv::cmCancel) {
+        const std::string fileName = dialog.getFileName();
+        if (CreatedIfMissing(fileName) && OpenEditor(fileName, ViewKind::FileEditor)) return;
+    }
+    EnableModeCommands();
 }
 
 void TShellApp::CloseView() {
-    if (helpWindow_ == nullptr) return;  // nothing open: Esc closes nothing
-    deskTop->destroy(helpWindow_);
-    helpWindow_ = nullptr;
+    if (viewWindow_ == nullptr) return;  // nothing open: Esc closes nothing
+    deskTop->destroy(viewWindow_);
+    viewWindow_ = nullptr;
     EnableModeCommands();
+    switch (viewKind_) {
+        case ViewKind::Help:
+        case ViewKind::FileViewer: break;
+        case ViewKind::FileEditor:
+            state_.dirFocus = dirWindow_->FocusedLine();
+            dirWindow_->ReadDirectory();
+            dirWindow_->drawView();
+            break;
+        case ViewKind::EntryCommentViewer:
+        case ViewKind::EntryCommentEditor:
+        case ViewKind::ArchiveCommentViewer:
+        case ViewKind::ArchiveCommentEditor: break;
+    }
 }
 
 void TShellApp::handleEvent(tv::TEvent& event) {
@@ -213,12 +286,23 @@ void TShellApp::handleEvent(tv::TEvent& event) {
         case cmOpenArchive: OpenArchive(); break;
         case cmCloseArchive: CloseArchive(); break;
         case cmSaveConfig: SaveConfig(paths_.ConfigFile(), state_); break;
+        case cmPassword: AskPassword(state_); break;
+        case cmSort:
+            if (AskSortOrder(state_)) ReadListAgain();
+            break;
+        case cmPreferences:
+            if (AskPreferences(state_) == PreferencesChange::ColumnLayout) Request("reset", {});
+            break;
+        case cmCopyFiles: CopyMarkedFiles(state_, io_, *dirWindow_); break;
+        case cmDeleteFiles: DeleteMarkedFiles(state_, *dirWindow_); break;
+        case cmViewFile: ViewFile(); break;
+        case cmEditFile: EditFile(); break;
         case cmChangeDir: {
             tv::TChDirDialog dialog(kChangeDirHistory);
             if (executeDialog(dialog, nullptr) != tv::cmCancel) dirWindow_->DirectoryChanged();
             break;
         }
-        default: return;  // the archive, file and dialog commands are handled elsewhere
+        default: return;  // the marking commands are the windows'
     }
     clearEvent(event);
 }

@@ -4,11 +4,13 @@
 // again, which restores its state (the archive window too) from the same file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "common/io_errors.h"
+#include "shell/shell_paths.h"
 #include "shell/shell_state.h"
 #include "tv/application.h"
 
@@ -16,7 +18,6 @@ namespace shell {
 
 class TArchiveWindow;
 class TDirWindow;
-class TFileViewerWindow;
 
 // The message and the exit code of a call with wrong arguments.
 inline constexpr char kInvalidInvocationText[] = "Ungültiger Aufruf des Programms... CRASH ! :(";
@@ -24,20 +25,6 @@ inline constexpr int kInvalidInvocationExitCode = 1;
 
 // Exactly four arguments (after the program name) and the invocation token as the fourth.
 bool ValidInvocation(int argc, const char* const* argv);
-
-// Arguments 1 to 3: the initial target directory, the work and the program directory (both
-// ending in "\"), kept exactly as passed (cut to 79 characters).
-struct ShellPaths {
-    static ShellPaths FromArguments(const char* const* argv);
-
-    std::string startDir;
-    std::string workDir;
-    std::string programDir;
-
-    std::string RequestFile() const;
-    std::string ConfigFile() const;
-    std::string HelpFile() const;
-};
 
 // The framework settings the shell needs before its application exists: the heap limit and
 // the standard dialogs of editor windows. A base of TShellApp, so they come first.
@@ -71,14 +58,33 @@ public:
     TArchiveWindow* archiveWindow() const { return archiveWindow_; }
 
 private:
+    // The window of view mode and what closing it does.
+    enum class ViewKind {
+        Help,
+        FileViewer,
+        FileEditor,            // the directory is read again
+        EntryCommentViewer,    // COMMENT.&&& is deleted
+        EntryCommentEditor,    // the comment goes back into its entry
+        ArchiveCommentViewer,  // COMMENT.&&& is deleted
+        ArchiveCommentEditor,  // the comment goes back into the archive
+    };
+
     void RestoreLastRun();
     void OpenHelp();
-    // Esc (command 139): closes the help window, the one view window the shell opens.
-    void CloseView();
-    // View mode while the help window is open: only its close command is enabled. Leaving
-    // it enables every command again, less the group of the mode the shell is in.
+    // View mode: only the close command is enabled while a viewer or editor window is open.
+    // Leaving it enables every command again, less the group of the mode the shell is in.
     void EnterViewMode();
     void EnableModeCommands();
+    // A viewer or an editor window on `fileName`, as large as the desktop, without frame
+    // controls; false (and nothing open) when the framework refused it.
+    bool OpenViewer(const std::string& fileName, ViewKind kind);
+    bool OpenEditor(const std::string& fileName, ViewKind kind);
+    void ShowView(std::unique_ptr<tv::TWindow> window, ViewKind kind, std::uint16_t helpCtx);
+    // Esc (command 139): closes the window of view mode, then does what its kind asks.
+    void CloseView();
+    // Commands 149 and 150 of the directory window.
+    void ViewFile();
+    void EditFile();
     // Command 111 on the highlighted archive, and the reopening at start.
     void OpenArchive();
     void ReopenArchive();
@@ -88,6 +94,9 @@ private:
     void EnterArchiveMode();
     void CloseArchive();
     void RunArchiveCommand(std::uint16_t command);
+    // After the sort order changed: the archive list when an archive window is open, else
+    // the directory list, read again on about the line highlighted before.
+    void ReadListAgain();
 
     ShellPaths paths_;
     ShellState state_;
@@ -96,7 +105,8 @@ private:
     TArchiveWindow* archiveWindow_ = nullptr;  // archive mode while there is one
     std::uint16_t dirWindowOptions_ = 0;       // kept while archive mode makes it unselectable
     bool passwordSeen_ = false;                // an entry of the archive read last has one
-    TFileViewerWindow* helpWindow_ = nullptr;
+    tv::TWindow* viewWindow_ = nullptr;        // view mode while there is one
+    ViewKind viewKind_ = ViewKind::Help;
     std::optional<common::FatalError> fatal_;
 };
 

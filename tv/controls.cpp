@@ -113,7 +113,7 @@ void TInputLine::setState(std::uint16_t flag, bool enable) {
 void TInputLine::adjustFirstPos() {
     const int room = std::max(size.x - 2, 1);
     if (curPos < firstPos) firstPos = curPos;
-    if (curPos - firstPos >= room) firstPos = curPos - room + 1;
+    if (curPos - firstPos > room) firstPos = curPos - room;
     firstPos = std::max(firstPos, 0);
 }
 

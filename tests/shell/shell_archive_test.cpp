@@ -121,6 +121,7 @@ TEST_F(ShellArchive, TwoColumns) {
     ExpectGolden("archive_two_columns", Rows(window, 2, 8));
 }
 
+// Continuation entries are never toggled or marked by kind; marking by place reaches them.
 TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
     // Lines: BRIEF, BILD, TEIL (continuation), NOTIZ.
     struct Case {
@@ -135,9 +136,10 @@ TEST_F(ShellArchive, MarkingSkipsContinuationEntries) {
         {"Down Down Enter Enter", 0, 0},  // and Enter stays on it
         {"F9", 3, 2110},                  // all but TEIL
         {"F9 Alt-F9", 0, 0},
-        {"Down Shift-F5", 2, 1510},  // BILD and below, TEIL left out
-        {"End Shift-F6", 2, 2100},   // above NOTIZ, TEIL left out
+        {"Down Shift-F5", 3, 10510},  // BILD and below: marking by place takes TEIL too
+        {"End Shift-F6", 3, 11100},   // above NOTIZ, TEIL too
         {"Space Space", 0, 0},
+        {"Shift-F5 Alt-F9", 0, 0},  // unmarking reaches TEIL as well
     };
     for (const Case& c : cases) {
         console::ResetHeadless();

@@ -16,17 +16,17 @@ namespace {
 // A shell that keeps a copy of the screen whenever it is about to wait for input.
 class RecordingShell : public TShellApp {
 public:
-    RecordingShell(ShellPaths paths, std::vector<std::string>& screens)
+    RecordingShell(ShellPaths paths, std::vector<ShellScreen>& screens)
         : TShellApp(std::move(paths)), screens_(screens) {}
     void idle() override {
         TShellApp::idle();
         flushScreen();
-        std::string screen = console::DumpText();
+        ShellScreen screen{console::DumpText(), console::DumpAttributes()};
         if (screens_.empty() || screens_.back() != screen) screens_.push_back(std::move(screen));
     }
 
 private:
-    std::vector<std::string>& screens_;
+    std::vector<ShellScreen>& screens_;
 };
 
 }  // namespace
@@ -75,9 +75,24 @@ std::string ShellMachine::ReadHost(const std::string& relative) const {
 ShellPaths ShellMachine::Paths() const { return {"C:\\START", "C:\\WORK\\", "C:\\PROG\\"}; }
 
 std::vector<std::string> ShellMachine::RunShell(const std::string& keys) {
-    std::vector<std::string> screens;
+    return RunShell(keys, [] {});
+}
+
+std::vector<std::string> ShellMachine::RunShell(const std::string& keys,
+                                                const std::function<void()>& atStart) {
+    std::vector<std::string> texts;
+    for (ShellScreen& screen : RunShellWithColours(keys, atStart)) {
+        if (texts.empty() || texts.back() != screen.text) texts.push_back(std::move(screen.text));
+    }
+    return texts;
+}
+
+std::vector<ShellScreen> ShellMachine::RunShellWithColours(const std::string& keys,
+                                                           const std::function<void()>& atStart) {
+    std::vector<ShellScreen> screens;
     EXPECT_TRUE(console::InjectKeys(keys)) << keys;
     RecordingShell app(Paths(), screens);
+    atStart();
     app.run();
     return screens;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace shell::testing {
 bool Shows(const std::string& screen, const std::string& text);
 // The first screen that shows `text`, or an empty one.
 std::string ScreenWith(const std::vector<std::string>& screens, const std::string& text);
+
+// A screen as the shell showed it: its text and its colours (console::DumpAttributes).
+struct ShellScreen {
+    std::string text;
+    std::string attributes;
+    bool operator==(const ShellScreen&) const = default;
+};
 
 class ShellMachine : public ::testing::Test {
 protected:
@@ -38,6 +46,12 @@ protected:
     // Runs a shell on `keys` (which must end it, with Alt-Q) and returns the screens it showed
     // while waiting for input, each one once (a key that changes nothing adds none).
     std::vector<std::string> RunShell(const std::string& keys);
+    // The same, with `atStart` run once the shell has started and before the first key.
+    std::vector<std::string> RunShell(const std::string& keys,
+                                      const std::function<void()>& atStart);
+    // The screens with their colours, each one once.
+    std::vector<ShellScreen> RunShellWithColours(
+        const std::string& keys, const std::function<void()>& atStart = [] {});
 
     // Compares with tests/shell/golden/<name>.txt; HBX_UPDATE_GOLDEN=1 rewrites the file.
     void ExpectGolden(const std::string& name, const std::string& actual);

@@ -72,6 +72,19 @@ TEST(Dialog, InputLineEditsWithinItsMaximumLength) {
     }
 }
 
+// A text that fills the room between the arrows shows whole when the input opens with it
+// selected, the cursor in the last cell: nothing is scrolled out of sight.
+TEST(Dialog, InputLineOfExactlyItsRoomShowsWhole) {
+    startScene("F12 Enter");
+    SceneApp app;
+    TDialog dialog{TRect(10, 5, 50, 15), "Datum"};
+    dialog.insert(std::make_unique<TInputLine>(TRect(2, 1, 12, 2), 8));
+    dialog.insert(std::make_unique<TButton>(TRect(5, 7, 15, 9), "~O~k", cmOK, bfDefault));
+    TDataRecord data{std::string("01/02/94")};
+    app.executeDialog(dialog, &data);
+    EXPECT_EQ(app.last().rows(6, 6, 12, 22), " 01/02/94");
+}
+
 TEST(Dialog, MaskedInputShowsOnePlaceholderPerCharacter) {
     startScene(R"("geheim" F12 Enter)");
     SceneApp app;
