@@ -1,76 +1,59 @@
 #include "fuzz/archive_seeds.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/seed_files.h"
 #include "tests/engine/archive_builder.h"
+#include "tests/engine/volume_sets.h"
 
 namespace fuzz {
-namespace {
 
 using engine_test::ArchiveMember;
+using engine_test::MakeEntry;
 using engine_test::Writer;
 
-ArchiveMember MakeEntry(const char* name, Writer writer, std::vector<std::uint8_t> data) {
-    ArchiveMember member;
-    member.name = name;
-    member.writer = writer;
-    member.data = std::move(data);
-    return member;
-}
-
-bool Write(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-}  // namespace
-
 bool WriteArchiveSeeds(const std::filesystem::path& dir) {
-    std::filesystem::create_directories(dir);
     std::vector<std::pair<std::string, engine_test::ArchiveBuilder>> seeds;
 
     engine_test::ArchiveBuilder mixed("Kommentar");
-    ArchiveMember withPath = MakeEntry("PFAD", Writer::Normal, engine_test::TextData(600));
+    ArchiveMember withPath = MakeEntry("PFAD", engine_test::TextData(600), Writer::Normal);
     withPath.storedPath = "SUB\\TIEF\\";
     withPath.comment = "Dateikommentar";
     mixed.Add(withPath);
-    mixed.Add(MakeEntry("FEST", Writer::SuperFast, engine_test::TextData(900)));
-    mixed.Add(MakeEntry("ROH", Writer::Stored, engine_test::NoiseData(40, 3)));
-    ArchiveMember folded = MakeEntry("ZEILEN", Writer::Greedy, engine_test::TextData(1200));
+    mixed.Add(MakeEntry("FEST", engine_test::TextData(900), Writer::SuperFast));
+    mixed.Add(MakeEntry("ROH", engine_test::NoiseData(40, 3), Writer::Stored));
+    ArchiveMember folded = MakeEntry("ZEILEN", engine_test::TextData(1200), Writer::Greedy);
     folded.foldCrLf = true;
     mixed.Add(folded);
-    ArchiveMember locked = MakeEntry("GEHEIM", Writer::Literals, engine_test::TextData(200));
+    ArchiveMember locked = MakeEntry("GEHEIM", engine_test::TextData(200), Writer::Literals);
     locked.password = "Kennwort";
     mixed.Add(locked);
-    ArchiveMember gone = MakeEntry("WEG", Writer::Stored, engine_test::TextData(30));
+    ArchiveMember gone = MakeEntry("WEG", engine_test::TextData(30), Writer::Stored);
     gone.status = 0x80;
     mixed.Add(gone);
-    mixed.Add(MakeEntry("LEER", Writer::Normal, {}));
+    mixed.Add(MakeEntry("LEER", {}, Writer::Normal));
     seeds.emplace_back("mixed", mixed);
 
     engine_test::ArchiveBuilder blocks;
-    blocks.Add(MakeEntry("B32001", Writer::Max, engine_test::TextData(32001)));
+    blocks.Add(MakeEntry("B32001", engine_test::TextData(32001), Writer::Max));
     seeds.emplace_back("two_blocks", blocks);
 
     engine_test::ArchiveBuilder hostile;
-    ArchiveMember up = MakeEntry("BOESE", Writer::Stored, engine_test::TextData(20));
+    ArchiveMember up = MakeEntry("BOESE", engine_test::TextData(20), Writer::Stored);
     up.storedPath = "..\\..\\";
     hostile.Add(up);
-    hostile.Add(MakeEntry("C:X", Writer::Stored, engine_test::TextData(20)));
+    hostile.Add(MakeEntry("C:X", engine_test::TextData(20), Writer::Stored));
     seeds.emplace_back("hostile_names", hostile);
 
     for (const auto& [name, builder] : seeds) {
-        if (!Write(dir / name, builder.bytes())) return false;
+        if (!WriteSeed(dir, name, builder.bytes())) return false;
     }
     // An entry whose totalLength is 0: a walk must stop there, not repeat it.
     std::vector<std::uint8_t> stuck = seeds[0].second.bytes();
     const std::size_t first = 12 + 9;  // after the archive header and its comment
     std::fill_n(stuck.begin() + first + 2, 4, 0);
-    return Write(dir / "total_length_zero", stuck);
+    return WriteSeed(dir, "total_length_zero", stuck);
 }
 
 }  // namespace fuzz

@@ -1,13 +1,14 @@
-// Writes the seed inputs of the fuzz targets, made with the tests' block
-// builder: usage make_fuzz_seeds DIR (creates DIR/<target>/).
+// Writes the seed inputs of the fuzz targets, made with the tests' own builders: usage
+// make_fuzz_seeds DIR (creates DIR/<target>/ for each target).
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "fuzz/archive_seeds.h"
+#include "fuzz/engine_seeds.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/seed_files.h"
 #include "tests/codec/kit/block_builder.h"
 
 namespace {
@@ -31,23 +32,8 @@ Bytes Text(std::size_t size, bool crLf) {
     return out;
 }
 
-bool Write(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds DIR\n");
-        return 2;
-    }
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "decode_entry";
-    std::filesystem::create_directories(dir);
-
+// Entry data of each coding, whole or cut into two volumes, and damaged.
+bool WriteDecodeSeeds(const std::filesystem::path& dir) {
     struct Seed {
         const char* name;
         Bytes file;
@@ -68,17 +54,40 @@ int main(int argc, char** argv) {
     for (const Seed& seed : seeds) {
         const Bytes entry = codec_test::buildEntry(seed.file, seed.options);
         const bool fixed = seed.options.coding == Coding::Fixed;
-        if (!Write(dir / seed.name,
-                   fuzz::MakeDecodeInput(fixed, static_cast<uint32_t>(seed.file.size()), seed.cut,
-                                         entry)))
-            return 1;
+        if (!fuzz::WriteSeed(dir, seed.name,
+                             fuzz::MakeDecodeInput(fixed, static_cast<uint32_t>(seed.file.size()),
+                                                   seed.cut, entry)))
+            return false;
     }
     // Damaged: a block of length 0, and an entry cut inside its block.
     const Bytes empty = codec_test::storedBlock({});
     Bytes cutShort = codec_test::buildEntry(Text(500, false), {Coding::Greedy, false});
     cutShort.resize(cutShort.size() / 2);
-    if (!Write(dir / "empty_block", fuzz::MakeDecodeInput(false, 5, 0, empty)) ||
-        !Write(dir / "cut_short", fuzz::MakeDecodeInput(false, 500, 0, cutShort)))
-        return 1;
-    return fuzz::WriteArchiveSeeds(std::filesystem::path(argv[1]) / "archive_extract") ? 0 : 1;
+    return fuzz::WriteSeed(dir, "empty_block", fuzz::MakeDecodeInput(false, 5, 0, empty)) &&
+           fuzz::WriteSeed(dir, "cut_short", fuzz::MakeDecodeInput(false, 500, 0, cutShort));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds DIR\n");
+        return 2;
+    }
+    const struct {
+        const char* target;
+        bool (*write)(const std::filesystem::path& dir);
+    } kTargets[] = {
+        {"decode_entry", WriteDecodeSeeds},
+        {"archive_extract", fuzz::WriteArchiveSeeds},
+        {"engine_request", fuzz::WriteEngineRequestSeeds},
+        {"engine_rebuild", fuzz::WriteEngineRebuildSeeds},
+    };
+    for (const auto& target : kTargets) {
+        if (!target.write(std::filesystem::path(argv[1]) / target.target)) {
+            std::fprintf(stderr, "make_fuzz_seeds: cannot write the seeds of %s\n", target.target);
+            return 1;
+        }
+    }
+    return 0;
 }
