@@ -85,6 +85,14 @@ private:
     // Commands 149 and 150 of the directory window.
     void ViewFile();
     void EditFile();
+    // Commands 108 and 109: the highlighted entry's comment in the archive window, the
+    // highlighted archive's comment in the directory window.
+    void ViewComment();
+    void EditComment();
+    // Command 129 on the highlighted line of the window in front.
+    void PrintFocusedComment();
+    // Command 115: the comment file of the archives the engine creates.
+    void ChooseCommentFile();
     // Command 111 on the highlighted archive, and the reopening at start.
     void OpenArchive();
     void ReopenArchive();
@@ -107,6 +115,7 @@ private:
     bool passwordSeen_ = false;                // an entry of the archive read last has one
     tv::TWindow* viewWindow_ = nullptr;        // view mode while there is one
     ViewKind viewKind_ = ViewKind::Help;
+    std::uint32_t commentOffset_ = 0;  // the header of the entry whose comment is edited
     std::optional<common::FatalError> fatal_;
 };
 
