@@ -175,15 +175,23 @@ void TShellApp::CloseArchive() {
     passwordSeen_ = false;
 }
 
+void TShellApp::ReadDirectoryAgain() {
+    state_.dirFocus = dirWindow_->FocusedLine();
+    dirWindow_->ReadDirectory();
+    dirWindow_->drawView();
+}
+
+void TShellApp::ReadArchiveAgain() {
+    state_.archiveFocus = archiveWindow_->FocusedLine();
+    archiveWindow_->ReadArchiveDirectory();
+    archiveWindow_->drawView();
+}
+
 void TShellApp::ReadListAgain() {
     if (archiveWindow_ != nullptr) {
-        state_.archiveFocus = archiveWindow_->FocusedLine();
-        archiveWindow_->ReadArchiveDirectory();
-        archiveWindow_->drawView();
+        ReadArchiveAgain();
     } else {
-        state_.dirFocus = dirWindow_->FocusedLine();
-        dirWindow_->ReadDirectory();
-        dirWindow_->drawView();
+        ReadDirectoryAgain();
     }
 }
 
@@ -263,24 +271,16 @@ void TShellApp::CloseView() {
     switch (viewKind_) {
         case ViewKind::Help:
         case ViewKind::FileViewer: break;
-        case ViewKind::FileEditor:
-            state_.dirFocus = dirWindow_->FocusedLine();
-            dirWindow_->ReadDirectory();
-            dirWindow_->drawView();
-            break;
+        case ViewKind::FileEditor: ReadDirectoryAgain(); break;
         case ViewKind::EntryCommentViewer:
         case ViewKind::ArchiveCommentViewer: DeleteCommentFile(paths_); break;
         case ViewKind::EntryCommentEditor:
             StoreEntryComment({state_, io_, paths_}, commentOffset_);
-            state_.archiveFocus = archiveWindow_->FocusedLine();
-            archiveWindow_->ReadArchiveDirectory();
-            archiveWindow_->drawView();
+            ReadArchiveAgain();
             break;
         case ViewKind::ArchiveCommentEditor:
             StoreArchiveComment({state_, io_, paths_});
-            state_.dirFocus = dirWindow_->FocusedLine();
-            dirWindow_->ReadDirectory();
-            dirWindow_->drawView();
+            ReadDirectoryAgain();
             break;
     }
 }
@@ -304,7 +304,7 @@ void TShellApp::EditComment() {
     const EditContext context{state_, io_, paths_};
     if (archiveWindow_ != nullptr) {
         const std::string* line = archiveWindow_->FocusedEntry();
-        // A continuation entry's comment is the one of the entry it continues.
+        // A continuation line gets no editor: its entry began in another volume.
         if (line == nullptr || IsContinuationLine(*line) || !LoadEntryComment(context, *line)) {
             return;
         }

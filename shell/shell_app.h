@@ -1,7 +1,8 @@
 // hbx: the shell application. Menu bar, status line, the directory window and the archive
-// window; every packing and unpacking request is handed to the engine through the request
-// file, after which the shell ends and the launcher starts the engine and then the shell
-// again, which restores its state (the archive window too) from the same file.
+// window, and the one viewer or editor window of view mode (help, a file, a comment); every
+// packing and unpacking request is handed to the engine through the request file, after
+// which the shell ends and the launcher starts the engine and then the shell again, which
+// restores its state (the archive window too) from the same file.
 #pragma once
 
 #include <memory>
@@ -102,8 +103,11 @@ private:
     void EnterArchiveMode();
     void CloseArchive();
     void RunArchiveCommand(std::uint16_t command);
-    // After the sort order changed: the archive list when an archive window is open, else
-    // the directory list, read again on about the line highlighted before.
+    // A list read again on the line highlighted before: the directory's, the archive's, and
+    // after the sort order changed the archive's when an archive window is open, else the
+    // directory's.
+    void ReadDirectoryAgain();
+    void ReadArchiveAgain();
     void ReadListAgain();
 
     ShellPaths paths_;
