@@ -139,19 +139,21 @@ bool LoadArchiveComment(const EditContext& context, std::string_view line) {
     return true;
 }
 
+// COMMENT.&&& is gone before the archive is rebuilt, so that no end of the program leaves it.
 void StoreEntryComment(const EditContext& context, std::uint32_t offset) {
     ShowStatus("Schreibe Kommentar");
     const std::string comment = ReadCommentFile(context.paths, kCommentLimit);
+    DeleteCommentFile(context.paths);
     OpenForEdit(context.io, context.state.archivePath);
     const EditOutcome outcome =
         ReplaceEntryComment(context.io, context.paths.TempArchiveFile(), offset, comment);
     ReportOutcome(outcome, context.state.archivePath);
-    DeleteCommentFile(context.paths);
     Reopen(context.io, context.state.archivePath);
 }
 
 void StoreArchiveComment(const EditContext& context) {
     const std::string comment = ReadCommentFile(context.paths, kCommentLimit);
+    DeleteCommentFile(context.paths);
     if (!comment.empty()) {
         ShowStatus("Schreibe Kommentar");
         OpenForEdit(context.io, context.state.archivePath);
@@ -160,7 +162,6 @@ void StoreArchiveComment(const EditContext& context) {
         ReportOutcome(outcome, context.state.archivePath);
         if (context.io.archiveFile.IsOpen()) common::CheckIO(context.io.archiveFile.Close());
     }
-    DeleteCommentFile(context.paths);
 }
 
 }  // namespace shell
