@@ -28,10 +28,10 @@ std::string NotAnArchiveText(const std::string& name, bool leadingBlank) {
     return (leadingBlank ? " " : "") + MessageName(name) + " ist kein HB-Archiv";
 }
 
-std::string NewerVersionText(std::uint8_t version) {
+std::string NewerVersionText(std::uint8_t version, std::string_view package) {
     std::string text = std::to_string(version >> 4) + "." + std::to_string(version & 0x0F);
     if (text.size() < 3) text.resize(3, ' ');
-    return " HBX " + text + common::Cp437(" oder höher wird benötigt");
+    return " " + std::string(package) + " " + text + common::Cp437(" oder höher wird benötigt");
 }
 
 std::string DamagedArchiveText(const std::string& path) {
@@ -44,13 +44,18 @@ std::uint32_t FileSize(dos::File& file) {
     return size;
 }
 
-WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&)>& visit) {
+WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&)>& visit,
+                    WalkChecks checks) {
     const std::uint32_t size = FileSize(file);
     formats::ArchiveHeader archiveHeader;
     if (ReadArchiveHeader(file, archiveHeader) == HeaderCheck::NotAnArchive) {
         return WalkEnd::Damaged;
     }
-    formats::ArchiveWalk walk(archiveHeader, size);
+    const bool withinFile = checks == WalkChecks::WithinFile;
+    if (withinFile && formats::kArchiveHeaderSize + archiveHeader.commentLength > size) {
+        return WalkEnd::Damaged;
+    }
+    formats::ArchiveWalk walk(archiveHeader, size, withinFile);
     while (!walk.atEnd()) {
         WalkedEntry entry;
         entry.offset = static_cast<std::uint32_t>(walk.position());

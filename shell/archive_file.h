@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "formats/archive_format.h"
 #include "platform/dos/dos.h"
@@ -31,8 +32,9 @@ HeaderCheck ReadArchiveHeader(dos::File& file, formats::ArchiveHeader& header);
 std::string MessageName(const std::string& path);
 // " %-12s ist kein HB-Archiv" (without its leading blank: the text of the start-up restore).
 std::string NotAnArchiveText(const std::string& name, bool leadingBlank = true);
-// " HBX %-3s oder höher wird benötigt" with the version as high nibble "." low nibble.
-std::string NewerVersionText(std::uint8_t version);
+// " HBX %-3s oder höher wird benötigt" with the version as high nibble "." low nibble; the
+// comment commands name the package "HB" there.
+std::string NewerVersionText(std::uint8_t version, std::string_view package = "HBX");
 // " Struktur von %-12s ist zerstört".
 std::string DamagedArchiveText(const std::string& path);
 
@@ -49,9 +51,15 @@ enum class WalkEnd {
     Stopped,  // the visitor asked to stop
 };
 
+// How much a walk checks: each header (entryMagic, a totalLength that holds the header, the
+// path and the comment), or also that each entry and the archive comment end within the file,
+// as the shell's own rebuilds require before they copy a byte.
+enum class WalkChecks { Headers, WithinFile };
+
 // Walks the entries of the archive in `file` from the start, skipped entries (status bit 7)
 // included; `visit` returns false to stop. A walk always advances, so it ends on any file.
-WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&)>& visit);
+WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&)>& visit,
+                    WalkChecks checks = WalkChecks::Headers);
 
 // Whether a listed entry (status bit 7 clear) runs past the end of the file.
 bool RunsPastTheEnd(dos::File& file);

@@ -34,8 +34,7 @@ bool TwoColumns(const ShellState& state) {
 }
 
 std::string TotalsText(const ArchiveTotals& totals) {
-    const std::string ratio =
-        RatioText(totals.compressed, totals.uncompressed).substr(0, kRatioWidth);
+    const std::string ratio = TotalsRatio(totals);
     return " Total: " + RightAligned(std::to_string(totals.listed), 5) +
            common::Cp437(" Datei(en) Größe: ") +
            LeftAligned(std::to_string(totals.uncompressed), 9) +
@@ -50,6 +49,10 @@ std::string TotalsText(const ArchiveTotals& totals) {
 }
 
 }  // namespace
+
+std::string TotalsRatio(const ArchiveTotals& totals) {
+    return RatioText(totals.compressed, totals.uncompressed).substr(0, kRatioWidth);
+}
 
 TArchiveWindow::TArchiveWindow(ShellState& state, dos::File& archive, bool& passwordSeen)
     : TMarkingWindow(tv::TRect(1, 1, 79, 22), "Archivinhalt", state, kArchiveMarkChar, kLayout,

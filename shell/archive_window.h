@@ -27,6 +27,10 @@ struct ArchiveTotals {
     std::int64_t compressed = 0;    // the listed entries
 };
 
+// The ratio of the totals: compressed / uncompressed as RatioText gives it, kept in five
+// characters.
+std::string TotalsRatio(const ArchiveTotals& totals);
+
 class TArchiveWindow : public TMarkingWindow {
 public:
     // The archive (state.archivePath) must be open in `archive`, which the window reads and
@@ -41,6 +45,8 @@ public:
 
     // The work list of extraction and test: the offset field of each marked line, in order.
     std::vector<std::string> MarkedOffsets() const;
+    // The totals of the archive read last.
+    const ArchiveTotals& totals() const { return totals_; }
 
     void draw() override;
 

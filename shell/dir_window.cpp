@@ -175,11 +175,6 @@ std::vector<std::string> TDirWindow::FileList() const {
     return names;
 }
 
-const std::string* TDirWindow::FocusedEntry() const {
-    if (list_->range == 0) return nullptr;
-    return &list_->items()[static_cast<std::size_t>(list_->focused)];
-}
-
 std::string TDirWindow::PathOf(const std::string& name) const { return SearchPrefix() + name; }
 
 void TDirWindow::DirForward() {

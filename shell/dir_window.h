@@ -35,8 +35,8 @@ public:
     // After the change-directory dialog made another directory current.
     void DirectoryChanged();
 
-    // The highlighted line, or nullptr while the list is empty.
-    const std::string* FocusedEntry() const;
+    // The current directory, as the window's first line shows it.
+    const std::string& currentDirectory() const { return currentDir_; }
     // The full DOS path of a name in the current directory.
     std::string PathOf(const std::string& name) const;
     // The work list of the packing commands, in the order of the lines: each marked file's

@@ -126,23 +126,7 @@ TStatusDef Hint(std::uint16_t context, std::string_view hint) {
     return {context, context, {{Cp437(hint), kbNoKey, 0}}};
 }
 
-}  // namespace
-
-std::unique_ptr<TMenuBar> MakeShellMenuBar(TRect screen) {
-    std::vector<TMenuItem> menus;
-    for (const Menu& menu : kMenus) {
-        std::vector<TMenuItem> items;
-        for (const MenuEntry& entry : menu.entries) {
-            items.push_back(menuItem(Cp437(entry.text), Cp437(entry.keyText), entry.keyCode,
-                                     entry.command, entry.helpCtx));
-        }
-        menus.push_back(subMenu(Cp437(menu.title.text), menu.title.helpCtx, std::move(items)));
-    }
-    screen.b.y = screen.a.y + 1;
-    return std::make_unique<TMenuBar>(screen, std::move(menus));
-}
-
-std::unique_ptr<TStatusLine> MakeShellStatusLine(TRect screen) {
+std::vector<TStatusDef> StatusDefs() {
     std::vector<TStatusDef> defs;
     // Menu titles and items first: each shows its hint alone.
     for (const Menu& menu : kMenus) {
@@ -162,8 +146,49 @@ std::unique_ptr<TStatusLine> MakeShellStatusLine(TRect screen) {
                      {Cp437("~F10~ Hauptmenü"), kbF10, cmMenu},
                      {"~Ins~ HB-Archiv ansehen", kbIns, cmOpenArchive},
                      {Cp437("~Shift+Ins~ HB-Archiv schließen"), kbShiftIns, cmCloseArchive}}});
+    return defs;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> MenuCommands() {
+    std::vector<std::uint16_t> commands;
+    for (const Menu& menu : kMenus) {
+        for (const MenuEntry& entry : menu.entries) commands.push_back(entry.command);
+    }
+    return commands;
+}
+
+std::vector<std::uint16_t> StatusLineCommands(std::uint16_t helpCtx) {
+    std::vector<std::uint16_t> commands;
+    // The first definition whose range holds the context is the one shown.
+    for (const TStatusDef& def : StatusDefs()) {
+        if (helpCtx < def.min || helpCtx > def.max) continue;
+        for (const TStatusItem& item : def.items) {
+            if (item.command != 0) commands.push_back(item.command);
+        }
+        break;
+    }
+    return commands;
+}
+
+std::unique_ptr<TMenuBar> MakeShellMenuBar(TRect screen) {
+    std::vector<TMenuItem> menus;
+    for (const Menu& menu : kMenus) {
+        std::vector<TMenuItem> items;
+        for (const MenuEntry& entry : menu.entries) {
+            items.push_back(menuItem(Cp437(entry.text), Cp437(entry.keyText), entry.keyCode,
+                                     entry.command, entry.helpCtx));
+        }
+        menus.push_back(subMenu(Cp437(menu.title.text), menu.title.helpCtx, std::move(items)));
+    }
+    screen.b.y = screen.a.y + 1;
+    return std::make_unique<TMenuBar>(screen, std::move(menus));
+}
+
+std::unique_ptr<TStatusLine> MakeShellStatusLine(TRect screen) {
     screen.a.y = screen.b.y - 1;
-    return std::make_unique<TStatusLine>(screen, std::move(defs));
+    return std::make_unique<TStatusLine>(screen, StatusDefs());
 }
 
 }  // namespace shell

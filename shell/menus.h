@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "tv/geometry.h"
 #include "tv/menus.h"
@@ -27,6 +28,11 @@ struct MenuTitle {
     std::uint16_t helpCtx;
     std::string_view hint;  // empty: the status line of this context (default or none)
 };
+
+// The commands the menus offer, in menu order.
+std::vector<std::uint16_t> MenuCommands();
+// The commands of the status line's keys while the focused view has help context `helpCtx`.
+std::vector<std::uint16_t> StatusLineCommands(std::uint16_t helpCtx);
 
 // The menu bar at the top line of `screen`, and the status line at its bottom line.
 std::unique_ptr<tv::TMenuBar> MakeShellMenuBar(tv::TRect screen);

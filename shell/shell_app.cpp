@@ -1,19 +1,23 @@
 #include "shell/shell_app.h"
 
 #include "common/io_errors.h"
+#include "common/screen.h"
 #include "formats/request_file.h"
 #include "shell/archive_commands.h"
 #include "shell/archive_file.h"
+#include "shell/archive_line.h"
 #include "shell/archive_window.h"
 #include "shell/boxes.h"
 #include "shell/commands.h"
 #include "shell/dir_window.h"
+#include "shell/edit_commands.h"
 #include "shell/entry_line.h"
 #include "shell/file_commands.h"
 #include "shell/file_viewer.h"
 #include "shell/input_dialogs.h"
 #include "shell/menus.h"
 #include "shell/option_dialogs.h"
+#include "shell/printing.h"
 #include "shell/shell_files.h"
 #include "tv/editor.h"
 #include "tv/filedialogs.h"
@@ -171,15 +175,23 @@ void TShellApp::CloseArchive() {
     passwordSeen_ = false;
 }
 
+void TShellApp::ReadDirectoryAgain() {
+    state_.dirFocus = dirWindow_->FocusedLine();
+    dirWindow_->ReadDirectory();
+    dirWindow_->drawView();
+}
+
+void TShellApp::ReadArchiveAgain() {
+    state_.archiveFocus = archiveWindow_->FocusedLine();
+    archiveWindow_->ReadArchiveDirectory();
+    archiveWindow_->drawView();
+}
+
 void TShellApp::ReadListAgain() {
     if (archiveWindow_ != nullptr) {
-        state_.archiveFocus = archiveWindow_->FocusedLine();
-        archiveWindow_->ReadArchiveDirectory();
-        archiveWindow_->drawView();
+        ReadArchiveAgain();
     } else {
-        state_.dirFocus = dirWindow_->FocusedLine();
-        dirWindow_->ReadDirectory();
-        dirWindow_->drawView();
+        ReadDirectoryAgain();
     }
 }
 
@@ -259,16 +271,69 @@ void TShellApp::CloseView() {
     switch (viewKind_) {
         case ViewKind::Help:
         case ViewKind::FileViewer: break;
-        case ViewKind::FileEditor:
-            state_.dirFocus = dirWindow_->FocusedLine();
-            dirWindow_->ReadDirectory();
-            dirWindow_->drawView();
-            break;
+        case ViewKind::FileEditor: ReadDirectoryAgain(); break;
         case ViewKind::EntryCommentViewer:
+        case ViewKind::ArchiveCommentViewer: DeleteCommentFile(paths_); break;
         case ViewKind::EntryCommentEditor:
-        case ViewKind::ArchiveCommentViewer:
-        case ViewKind::ArchiveCommentEditor: break;
+            StoreEntryComment({state_, io_, paths_}, commentOffset_);
+            ReadArchiveAgain();
+            break;
+        case ViewKind::ArchiveCommentEditor:
+            StoreArchiveComment({state_, io_, paths_});
+            ReadDirectoryAgain();
+            break;
     }
+}
+
+void TShellApp::ViewComment() {
+    const EditContext context{state_, io_, paths_};
+    if (archiveWindow_ != nullptr) {
+        const std::string* line = archiveWindow_->FocusedEntry();
+        if (line == nullptr || !LoadEntryComment(context, *line)) return;
+        if (OpenViewer(paths_.CommentFile(), ViewKind::EntryCommentViewer)) return;
+    } else {
+        const std::string* line = dirWindow_->FocusedEntry();
+        if (line == nullptr || !LoadArchiveComment(context, *line)) return;
+        if (OpenViewer(paths_.CommentFile(), ViewKind::ArchiveCommentViewer)) return;
+    }
+    DeleteCommentFile(paths_);
+    ShowError("       File is too big");
+}
+
+void TShellApp::EditComment() {
+    const EditContext context{state_, io_, paths_};
+    if (archiveWindow_ != nullptr) {
+        const std::string* line = archiveWindow_->FocusedEntry();
+        // A continuation line gets no editor: its entry began in another volume.
+        if (line == nullptr || IsContinuationLine(*line) || !LoadEntryComment(context, *line)) {
+            return;
+        }
+        commentOffset_ = LineOffset(*line);
+        if (OpenEditor(paths_.CommentFile(), ViewKind::EntryCommentEditor)) return;
+    } else {
+        const std::string* line = dirWindow_->FocusedEntry();
+        if (line == nullptr || !LoadArchiveComment(context, *line)) return;
+        if (OpenEditor(paths_.CommentFile(), ViewKind::ArchiveCommentEditor)) return;
+    }
+    DeleteCommentFile(paths_);  // the editor has told why it could not open
+}
+
+void TShellApp::PrintFocusedComment() {
+    const bool entry = archiveWindow_ != nullptr;
+    const std::string* line = entry ? archiveWindow_->FocusedEntry() : dirWindow_->FocusedEntry();
+    if (line != nullptr) PrintComment({state_, io_, paths_}, *line, entry);
+}
+
+void TShellApp::ChooseCommentFile() {
+    state_.commentFile.clear();
+    tv::TFileDialog dialog("*.*", "Kommentardateiname", "~N~ame", tv::fdOKButton, kFileNameHistory);
+    if (executeDialog(dialog, nullptr) == tv::cmCancel) return;
+    const std::string path = dialog.getFileName();
+    if (path.size() > kPathLimit) {
+        ShowError(common::Cp437("Der Pfad hat mehr als 79 Zeichen"));
+        return;
+    }
+    state_.commentFile = path;
 }
 
 void TShellApp::handleEvent(tv::TEvent& event) {
@@ -297,6 +362,18 @@ void TShellApp::handleEvent(tv::TEvent& event) {
         case cmDeleteFiles: DeleteMarkedFiles(state_, *dirWindow_); break;
         case cmViewFile: ViewFile(); break;
         case cmEditFile: EditFile(); break;
+        case cmViewComment: ViewComment(); break;
+        case cmEditComment: EditComment(); break;
+        case cmCommentFromFile: ChooseCommentFile(); break;
+        case cmDeleteInArchive:
+            if (archiveWindow_ != nullptr)
+                DeleteMarkedEntries({state_, io_, paths_}, *archiveWindow_);
+            break;
+        case cmPrintDirectory: PrintDirectory(*dirWindow_); break;
+        case cmPrintArchive:
+            if (archiveWindow_ != nullptr) PrintArchive(state_, *archiveWindow_);
+            break;
+        case cmPrintComment: PrintFocusedComment(); break;
         case cmChangeDir: {
             tv::TChDirDialog dialog(kChangeDirHistory);
             if (executeDialog(dialog, nullptr) != tv::cmCancel) dirWindow_->DirectoryChanged();

@@ -1,7 +1,8 @@
 // hbx: the shell application. Menu bar, status line, the directory window and the archive
-// window; every packing and unpacking request is handed to the engine through the request
-// file, after which the shell ends and the launcher starts the engine and then the shell
-// again, which restores its state (the archive window too) from the same file.
+// window, and the one viewer or editor window of view mode (help, a file, a comment); every
+// packing and unpacking request is handed to the engine through the request file, after
+// which the shell ends and the launcher starts the engine and then the shell again, which
+// restores its state (the archive window too) from the same file.
 #pragma once
 
 #include <memory>
@@ -85,6 +86,14 @@ private:
     // Commands 149 and 150 of the directory window.
     void ViewFile();
     void EditFile();
+    // Commands 108 and 109: the highlighted entry's comment in the archive window, the
+    // highlighted archive's comment in the directory window.
+    void ViewComment();
+    void EditComment();
+    // Command 129 on the highlighted line of the window in front.
+    void PrintFocusedComment();
+    // Command 115: the comment file of the archives the engine creates.
+    void ChooseCommentFile();
     // Command 111 on the highlighted archive, and the reopening at start.
     void OpenArchive();
     void ReopenArchive();
@@ -94,8 +103,11 @@ private:
     void EnterArchiveMode();
     void CloseArchive();
     void RunArchiveCommand(std::uint16_t command);
-    // After the sort order changed: the archive list when an archive window is open, else
-    // the directory list, read again on about the line highlighted before.
+    // A list read again on the line highlighted before: the directory's, the archive's, and
+    // after the sort order changed the archive's when an archive window is open, else the
+    // directory's.
+    void ReadDirectoryAgain();
+    void ReadArchiveAgain();
     void ReadListAgain();
 
     ShellPaths paths_;
@@ -107,6 +119,7 @@ private:
     bool passwordSeen_ = false;                // an entry of the archive read last has one
     tv::TWindow* viewWindow_ = nullptr;        // view mode while there is one
     ViewKind viewKind_ = ViewKind::Help;
+    std::uint32_t commentOffset_ = 0;  // the header of the entry whose comment is edited
     std::optional<common::FatalError> fatal_;
 };
 
