@@ -48,6 +48,27 @@ void CatchInterrupts() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
+// The answer to a lone --help, in the form every program of the package gives; each command's
+// own --help (hbxcli add --help) tells its options.
+constexpr usage::ProgramHelp kHelp{
+    "hbxcli", "COMMAND [OPTIONS] ARCHIVE [FILES | NAMES...]\nCOMMAND --help",
+    "Hyperbale archives (.HBX) from the command line, for scripts and terminals.",
+    "  list, l       list the entries (--json: one JSON document)\n"
+    "  test, t       test the entries' check values\n"
+    "  extract, x    extract with the stored paths (-o DIR); e: without them\n"
+    "  add, a        add files (-m METHOD, -j THREADS, --comment-file FILE, ...)\n"
+    "  update, u     add files, replacing only older entries\n"
+    "  freshen, f    replace older entries, add nothing new\n"
+    "  delete, d     delete entries\n"
+    "  comment, c    show or set the comment of the archive or of an entry\n"
+    "  sfx           make a self-extracting program\n"
+    "  mva           make a multi-volume archive (-s SIZE per volume)\n"
+    "\n"
+    "Exit codes: 0 ok, 1 warnings (an entry skipped, a name refused, a file left\n"
+    "out), 2 damaged data or a bad check value, 3 wrong or missing password,\n"
+    "7 usage error, 8 out of memory, 9 a file cannot be opened or created,\n"
+    "130 interrupted."};
+
 // Everything the sub-commands take; each reads its own part.
 struct Options {
     std::string archive;
@@ -633,6 +654,7 @@ void AddUnpackOptions(CLI::App& command, Options& options, bool extract) {
 }  // namespace
 
 int RunCli(int argc, char** argv) {
+    if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     Options options;
     CLI::App app(
         "hbxcli: lists, tests, extracts and makes Hyperbale archives (.HBX) from the "
