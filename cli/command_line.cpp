@@ -107,6 +107,7 @@ int RunCli(int argc, char** argv) {
     list->add_flag("-c,--comments", options.comments, "each entry's comment under it");
     CLI::App* test = app.add_subcommand("test", "test the entries' check values")->alias("t");
     AddUnpackOptions(*test, options, false);
+    test->add_flag("--json", options.json, "the listing's JSON document with crc-ok filled in");
     CLI::App* extract = app.add_subcommand("extract", "extract with the stored paths")->alias("x");
     AddUnpackOptions(*extract, options, true);
     CLI::App* flat = app.add_subcommand("e", "extract without the stored paths");

@@ -24,16 +24,13 @@ std::optional<std::string> ReadWhole(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-}  // namespace
-
-int List(const Options& options) {
-    ExitStatus exit;
-    HostPaths paths;
-    const std::optional<std::string> dos = ExistingArchive(options.archive, paths, exit);
-    if (!dos) return exit.code();
+// The listing of the archive and of every further volume it goes on in; damage, and a volume
+// that is not there, are told.
+std::vector<ListedVolume> ReadVolumes(const std::string& dos, const std::string& hostPath,
+                                      ExitStatus& exit) {
     std::vector<ListedVolume> volumes;
-    std::string volume = *dos;
-    std::string host = options.archive;
+    std::string volume = dos;
+    std::string host = hostPath;
     for (;;) {
         engine::Listing listing = engine::ListArchive(volume);
         if (listing.fatal) {
@@ -47,7 +44,7 @@ int List(const Options& options) {
             exit.Raise(kExitDamaged);
         }
         const std::optional<std::string> next = listing.nextVolume;
-        volumes.push_back({host, std::move(listing)});
+        volumes.push_back({host, std::move(listing), {}});
         if (!next) break;
         host = HostPaths::ToHost(*next);
         if (host.empty() || !fs::is_regular_file(host)) {
@@ -57,6 +54,41 @@ int List(const Options& options) {
         }
         volume = *next;
     }
+    return volumes;
+}
+
+// The test's results beside the listing: each entry that was tested gets crc-ok, in the order
+// the test took them (archive order, the continued parts of an entry and status bit 7 left
+// out).
+void PrintTested(const std::string& dos, const Options& options, const engine::Result& result,
+                 const engine::EntrySelector& select) {
+    ExitStatus ignored;
+    std::vector<ListedVolume> volumes = ReadVolumes(dos, options.archive, ignored);
+    if (volumes.empty()) return;
+    std::size_t next = 0;
+    for (ListedVolume& volume : volumes) {
+        volume.checkOk.resize(volume.listing.entries.size());
+        for (std::size_t i = 0; i < volume.listing.entries.size(); ++i) {
+            const engine::ListedEntry& entry = volume.listing.entries[i];
+            if (entry.header.hasFlag(formats::efContinuation)) continue;
+            if (select && !select(entry.header, entry.storedPath, entry.offset)) continue;
+            if (next >= result.entries.size()) break;
+            const engine::EntryStatus status = result.entries[next++].status;
+            if (status == engine::EntryStatus::Tested) volume.checkOk[i] = true;
+            if (engine::FailedCheck(status)) volume.checkOk[i] = false;
+        }
+    }
+    PrintJson(volumes);
+}
+
+}  // namespace
+
+int List(const Options& options) {
+    ExitStatus exit;
+    HostPaths paths;
+    const std::optional<std::string> dos = ExistingArchive(options.archive, paths, exit);
+    if (!dos) return exit.code();
+    const std::vector<ListedVolume> volumes = ReadVolumes(*dos, options.archive, exit);
     if (volumes.empty()) return exit.code();
     if (options.json) {
         PrintJson(volumes);
@@ -105,6 +137,7 @@ int Unpack(const Options& options, bool test, bool withPaths) {
     const engine::Result result = test ? engine::TestEntries(request, {&report, &interrupted})
                                        : engine::ExtractEntries(request, {&report, &interrupted});
     bar.Clear();
+    if (test && options.json) PrintTested(*dos, options, result, SelectorOf(options.names));
     TellResult(result, options.archive, exit);
     if (report.missingVolume()) {
         Complain(ShownDosPath(*report.missingVolume()) + ": volume not found");

@@ -85,14 +85,17 @@ void PrintJson(const std::vector<ListedVolume>& volumes) {
     bool damaged = false;
     for (const ListedVolume& volume : volumes) {
         damaged = damaged || volume.listing.damageAt.has_value();
-        for (const engine::ListedEntry& entry : volume.listing.entries) {
+        for (std::size_t i = 0; i < volume.listing.entries.size(); ++i) {
+            const engine::ListedEntry& entry = volume.listing.entries[i];
             const formats::EntryHeader& header = entry.header;
             nlohmann::ordered_json item;
             item["path"] = ShownPath(header, entry.storedPath);
             item["size"] = header.fileSize;
             item["packed"] = PackedSize(header);
             item["method"] = MethodText(entry);
-            item["crc-ok"] = nullptr;
+            const std::optional<bool> checked =
+                i < volume.checkOk.size() ? volume.checkOk[i] : std::nullopt;
+            item["crc-ok"] = checked ? nlohmann::ordered_json(*checked) : nullptr;
             item["date"] = IsoDateTime(static_cast<std::uint32_t>(header.dateTime));
             item["attributes"] = AttributeLetters(header.attributes);
             item["comment"] = ShownText(entry.comment);

@@ -3,6 +3,7 @@
 // object per entry) and "totals"; its fields are described in the README and stay as they are.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace cli {
 struct ListedVolume {
     std::string hostPath;
     engine::Listing listing;
+    // For each entry, whether its check value was right when a test took it; empty: untested.
+    std::vector<std::optional<bool>> checkOk;
 };
 
 // The table on standard output: size, packed size, ratio, method, date and time, attributes,

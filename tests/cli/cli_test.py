@@ -179,6 +179,10 @@ def test_a_flipped_bit_names_its_entry_and_the_rest_extract(m):
     archive[noisy["offset"] + 35 + len("TREE\\SUB\\") + 2000] ^= 0x04
     with open(m.path("bad.hbx"), "wb") as f:
         f.write(archive)
+    code, out, _ = m.cli("t", "--json", "bad.hbx")
+    checks = {e["path"]: e["crc-ok"] for e in json.loads(out)["entries"]}
+    check(code == 2 and checks["TREE/SUB/NOISE.BIN"] is False and
+          checks["TREE/README.TXT"] is True, "t --json fills in crc-ok: %r" % checks)
     code, _, err = m.cli("x", "bad.hbx", "-o", "badout")
     check(code == 2, "a flipped bit: exit 2, not %d" % code)
     check("noise.bin" in err and "readme" not in err, "the damaged entry is named: %r" % err)
