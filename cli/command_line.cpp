@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <new>
 #include <string>
 
 #include "cli/cli.h"
@@ -158,17 +159,24 @@ int RunCli(int argc, char** argv) {
         return kExitCannotOpen;
     }
     CatchInterrupts();
-    if (list->parsed()) return List(options);
-    if (test->parsed()) return Unpack(options, true, true);
-    if (extract->parsed()) return Unpack(options, false, true);
-    if (flat->parsed()) return Unpack(options, false, false);
-    if (add->parsed()) return Pack(options, PackKind::Add);
-    if (update->parsed()) return Pack(options, PackKind::Update);
-    if (freshen->parsed()) return Pack(options, PackKind::Freshen);
-    if (remove->parsed()) return Delete(options);
-    if (comment->parsed()) return Comment(options);
-    if (sfx->parsed()) return Pack(options, PackKind::SelfExtracting);
-    if (mva->parsed()) return Pack(options, PackKind::Volumes);
+    // Memory the host cannot give outside an operation (which reports it as a fatal error and
+    // removes what it was writing) ends the program with the exit code of a lack of memory.
+    try {
+        if (list->parsed()) return List(options);
+        if (test->parsed()) return Unpack(options, true, true);
+        if (extract->parsed()) return Unpack(options, false, true);
+        if (flat->parsed()) return Unpack(options, false, false);
+        if (add->parsed()) return Pack(options, PackKind::Add);
+        if (update->parsed()) return Pack(options, PackKind::Update);
+        if (freshen->parsed()) return Pack(options, PackKind::Freshen);
+        if (remove->parsed()) return Delete(options);
+        if (comment->parsed()) return Comment(options);
+        if (sfx->parsed()) return Pack(options, PackKind::SelfExtracting);
+        if (mva->parsed()) return Pack(options, PackKind::Volumes);
+    } catch (const std::bad_alloc&) {
+        Complain("out of memory");
+        return kExitNoMemory;
+    }
     return kExitUsage;
 }
 

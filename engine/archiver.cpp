@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "common/common.h"
@@ -76,7 +77,13 @@ public:
     Result Run(Body&& body) {
         Result result;
         common::IoState& io = state_.io;
-        result.fatal = common::CatchFatal(io, [&] { result.outcome = body(state_); });
+        try {
+            result.fatal = common::CatchFatal(io, [&] { result.outcome = body(state_); });
+        } catch (const std::bad_alloc&) {
+            // Memory the host cannot give ends the call as DOS's "not enough memory" would.
+            result.fatal =
+                common::FatalError{common::FatalError::Kind::IoError, dos::errNotEnoughMemory, {}};
+        }
         if (result.fatal) {
             common::DiscardAfter(io, *result.fatal);
         } else if (result.outcome != Outcome::Done && io.workFileIsScratch) {

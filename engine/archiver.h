@@ -168,8 +168,9 @@ struct RunOptions {
 };
 
 // How an operation ended: its outcome, every entry's result (what EntryEnds told) and every
-// notice, in order. After a fatal error (the outcome then says nothing) the files it was
-// writing are removed: the archive is the old one.
+// notice, in order. After a fatal error (the outcome then says nothing; memory the host cannot
+// give is an I/O error with DOS's code 8) the files it was writing are removed: the archive is
+// the old one.
 struct Result {
     Outcome outcome = Outcome::Done;
     std::vector<EntryReport> entries;

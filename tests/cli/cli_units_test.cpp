@@ -73,8 +73,11 @@ TEST(ExitStatus, TheMostSeriousResultCounts) {
     for (const Case& c : cases) {
         engine::Result result;
         result.outcome = c.outcome;
-        for (const EntryStatus status : c.entries) result.entries.push_back({status});
-        for (const engine::MessageKind kind : c.notices) result.notices.push_back({kind});
+        for (const EntryStatus status : c.entries) {
+            result.entries.emplace_back();
+            result.entries.back().status = status;
+        }
+        for (const engine::MessageKind kind : c.notices) result.notices.push_back({kind, {}});
         cli::ExitStatus exit;
         exit.Take(result, c.interrupted);
         EXPECT_EQ(exit.code(), c.code) << c.code;
