@@ -59,9 +59,9 @@ void AddPackOptions(CLI::App& command, Options& options, bool volumes) {
                        "the archive comment: the first 8192 bytes of FILE");
     command.add_flag("--delete-after", options.deleteAfter,
                      "delete the packed files once the archive is in place");
-    command.add_flag("!-r,!--recurse,--no-recurse", options.noRecurse,
-                     "-r: recurse into directories (the default); --no-recurse: a directory "
-                     "gives only the files in it");
+    command.add_flag("-r,--recurse,!--no-recurse", options.recurse,
+                     "recurse into directories (the default); --no-recurse: a directory gives "
+                     "only the files in it");
     if (volumes) {
         command.add_option("-s,--volume-size", options.volumeSize,
                            "bytes of each volume, with k or m (default 1440k, at least 32k)");

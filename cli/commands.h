@@ -26,7 +26,7 @@ struct Options {
     unsigned threads = 0;
     std::string commentFile;
     bool deleteAfter = false;
-    bool noRecurse = false;
+    bool recurse = true;
     std::string stub;
     std::string volumeSize;
     // Unpacking.

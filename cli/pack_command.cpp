@@ -133,7 +133,7 @@ int Pack(const Options& options, PackKind kind) {
         return kExitCannotOpen;
     }
 
-    FileList files = CollectFiles(options.names, !options.noRecurse, paths);
+    FileList files = CollectFiles(options.names, options.recurse, paths);
     if (files.failed) {
         removeNew();
         return kExitCannotOpen;
