@@ -1,8 +1,5 @@
 #include "cli/report.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "cli/display.h"
