@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -101,6 +103,9 @@ std::optional<std::string> HostPaths::ToDosCreating(const std::string& host, boo
     if (fd >= 0) {
         ::close(fd);
         created = true;
+    } else if (errno != EEXIST) {
+        error = host + ": " + std::strerror(errno);
+        return std::nullopt;
     }
     std::optional<std::string> dos = ToDos(host, error);
     if (!dos && created) {

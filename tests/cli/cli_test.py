@@ -147,6 +147,14 @@ def test_add_writes_the_engines_bytes(m):
         m.engine_add("ENGINE-%s.HBX" % letter.upper(), letter, names)
         check(m.read("cli-%s.hbx" % letter) == m.read("ENGINE-%s.HBX" % letter.upper()),
               "hbxcli a -m %s writes the engine's bytes" % method)
+        # Adding to an existing archive rebuilds it as the engine does.
+        m.write("tree/readme.txt", text(71000))
+        m.cli("a", "-m", method, "cli-%s.hbx" % letter, "tree/readme.txt")
+        m.engine_add("ENGINE-%s.HBX" % letter.upper(), letter, ["TREE\\README.TXT"])
+        check(m.read("cli-%s.hbx" % letter) == m.read("ENGINE-%s.HBX" % letter.upper()),
+              "hbxcli a to an existing archive writes the engine's bytes (%s)" % method)
+        m.write("tree/readme.txt", TREE["tree/readme.txt"])
+        m.cli("a", "-m", method, "cli-%s.hbx" % letter, "tree/readme.txt")
         code, _, _ = m.cli("a", "-j", "1", "-m", method, "one-thread-%s.hbx" % letter, "tree/")
         check(m.read("one-thread-%s.hbx" % letter) == m.read("cli-%s.hbx" % letter),
               "-j 1 gives the same archive (%s)" % method)
