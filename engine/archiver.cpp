@@ -212,9 +212,10 @@ Result Unpack(const UnpackRequest& request, const RunOptions& options, bool test
 
         std::uint32_t size = 0;
         common::CheckIO(state.io.archiveFile.Size(size));
+        state.archiveStart = FindArchiveStart(state.io.archiveFile, size).value_or(0);
         bool continues = false;
-        const Listing listing =
-            ReadDirectory(state.io.archiveFile, size, state.archiveTitle, continues);
+        const Listing listing = ReadDirectory(state.io.archiveFile, size, state.archiveTitle,
+                                              continues, state.archiveStart);
         if (GoesOnInVolumes(listing, continues)) {
             state.selects = request.select;
             return ReadVolumes(state, test ? OperationKind::Test : OperationKind::ExtractVolumes);
@@ -308,7 +309,8 @@ Listing ListArchive(std::string_view archive) {
         std::uint32_t size = 0;
         common::CheckIO(state.io.archiveFile.Size(size));
         bool continues = false;
-        listing = ReadDirectory(state.io.archiveFile, size, state.archiveTitle, continues);
+        listing = ReadDirectory(state.io.archiveFile, size, state.archiveTitle, continues,
+                                FindArchiveStart(state.io.archiveFile, size).value_or(0));
         if (continues) {
             listing.nextVolume =
                 state.archiveDir + state.archiveName + NextVolumeExtension(state.archiveExt);

@@ -309,6 +309,23 @@ def test_volumes_edits_and_comments(m):
     check(code == 1, "delete of no entry: exit %d" % code)
 
 
+def test_a_self_extracting_program_is_made_listed_and_read(m):
+    m.write("src/a.txt", text(20000))
+    m.write("src/b.bin", noise(5000, 2))
+    code, _, err = m.cli("sfx", "--stub", os.path.join(os.path.dirname(HBXCLI), "XSTUB.OVL"),
+                         "auspack.exe", "src/")
+    check(code == 0 and os.access(m.path("auspack.exe"), os.X_OK),
+          "sfx: exit %d %s, and the program runs" % (code, err))
+    code, out, _ = m.cli("l", "--json", "auspack.exe")
+    paths = [e["path"] for e in json.loads(out)["entries"]] if code == 0 else []
+    check(paths == ["SRC/A.TXT", "SRC/B.BIN"], "l reads the archive behind the stub: %r" % paths)
+    code, _, _ = m.cli("x", "auspack.exe", "-o", "back")
+    check(code == 0 and m.read("back/src/b.bin") == noise(5000, 2), "x reads it: exit %d" % code)
+    code, _, err = m.cli("sfx", "--password-env", "x.exe", "src/", env={"HBXCLI_PASSWORD": "pw"})
+    check(code == 7 and "password" in err and not os.path.exists(m.path("x.exe")),
+          "sfx refuses a password: %d %r" % (code, err))
+
+
 def test_exit_codes_and_help(m):
     for command in ("list", "test", "extract", "e", "add", "update", "freshen", "delete",
                     "comment", "sfx", "mva"):
