@@ -10,6 +10,7 @@ Exit code 0 when every check holds, 1 with a line for each that does not.
 
 import json
 import os
+import random
 import shutil
 import signal
 import subprocess
@@ -99,12 +100,7 @@ def text(size, seed=1):
 
 
 def noise(size, seed):
-    state = seed * 2654435761 % 2 ** 32 or 1
-    out = bytearray()
-    while len(out) < size:
-        state = (state * 1103515245 + 12345) % 2 ** 31
-        out.append(state >> 16 & 0xFF)
-    return bytes(out)
+    return random.Random(seed).randbytes(size)
 
 
 TREE = {
