@@ -4,11 +4,12 @@
 
 # Packages the programs need to build and run.
 RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libpng-dev \
-                console-setup-linux
+                console-setup-linux libcli11-dev nlohmann-json3-dev
 # ... and the tests, the benchmarks and the fuzzers as well.
 PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev bzip2 \
             libgtest-dev libgmock-dev libbenchmark-dev kbd tmux \
-            libdeflate-dev zstd xz-utils gzip arj xvfb python3 clang-format
+            libdeflate-dev libdeflate-tools zstd pigz xz-utils gzip arj xvfb python3 \
+            clang-format
 
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local

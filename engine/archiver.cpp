@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 #include <utility>
 
 #include "common/common.h"
@@ -76,7 +77,13 @@ public:
     Result Run(Body&& body) {
         Result result;
         common::IoState& io = state_.io;
-        result.fatal = common::CatchFatal(io, [&] { result.outcome = body(state_); });
+        try {
+            result.fatal = common::CatchFatal(io, [&] { result.outcome = body(state_); });
+        } catch (const std::bad_alloc&) {
+            // Memory the host cannot give ends the call as DOS's "not enough memory" would.
+            result.fatal =
+                common::FatalError{common::FatalError::Kind::IoError, dos::errNotEnoughMemory, {}};
+        }
         if (result.fatal) {
             common::DiscardAfter(io, *result.fatal);
         } else if (result.outcome != Outcome::Done && io.workFileIsScratch) {
@@ -205,9 +212,10 @@ Result Unpack(const UnpackRequest& request, const RunOptions& options, bool test
 
         std::uint32_t size = 0;
         common::CheckIO(state.io.archiveFile.Size(size));
+        state.archiveStart = FindArchiveStart(state.io.archiveFile, size).value_or(0);
         bool continues = false;
-        const Listing listing =
-            ReadDirectory(state.io.archiveFile, size, state.archiveTitle, continues);
+        const Listing listing = ReadDirectory(state.io.archiveFile, size, state.archiveTitle,
+                                              continues, state.archiveStart);
         if (GoesOnInVolumes(listing, continues)) {
             state.selects = request.select;
             return ReadVolumes(state, test ? OperationKind::Test : OperationKind::ExtractVolumes);
@@ -301,7 +309,8 @@ Listing ListArchive(std::string_view archive) {
         std::uint32_t size = 0;
         common::CheckIO(state.io.archiveFile.Size(size));
         bool continues = false;
-        listing = ReadDirectory(state.io.archiveFile, size, state.archiveTitle, continues);
+        listing = ReadDirectory(state.io.archiveFile, size, state.archiveTitle, continues,
+                                FindArchiveStart(state.io.archiveFile, size).value_or(0));
         if (continues) {
             listing.nextVolume =
                 state.archiveDir + state.archiveName + NextVolumeExtension(state.archiveExt);

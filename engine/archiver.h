@@ -168,8 +168,9 @@ struct RunOptions {
 };
 
 // How an operation ended: its outcome, every entry's result (what EntryEnds told) and every
-// notice, in order. After a fatal error (the outcome then says nothing) the files it was
-// writing are removed: the archive is the old one.
+// notice, in order. After a fatal error (the outcome then says nothing; memory the host cannot
+// give is an I/O error with DOS's code 8) the files it was writing are removed: the archive is
+// the old one.
 struct Result {
     Outcome outcome = Outcome::Done;
     std::vector<EntryReport> entries;
@@ -221,8 +222,9 @@ Result MakeSelfExtracting(const PackRequest& request, const RunOptions& options)
 // drive: one a disk, asked for through AskForDisk). The archive must not exist.
 Result MakeVolumes(const PackRequest& request, const RunOptions& options);
 
-// Extracts or tests the selected entries, in archive order. An archive that goes on in
-// further volumes is followed into them (asked for through AskForDisk). Entries whose names
+// Extracts or tests the selected entries, in archive order (also of a self-extracting
+// program). An archive that goes on in further volumes is followed into them (asked for
+// through AskForDisk). Entries whose names
 // could write outside the target are refused one by one; an entry whose check fails is not
 // written.
 Result ExtractEntries(const UnpackRequest& request, const RunOptions& options);
@@ -256,10 +258,13 @@ struct Listing {
     std::optional<std::uint32_t> damageAt;
     // The archive goes on in another volume: its DOS path.
     std::optional<std::string> nextVolume;
+    // Where the archive begins in its file: 0, or behind the stub of a self-extracting program.
+    std::uint32_t archiveStart = 0;
     std::optional<common::FatalError> fatal;  // the archive could not be opened or read
 };
 
-// The header, the comment and the entries of one archive file (one volume of a set).
+// The header, the comment and the entries of one archive file (one volume of a set, or the
+// archive behind a self-extracting program's stub).
 Listing ListArchive(std::string_view archive);
 
 }  // namespace engine

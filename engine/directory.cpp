@@ -47,24 +47,58 @@ std::optional<std::uint32_t> SearchNextEntry(dos::File& archive, std::uint32_t f
     return std::nullopt;
 }
 
+// Whether the entries from `position` on run soundly to exactly `size`.
+bool EntriesRunToTheEnd(dos::File& archive, std::uint32_t position, std::uint32_t size) {
+    while (position < size) {
+        const std::optional<formats::EntryHeader> header = HeaderAt(archive, position, size);
+        if (!header) return false;
+        position += static_cast<std::uint32_t>(header->totalLength);
+    }
+    return position == size;
+}
+
 }  // namespace
 
+std::optional<std::uint32_t> FindArchiveStart(dos::File& archive, std::uint32_t size) {
+    const std::string first = ReadArchiveAt(archive, 0, 2);
+    const std::string magic = {static_cast<char>(formats::kArchiveMagic & 0xFF),
+                               static_cast<char>(formats::kArchiveMagic >> 8),
+                               static_cast<char>(formats::kArchiveVersion)};
+    if (first == magic.substr(0, 2)) return 0;
+    for (std::uint32_t chunk = 0; chunk + magic.size() <= size; chunk += kSearchChunk) {
+        const std::string bytes = ReadArchiveAt(archive, chunk, kSearchChunk + magic.size() - 1);
+        for (std::size_t at = bytes.find(magic); at != std::string::npos;
+             at = bytes.find(magic, at + 1)) {
+            const auto start = static_cast<std::uint32_t>(chunk + at);
+            const std::string header = ReadArchiveAt(archive, start, formats::kArchiveHeaderSize);
+            if (header.size() != formats::kArchiveHeaderSize) continue;
+            const formats::ArchiveHeader parsed =
+                formats::ReadArchiveHeader(AsBytes(header).first<formats::kArchiveHeaderSize>());
+            const std::uint32_t entries =
+                start + formats::kArchiveHeaderSize + parsed.commentLength;
+            if (entries <= size && EntriesRunToTheEnd(archive, entries, size)) return start;
+        }
+    }
+    return std::nullopt;
+}
+
 Listing ReadDirectory(dos::File& archive, std::uint32_t size, const std::string& title,
-                      bool& continues) {
+                      bool& continues, std::uint32_t start) {
     const auto notAnArchive = [&title] {
         return common::FatalError{common::FatalError::Kind::NotAnArchive, 0, title};
     };
-    if (size < formats::kArchiveHeaderSize) throw notAnArchive();
+    if (size < start + formats::kArchiveHeaderSize) throw notAnArchive();
     Listing listing;
-    const std::string headerBytes = ReadArchiveAt(archive, 0, formats::kArchiveHeaderSize);
+    listing.archiveStart = start;
+    const std::string headerBytes = ReadArchiveAt(archive, start, formats::kArchiveHeaderSize);
     if (headerBytes.size() != formats::kArchiveHeaderSize) throw notAnArchive();
     listing.header =
         formats::ReadArchiveHeader(AsBytes(headerBytes).first<formats::kArchiveHeaderSize>());
     if (listing.header.magic != formats::kArchiveMagic) throw notAnArchive();
     listing.comment =
-        ReadArchiveAt(archive, formats::kArchiveHeaderSize, listing.header.commentLength);
+        ReadArchiveAt(archive, start + formats::kArchiveHeaderSize, listing.header.commentLength);
 
-    std::uint32_t position = formats::kArchiveHeaderSize + listing.header.commentLength;
+    std::uint32_t position = start + formats::kArchiveHeaderSize + listing.header.commentLength;
     bool afterDamage = false;
     bool lastContinues = false;
     while (position < size) {

@@ -62,6 +62,8 @@ struct EngineState {
     std::uint32_t volumeSize = 0;
     // The entries an unpacking walk over volumes takes; none: every entry.
     EntrySelector selects;
+    // Where the archive begins in its file: 0, or behind the stub of a self-extracting program.
+    std::uint32_t archiveStart = 0;
     dos::File requestFile;  // open for the whole run of a request
     // Records 8 on: names of files to pack, or entry offsets right-aligned in 9 characters.
     std::vector<std::string> workList;

@@ -223,7 +223,7 @@ Outcome Extract(EngineState& state) {
     if (!StartOperation(state, kind)) return Outcome::Stopped;
 
     dos::File& archive = state.io.archiveFile;
-    common::CheckIO(archive.Seek(0));
+    common::CheckIO(archive.Seek(state.archiveStart));
     formats::ArchiveHeaderBytes headerBytes{};
     if (common::ReadBlock(archive, headerBytes.data(), formats::kArchiveHeaderSize) !=
         formats::kArchiveHeaderSize) {

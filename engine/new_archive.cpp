@@ -52,8 +52,8 @@ bool PutNewArchiveInPlace(EngineState& state) {
         io.workFilePath.clear();
         return true;
     }
-    if (common::CopyTempBack(io, [&state] { state.report->Status({MessageKind::CopyingBack}); }))
-        return true;
+    const auto copying = [&state] { state.report->Status({MessageKind::CopyingBack, {}}); };
+    if (common::CopyTempBack(io, copying)) return true;
     state.report->Notice(
         {MessageKind::NoRoomForCopy, io.workDir, static_cast<char>(io.archiveDrive + 64)});
     return false;

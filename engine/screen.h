@@ -64,8 +64,8 @@ void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize);
 
 // The reports of one operation of `kind` on this screen: log lines with the names and results,
 // the counters and the bar, the message boxes, the questions on the status line, Esc as the
-// cancel key and the tone of a failed check. The operation draws the screen itself through
-// Started (the self-extractor draws its own and reports as SelfExtractor).
+// cancel key and the tone of a failed check. Started draws the operation's whole screen (the
+// self-extractor draws its own and then reports as SelfExtractor).
 class ScreenReport : public Report {
 public:
     explicit ScreenReport(OperationKind kind) : kind_(kind) {}

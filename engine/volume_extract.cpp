@@ -88,7 +88,7 @@ Outcome ReadVolumes(EngineState& state, OperationKind kind) {
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));
-    common::CheckIO(io.archiveFile.Seek(0));
+    common::CheckIO(io.archiveFile.Seek(state.archiveStart));
     formats::ArchiveHeaderBytes bytes{};
     if (common::ReadBlock(io.archiveFile, bytes.data(), formats::kArchiveHeaderSize) !=
         formats::kArchiveHeaderSize) {
@@ -103,7 +103,7 @@ Outcome ReadVolumes(EngineState& state, OperationKind kind) {
         state.report->Comment(comment, false);
     }
 
-    VolumeReader volumes(state, 0, volumeSize, header);
+    VolumeReader volumes(state, state.archiveStart, volumeSize, header);
     const Outcome outcome = UnpackVolumes(state, volumes, true);
     if (outcome == Outcome::Done) state.report->Ended();
     return outcome;

@@ -17,6 +17,8 @@
 //   HBX_MACHINE  machine-state file (current drive, directories, disks); unset: the state
 //                lives in the process, starting from the host's current directory
 //   HBX_MEMORY   memory budget in bytes (default 573440, what DOS leaves a program)
+//   HBX_NEW_NAMES  "lower": files and directories the programs create get lower-case host
+//                names (hbxcli's way); unset: upper case, as DOS writes them
 #pragma once
 
 #include "platform/dos/drives.h"

@@ -35,6 +35,7 @@ programs=(
   "hbxrun         $bin/hbxrun"
   "hbx            $bin/hbx"
   "hbxengine      $bin/hbxengine"
+  "hbxcli         $bin/hbxcli"
   "hbxinfo        $bin/hbxinfo"
   "XSTUB.OVL      $bin/XSTUB.OVL"
   "DATEN.EXE      $root/c/IN/DATEN.EXE"

@@ -18,9 +18,9 @@ if ! DESTDIR="$root/stage" cmake --install "$build" --prefix "$prefix" >"$root/i
 fi
 top=$root/stage$prefix
 
-pages=(hbxrun hbx hbxengine hbxinfo XSTUB.OVL)
+pages=(hbxrun hbx hbxengine hbxcli hbxinfo XSTUB.OVL)
 expected=$( {
-  for program in hbxrun hbx hbxengine hbxinfo; do echo "$bindir/$program"; done
+  for program in hbxrun hbx hbxengine hbxcli hbxinfo; do echo "$bindir/$program"; done
   echo "$datadir/HBX.HLP"
   echo "$datadir/XSTUB.OVL"
   for page in "${pages[@]}"; do echo "$mandir/man1/$page.1"; done
@@ -28,7 +28,7 @@ expected=$( {
 installed=$(cd "$root/stage" && find . -type f -o -type l | sed "s|^\./${prefix#/}/||" | sort)
 [ "$installed" = "$expected" ] || failed "installed files:"$'\n'"$installed"$'\n'"expected:"$'\n'"$expected"
 
-for program in hbxrun hbx hbxengine hbxinfo; do
+for program in hbxrun hbx hbxengine hbxcli hbxinfo; do
   out=$("$top/$bindir/$program" --version 2>&1)
   [ "$out" = "$program (Hyperbale) $version" ] || failed "installed $program --version: $out"
 done
@@ -59,4 +59,12 @@ for file in HBX.HLP XSTUB.OVL; do
   cmp -s "$top/$datadir/$file" "$home/config/hyperbale/$file" ||
     failed "the installed launcher did not copy the installed $file"
 done
+
+# The installed hbxcli makes a self-extracting program with the installed stub.
+(cd "$home/start" && echo text >"$home/start/a.txt" &&
+  env HBX_DRIVES="$root/drives" "$top/$bindir/hbxcli" sfx -q auspack.exe a.txt 2>"$root/err")
+code=$?
+[ "$code" = 0 ] || failed "installed hbxcli sfx: exit $code: $(cat "$root/err")"
+cmp -s -n "$(stat -c %s "$top/$datadir/XSTUB.OVL")" "$top/$datadir/XSTUB.OVL" \
+  "$home/start/auspack.exe" || failed "the installed hbxcli did not begin its program with the stub"
 exit $fail

@@ -16,6 +16,17 @@
 namespace dos::detail {
 namespace {
 
+// The host name a new entry of DOS name `dosName` gets: the name itself, or in lower case when the
+// settings ask for it (a DOS name has no case of its own).
+std::string NewHostName(std::string dosName) {
+    if (GetSettings().lowerCaseNewNames) {
+        for (char& c : dosName) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return dosName;
+}
+
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -150,8 +161,8 @@ Error Resolve(std::string_view path, Intent intent, Target& target, char& driveL
     Error err = LookUp(host, parts.back(), entry);
     if (err == errFileNotFound) {
         target.hostDir = host;
-        target.hostName = parts.back();
-        target.hostPath = JoinHost(host, parts.back());
+        target.hostName = NewHostName(parts.back());
+        target.hostPath = JoinHost(host, target.hostName);
         return errNone;
     }
     if (err) return err;

@@ -70,6 +70,7 @@ std::vector<std::string> Words(std::string_view line) {
 std::unique_ptr<Settings> Load() {
     auto loaded = std::make_unique<Settings>();
     loaded->machineFile = EnvOr("HBX_MACHINE", "");
+    loaded->lowerCaseNewNames = EnvOr("HBX_NEW_NAMES", "") == "lower";
     std::string tablePath = EnvOr("HBX_DRIVES", "");
     if (tablePath.empty()) {
         const std::string user =

@@ -10,9 +10,10 @@
 namespace dos::detail {
 
 struct Settings {
-    std::vector<Drive> drives;  // in letter order
-    std::string machineFile;    // HBX_MACHINE; empty: the state lives in the process
-    bool createDisks = false;   // the built-in drives make their disk directories on demand
+    std::vector<Drive> drives;       // in letter order
+    std::string machineFile;         // HBX_MACHINE; empty: the state lives in the process
+    bool createDisks = false;        // the built-in drives make their disk directories on demand
+    bool lowerCaseNewNames = false;  // HBX_NEW_NAMES=lower: new host names in lower case
 };
 
 const Settings& GetSettings();  // loaded at first use
