@@ -118,9 +118,12 @@ void CreateTemporaryFor(common::IoState& io, const std::string& target) {
 }
 
 // Closes the decoded file and renames it over the target, or removes it when its check failed.
+// A file that replaces one goes to stable storage first, so that the old file is only ever
+// replaced by the whole new one; a new file has nothing to protect.
 void FinishOutput(common::IoState& io, const std::string& target,
-                  const formats::EntryHeader& header, bool good) {
+                  const formats::EntryHeader& header, bool good, bool replaces) {
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
+    if (good && replaces) common::CheckIO(io.workFile.Commit());
     common::CheckIO(io.workFile.Close());
     if (good) {
         common::CheckIO(dos::Rename(io.workFilePath, target));
@@ -226,7 +229,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
 
     if (!state.flatExtract) MakeDirs(state.targetDir, storedPath);
     LogLine(*target);
-    if (state.askOverwrite && TargetExists(*target)) {
+    const bool replaces = TargetExists(*target);
+    if (state.askOverwrite && replaces) {
         switch (AskOverwrite(fileName)) {
             case Answer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
             case Answer::Skip:
@@ -246,7 +250,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
         return EntryOutcome::Aborted;
     }
     const bool good = CheckIsRight(state, header, result);
-    FinishOutput(state.io, *target, header, good);
+    FinishOutput(state.io, *target, header, good, replaces);
     LogResult(*target, good, style);
     if (!good) SoundBadCheck();
     return EntryOutcome::Done;
