@@ -219,6 +219,14 @@ Error File::Commit() {
     });
 }
 
+Error File::CommitAll() {
+    if (fd_ < 0) return errInvalidHandle;
+    return detail::WithCriticalRetry(true, [&](char& drive) {
+        drive = drive_;
+        return syncfs(fd_) == 0 ? errNone : ErrorFromErrno(errno);
+    });
+}
+
 Error File::GetTime(std::uint32_t& packed) const {
     if (fd_ < 0) return errInvalidHandle;
     if (timeSet_) {
