@@ -227,6 +227,10 @@ Error File::CommitAll() {
     });
 }
 
+void File::StartCommit() {
+    if (fd_ >= 0) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 Error File::GetTime(std::uint32_t& packed) const {
     if (fd_ < 0) return errInvalidHandle;
     if (timeSet_) {

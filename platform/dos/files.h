@@ -70,6 +70,9 @@ public:
     Error Truncate();   // cut the file at the current position
     Error Commit();     // to stable storage (fsync)
     Error CommitAll();  // all that was written on the file's host file system (syncfs)
+    // Starts writing what was written so far to stable storage and returns at once, so that a
+    // later Commit has little left to wait for. Only a hint: nothing is reported.
+    void StartCommit();
     Error GetTime(std::uint32_t& packed) const;  // the file's packed date and time
     Error SetTime(std::uint32_t packed);         // takes effect now and again at Close
 
