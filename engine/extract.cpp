@@ -243,7 +243,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     CreateTemporaryFor(state.io, *target);
 
     TakeEntryComment(state.io.archiveFile, header, style);
-    FileSink sink(state.io.workFile);
+    FileSink sink(state.io.workFile, replaces);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
         DiscardOutput(state.io);
