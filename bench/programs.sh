@@ -5,6 +5,7 @@
 #
 #   bench/programs.sh BUILD_DIR [ROUNDS]
 #
+# HBX_BENCH_COUNTS names the numbers of small files (default: 1000 2000 4000 16000).
 # Eight files: the corpus files of $HBX_CORPUS (bench/run.sh sets it) twice over. Small files:
 # C headers of the host (/usr/include) copied into one directory, 1000 to 16000 of them.
 # Each row: ours and the peer's median wall time, peer / ours (above 1: ours is faster) with
@@ -99,7 +100,8 @@ row --setup "$(saved test-EIGHT word=test "archive=C:\\EIGHT.HBX" "offsets-of=$c
   "test 8 files / libdeflate -t" "$engine" "libdeflate-gzip -t '$root'/peer/gz/*.gz"
 
 declare -A extract_seconds add_seconds
-for count in 1000 2000 4000 16000; do
+counts=${HBX_BENCH_COUNTS:-1000 2000 4000 16000}
+for count in $counts; do
   make_small "$count"
   pack "S$count" "S$count.HBX" n
   line=$(row --setup "rm -rf '$c/OUT' '$root/peer/out' && mkdir '$c/OUT' '$root/peer/out' && $(extract_request "S$count.HBX" OUT)" \
@@ -121,8 +123,12 @@ for count in 1000 2000 4000 16000; do
 done
 for what in extract add; do
   declare -n seconds=${what}_seconds
-  awk -v w="$what" -v a="${seconds[1000]}" -v b="${seconds[4000]}" -v d="${seconds[16000]}" \
-    'BEGIN { printf "growth of the %s of small files: 1000 -> 4000 files %.1f x, 4000 -> 16000 %.1f x (linear: 4.0)\n", w, b / a, d / b }'
+  for step in "1000 4000" "4000 16000"; do
+    read -r from to <<< "$step"
+    [ -n "${seconds[$from]:-}" ] && [ -n "${seconds[$to]:-}" ] || continue
+    awk -v w="$what" -v f="$from" -v t="$to" -v a="${seconds[$from]}" -v b="${seconds[$to]}" \
+      'BEGIN { printf "growth of the %s of small files, %d -> %d files: %.1f x (linear: %.1f)\n", w, f, t, b / a, t / f }'
+  done
 done
 
 # ---- Add -------------------------------------------------------------------------------
