@@ -18,11 +18,14 @@
 //
 // Usage: compare FILE...   (a scratch directory is taken from $TMPDIR or /tmp)
 //        compare --pack METHOD THREADS IN OUT | --unpack IN OUT   (one run, for the timing)
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -56,14 +59,6 @@ bool ReadFile(const fs::path& path, Bytes& bytes) {
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     return !in.bad();
-}
-
-bool WriteFile(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
 }
 
 // One pack and unpack of one file, or the sum of several.
@@ -189,56 +184,137 @@ Measurement MeasureMethod(codec::CompressionMethod method, unsigned blockThreads
 // ---- our methods as a process -----------------------------------------------------
 // The packed file is the entry's blocks behind a small header: the file size
 // and check value (32 bits each, little-endian) and a byte for fixed codes.
+// Files are read and written as the engine does it: the source in chunks, each
+// block written as it is finished, the archive read in pieces of a block
+// buffer, the output written block by block.
 
-void PutLe32(Bytes& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t n = write(fd, bytes, count);
+        if (n <= 0) return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
 }
 
-uint32_t GetLe32(const Bytes& in, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | in[at + i];
-    return value;
-}
+class FdSource : public codec::PackSource {
+public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    codec::ReadResult read(std::span<uint8_t> buffer) override {
+        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        return n < 0 ? codec::ReadResult{0, 1} : codec::ReadResult{static_cast<uint32_t>(n), 0};
+    }
+
+private:
+    int fd_;
+};
+
+class FdBlockSink : public codec::BlockSink {
+public:
+    explicit FdBlockSink(int fd) : fd_(fd) {}
+    int writeBlock(std::span<const uint8_t> block) override {
+        return WriteAll(fd_, block.data(), block.size()) ? 0 : 1;
+    }
+
+private:
+    int fd_;
+};
+
+class FdEntrySource : public codec::EntrySource {
+public:
+    explicit FdEntrySource(int fd) : fd_(fd) {}
+    int read(std::span<uint8_t> buffer, uint32_t& count) override {
+        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        count = n < 0 ? 0 : static_cast<uint32_t>(n);
+        return n < 0 ? 1 : 0;
+    }
+    int rewindForRetry() override { return 1; }
+
+private:
+    int fd_;
+};
+
+class FdOutputSink : public codec::OutputSink {
+public:
+    explicit FdOutputSink(int fd) : fd_(fd) {}
+    int write(std::span<const uint8_t> bytes, uint32_t& written) override {
+        written =
+            WriteAll(fd_, bytes.data(), bytes.size()) ? static_cast<uint32_t>(bytes.size()) : 0;
+        return 0;
+    }
+
+private:
+    int fd_;
+};
 
 constexpr size_t kHeaderBytes = 9;
 
+std::array<uint8_t, kHeaderBytes> Header(const codec::PackResult& packed) {
+    std::array<uint8_t, kHeaderBytes> header{};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<uint8_t>(packed.fileSize >> (8 * i));
+        header[4 + i] = static_cast<uint8_t>(packed.checkValue >> (8 * i));
+    }
+    header[8] = packed.fixedCodes ? 1 : 0;
+    return header;
+}
+
+uint32_t Le32(const uint8_t* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
 int PackAsProcess(int method, unsigned threads, const fs::path& input, const fs::path& output) {
-    Bytes file;
-    if (method < 0 || method > 4 || threads < 1 || !ReadFile(input, file)) return 1;
+    if (method < 0 || method > 4 || threads < 1) return 1;
+    const FileDescriptor in(open(input.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor out(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    struct stat st;
+    if (in.get() < 0 || out.get() < 0 || fstat(in.get(), &st) != 0) return 1;
     codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), threads);
-    MemorySource source(file);
-    MemorySink sink;
+    FdSource source(in.get());
+    FdBlockSink sink(out.get());
     Quiet quiet;
+    if (lseek(out.get(), kHeaderBytes, SEEK_SET) != kHeaderBytes) return 1;
     const codec::PackResult packed =
-        packer.compressFile(source, static_cast<uint32_t>(file.size()), sink, quiet);
+        packer.compressFile(source, static_cast<uint32_t>(st.st_size), sink, quiet);
     if (packed.status != codec::PackStatus::Done) return 1;
-    Bytes out;
-    PutLe32(out, packed.fileSize);
-    PutLe32(out, packed.checkValue);
-    out.push_back(packed.fixedCodes ? 1 : 0);
-    out.insert(out.end(), sink.bytes.begin(), sink.bytes.end());
-    return WriteFile(output, out) ? 0 : 1;
+    const std::array<uint8_t, kHeaderBytes> header = Header(packed);
+    return pwrite(out.get(), header.data(), header.size(), 0) == kHeaderBytes ? 0 : 1;
 }
 
 int UnpackAsProcess(const fs::path& input, const fs::path& output) {
-    Bytes packed;
-    if (!ReadFile(input, packed) || packed.size() < kHeaderBytes) return 1;
-    codec::CodecBuffers buffers;
-    if (codec::codecSetUp(buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
+    const FileDescriptor in(open(input.c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor out(open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    std::array<uint8_t, kHeaderBytes> header{};
+    if (in.get() < 0 || out.get() < 0 ||
+        read(in.get(), header.data(), header.size()) != kHeaderBytes)
+        return 1;
+    auto buffers = std::make_unique<codec::CodecBuffers>();
+    if (codec::codecSetUp(*buffers, codec::Direction::Unpack, codec::CompressionMethod::Normal) !=
         codec::CodecOk)
         return 1;
-    const Bytes blocks(packed.begin() + kHeaderBytes, packed.end());
-    EntryBytes entry(blocks);
-    const uint32_t fileSize = GetLe32(packed, 0);
-    Bytes out;
-    out.reserve(fileSize);
-    OutputBytes sink(out);
+    FdEntrySource entry(in.get());
+    FdOutputSink sink(out.get());
     codec::EntryProgress progress;
-    const codec::DecodeResult decoded =
-        codec::decompressEntry(buffers, fileSize, packed[8] != 0, entry, &sink, progress);
-    if (decoded.status != codec::DecodeStatus::Done || decoded.checkValue != GetLe32(packed, 4))
-        return 1;
-    return WriteFile(output, out) ? 0 : 1;
+    const codec::DecodeResult decoded = codec::decompressEntry(
+        *buffers, Le32(header.data()), header[8] != 0, entry, &sink, progress);
+    return decoded.status == codec::DecodeStatus::Done && decoded.checkValue == Le32(&header[4])
+               ? 0
+               : 1;
 }
 
 // ---- libdeflate ----------------------------------------------------------------

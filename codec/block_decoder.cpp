@@ -1,6 +1,7 @@
 #include "codec/block_decoder.h"
 
 #include <cstring>
+#include <memory>
 
 #include "codec/load_little_endian.h"
 
@@ -198,12 +199,23 @@ bool readTableDescription(BitStream& s, DecodeTables& tables) {
 
 }  // namespace
 
-void buildFixedTables(DecodeTables& tables) {
-    buildDecodeTable(fixedLiteralLengthCode().lengths, literalLengthSymbolEntries(),
-                     kLiteralLengthTableBits, kMaxCodeLength, tables.literalLength);
-    buildDecodeTable(fixedDistanceCode().lengths, distanceSymbolEntries(), kDistanceTableBits,
-                     kMaxCodeLength, tables.distance);
+namespace {
+
+// The fixed code's tables, built at the first use (an entry of many small blocks would
+// otherwise spend more on them than on its symbols).
+const DecodeTables& fixedTables() {
+    static const std::unique_ptr<const DecodeTables> tables = [] {
+        auto built = std::make_unique<DecodeTables>();
+        buildDecodeTable(fixedLiteralLengthCode().lengths, literalLengthSymbolEntries(),
+                         kLiteralLengthTableBits, kMaxCodeLength, built->literalLength);
+        buildDecodeTable(fixedDistanceCode().lengths, distanceSymbolEntries(), kDistanceTableBits,
+                         kMaxCodeLength, built->distance);
+        return built;
+    }();
+    return *tables;
 }
+
+}  // namespace
 
 // Variable shifts dominate the symbol loops; where the processor has BMI2
 // they take one instruction each, so a second build of the function is
@@ -225,8 +237,9 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
     // A copy whose address never escapes, so that it lives in registers.
     BitStream s = description;
 
-    const uint32_t* const literalLength = tables.literalLength.data();
-    const uint32_t* const distances = tables.distance.data();
+    const DecodeTables& used = fixedCodes ? fixedTables() : tables;
+    const uint32_t* const literalLength = used.literalLength.data();
+    const uint32_t* const distances = used.distance.data();
     uint8_t* const windowStart = window.data();
     uint8_t* const windowEnd = window.data() + window.size();
     uint8_t* out = windowStart + kBlockStart;

@@ -17,9 +17,6 @@
 
 namespace codec {
 
-// The fixed code's tables; built once for an entry with the fixed-code flag.
-void buildFixedTables(DecodeTables& tables);
-
 struct BlockDecodeResult {
     enum Status : uint8_t {
         Decoded,    // `size` bytes from the first header byte make the block
@@ -33,8 +30,9 @@ struct BlockDecodeResult {
 // Decodes the compressed block whose header starts `input` (which holds only
 // bytes actually read) to window offsets 32003 .. 32003 + length - 1; a final
 // match may complete a few bytes further, as the encoder's window had them.
-// Reads the table description first unless fixedCodes (the tables then hold
-// the fixed code). `length` is 1 to 32000. Only the block half and what lies
+// Reads the table description into `tables` first, unless fixedCodes: the
+// fixed code's tables are built once for the process and `tables` is left
+// alone. `length` is 1 to 32000. Only the block half and what lies
 // behind it is written, so a truncated block can be decoded again.
 BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
                               DecodeTables& tables, std::span<uint8_t, kWindowSize> window);

@@ -23,14 +23,45 @@ struct BlockPipeline::Slot {
 };
 
 namespace {
+
 constexpr unsigned kSlotsPerThread = 3;
+
+// Gives the cores lent for a batch back when it ends, however it ends.
+class Loan {
+public:
+    Loan(ThreadBudget* budget, unsigned cores) : budget_(budget), cores_(cores) {}
+    ~Loan() {
+        if (budget_) budget_->give(cores_);
+    }
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+
+private:
+    ThreadBudget* budget_;
+    unsigned cores_;
+};
+
+}  // namespace
+
+unsigned ThreadBudget::borrow(unsigned wanted) {
+    unsigned available = free_.load();
+    unsigned taken;
+    do {
+        taken = std::min(available, wanted);
+    } while (taken != 0 && !free_.compare_exchange_weak(available, available - taken));
+    return taken;
 }
 
-BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads)
-    : method_(method), threads_(std::max(1u, threads)), carried_(kHistorySize) {
-    for (unsigned i = 0; i < threads_; ++i) workers_.push_back(std::make_unique<Worker>());
-    for (unsigned i = 0; i < threads_ * kSlotsPerThread; ++i)
-        slots_.push_back(std::make_unique<Slot>());
+void ThreadBudget::give(unsigned cores) { free_ += cores; }
+
+BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads, ThreadBudget* budget)
+    : method_(method), threads_(std::max(1u, threads)), budget_(budget), carried_(kHistorySize) {}
+
+unsigned BlockPipeline::takeThreads() {
+    const unsigned threads = budget_ ? 1 + budget_->borrow(threads_ - 1) : threads_;
+    while (workers_.size() < threads) workers_.push_back(std::make_unique<Worker>());
+    while (slots_.size() < threads * kSlotsPerThread) slots_.push_back(std::make_unique<Slot>());
+    return threads;
 }
 
 BlockPipeline::~BlockPipeline() = default;
@@ -40,7 +71,8 @@ const uint8_t* BlockPipeline::historyOf(std::size_t slot) const {
 }
 
 // Codes slots [first, count) on the workers; slot i is block firstBlockNumber + i.
-void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber) {
+void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber,
+                              unsigned threads) {
     std::atomic<std::size_t> next{first};
     auto work = [&](Worker& worker) {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
@@ -52,7 +84,7 @@ void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t fir
                                        firstBlockNumber + i == 0, slot.output.data());
         }
     };
-    const std::size_t helpers = std::min<std::size_t>(threads_, count - first) - 1;
+    const std::size_t helpers = std::min<std::size_t>(threads, count - first) - 1;
     std::vector<std::thread> running;
     for (std::size_t t = 0; t < helpers; ++t)
         running.emplace_back(work, std::ref(*workers_[t + 1]));
@@ -70,10 +102,13 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
     uint32_t readSoFar = 0;
     bool sourceEnded = false;
     while (!sourceEnded) {
+        const unsigned threads = takeThreads();
+        const Loan loan(budget_, budget_ ? threads - 1 : 0);
+        const std::size_t batch = threads * kSlotsPerThread;
         // Read a batch; each slot's half image is the previous one with its data on top.
         std::size_t count = 0;
         int readError = 0;
-        while (count < slots_.size() && readSoFar < sizeLimit) {
+        while (count < batch && readSoFar < sizeLimit) {
             Slot& slot = *slots_[count];
             const uint32_t want = std::min(kMaxBlockLength, sizeLimit - readSoFar);
             const ReadResult read = readFully(source, {slot.raw.data(), want});
@@ -86,11 +121,11 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             readSoFar += read.count;
             ++count;
         }
-        sourceEnded = count < slots_.size() || readSoFar >= sizeLimit;
+        sourceEnded = count < batch || readSoFar >= sizeLimit;
 
         // Code them; a folded chunk that is stored changes the windows behind it.
         for (std::size_t first = 0; first < count;) {
-            codeSlots(first, count, blockNumber);
+            codeSlots(first, count, blockNumber, threads);
             std::size_t redo = first;
             while (redo < count && (keepsCoded(slots_[redo]->byteIndex, slots_[redo]->chunk) ||
                                     !slots_[redo]->chunk.crOnly))

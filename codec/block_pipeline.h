@@ -10,9 +10,16 @@
 // likely assumption that it stays coded, codes the blocks on all workers, then
 // redoes the blocks behind a stored folded chunk (rare) with corrected windows,
 // and writes the blocks in order.  The bytes are those of the sequential
-// framing; progress and the abort poll still come once per block, in order.
+// framing, whatever the number of threads; progress and the abort poll still
+// come once per block, in order.
+//
+// With a ThreadBudget the pipeline codes each batch on as many threads as the
+// budget lends it then (its own thread and up to threads - 1 helpers), so that
+// cores that fall idle while other files are packed help with this one; its
+// workers and slots grow with what it is lent.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,9 +28,21 @@
 
 namespace codec {
 
+// Cores that packing threads lend each other: a thread that runs out of files
+// gives its core, a pipeline borrows cores for one batch at a time.
+class ThreadBudget {
+public:
+    // Up to `wanted` cores (none when none are free).
+    unsigned borrow(unsigned wanted);
+    void give(unsigned cores);
+
+private:
+    std::atomic<unsigned> free_{0};
+};
+
 class BlockPipeline {
 public:
-    BlockPipeline(const MethodParameters& method, unsigned threads);
+    BlockPipeline(const MethodParameters& method, unsigned threads, ThreadBudget* budget = nullptr);
     ~BlockPipeline();
     BlockPipeline(const BlockPipeline&) = delete;
     BlockPipeline& operator=(const BlockPipeline&) = delete;
@@ -36,10 +55,13 @@ private:
     struct Slot;
 
     const uint8_t* historyOf(std::size_t slot) const;
-    void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber);
+    void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber,
+                   unsigned threads);
+    unsigned takeThreads();  // for one batch: workers and slots are made to match
 
     MethodParameters method_;
     unsigned threads_;
+    ThreadBudget* budget_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<uint8_t> carried_;  // block half image before the batch

@@ -172,7 +172,6 @@ DecodeResult decompressEntry(CodecBuffers& buffers, uint32_t fileSize, bool fixe
     CheckValue checkValue;
     uint32_t produced = 0;
 
-    if (fixedCodes) buildFixedTables(buffers.decodeTables);
     std::memset(window.data(), 0, window.size());
 
     // A coded block is rarely longer than the one before it plus a quarter;

@@ -19,11 +19,11 @@ struct FilePacker::Buffers {
     uint8_t blockBuffer[kBlockBufferSize];
 };
 
-FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads)
+FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads, ThreadBudget* budget)
     : method_(method), buffers_(std::make_unique<Buffers>()) {
     const MethodParameters& parameters = kMethodParameters[static_cast<uint8_t>(method)];
     if (parameters.chains && blockThreads > 1)
-        pipeline_ = std::make_unique<BlockPipeline>(parameters, blockThreads);
+        pipeline_ = std::make_unique<BlockPipeline>(parameters, blockThreads, budget);
 }
 FilePacker::~FilePacker() = default;
 

@@ -66,13 +66,16 @@ struct PackResult {
 };
 
 class BlockPipeline;
+class ThreadBudget;
 
 // Owns the packing buffers of one method; reused from file to file.  With
 // blockThreads above 1, Normal and Max code the blocks of a file on that many
-// threads (the same bytes); the other methods are sequential by nature.
+// threads (the same bytes), or with a budget on as many of them as it lends
+// (block_pipeline.h); the other methods are sequential by nature.
 class FilePacker {
 public:
-    explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1);
+    explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1,
+                        ThreadBudget* budget = nullptr);
     ~FilePacker();
     FilePacker(const FilePacker&) = delete;
     FilePacker& operator=(const FilePacker&) = delete;

@@ -1,10 +1,13 @@
 #include "codec/parallel_pack.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include "codec/block_pipeline.h"
 
 namespace codec {
 namespace {
@@ -33,16 +36,23 @@ PackedEntry packOne(FilePacker& packer, const PackJob& job) {
 // Jobs handed out to workers and results waiting for delivery, in job order.
 class WorkQueue {
 public:
-    WorkQueue(std::size_t jobs, std::size_t aheadLimit) : results_(jobs), aheadLimit_(aheadLimit) {}
+    WorkQueue(std::span<const PackJob> jobs, std::size_t aheadLimit)
+        : jobs_(jobs), taken_(jobs.size(), false), results_(jobs.size()), aheadLimit_(aheadLimit) {}
 
-    // The next job for a worker, or none when all are taken or the work stopped.
+    // The next job for a worker: the largest not taken among the aheadLimit jobs from the
+    // next one to be delivered on (the first of equal ones); none when all are taken or the
+    // work stopped. The next one to be delivered is always among them.
     std::optional<std::size_t> take() {
         std::unique_lock lock(mutex_);
+        std::optional<std::size_t> largest;
         changed_.wait(lock, [&] {
-            return stopped_ || next_ >= results_.size() || next_ < delivered_ + aheadLimit_;
+            largest = largestTakeable();
+            return stopped_ || untaken_ == 0 || largest;
         });
-        if (stopped_ || next_ >= results_.size()) return std::nullopt;
-        return next_++;
+        if (stopped_ || untaken_ == 0) return std::nullopt;
+        taken_[*largest] = true;
+        --untaken_;
+        return largest;
     }
 
     void finish(std::size_t job, PackedEntry entry) {
@@ -72,11 +82,22 @@ public:
     }
 
 private:
+    std::optional<std::size_t> largestTakeable() const {
+        std::optional<std::size_t> largest;
+        const std::size_t end = std::min(jobs_.size(), delivered_ + aheadLimit_);
+        for (std::size_t job = delivered_; job < end; ++job)
+            if (!taken_[job] && (!largest || jobs_[job].sizeLimit > jobs_[*largest].sizeLimit))
+                largest = job;
+        return largest;
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::span<const PackJob> jobs_;
+    std::vector<bool> taken_;
+    std::size_t untaken_ = taken_.size();
     std::vector<std::optional<PackedEntry>> results_;
     std::size_t aheadLimit_;
-    std::size_t next_ = 0;       // next job to hand out
     std::size_t delivered_ = 0;  // jobs delivered so far
     bool stopped_ = false;
 };
@@ -92,13 +113,15 @@ void packFiles(CompressionMethod method, std::span<const PackJob> jobs, unsigned
         return;
     }
 
-    WorkQueue queue(jobs.size(), 2 * std::size_t{threads});
+    WorkQueue queue(jobs, 2 * std::size_t{threads});
+    ThreadBudget idle;
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&] {
-            FilePacker packer(method);
+            FilePacker packer(method, threads, &idle);
             while (const std::optional<std::size_t> job = queue.take())
                 queue.finish(*job, packOne(packer, jobs[*job]));
+            idle.give(1);
         });
     }
     while (std::optional<PackedEntry> entry = queue.nextInOrder()) {

@@ -1,15 +1,21 @@
 // Packing several independent files on a pool of worker threads.
 //
-// Each file is packed whole by one worker (its own FilePacker, so its own
-// window and search tables), into memory; the results are handed back on the
-// calling thread strictly in job order, so the caller writes the entries, its
-// log lines and its error reports exactly as a sequential run would.  The
-// bytes are those of FilePacker::compressFile for every file.
+// Each file is packed by one worker (its own FilePacker, so its own window and
+// search tables), into memory; the results are handed back on the calling
+// thread strictly in job order, so the caller writes the entries, its log
+// lines and its error reports exactly as a sequential run would.  The bytes
+// are those of FilePacker::compressFile for every file, whatever the number
+// of threads.
+//
+// Workers take the largest file first among the jobs they may take (at most a
+// few jobs per worker run ahead of the one being delivered, which bounds the
+// memory held by packed entries not yet taken), so that the longest work
+// starts early.  A worker that finds no more files lends its core to the
+// others: with Normal and Max the blocks of the files still being packed
+// spread over the idle cores, so that all of them stay busy to the end.
 //
 // A job's source is read only by the worker that packs it, but several
 // sources are read at the same time: they must not share unsynchronised state.
-// At most a few jobs per worker run ahead of the one being delivered, which
-// bounds the memory held by packed entries not yet taken.
 #pragma once
 
 #include <cstddef>

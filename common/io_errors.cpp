@@ -185,6 +185,7 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     CheckIO(io.workFile.Commit());
     CheckIO(io.workFile.Close());
     CheckIO(dos::Rename(io.workFilePath, io.archivePath));
+    CheckIO(dos::CommitDirectory(io.archivePath));  // the new archive survives a power loss
     io.workFilePath.clear();
     io.workFileIsScratch = false;
     CheckIO(temporary.Close());

@@ -24,7 +24,12 @@ int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& coun
 int ArchiveEntrySource::rewindForRetry() { return archive_.Seek(lastReadStart_); }
 
 int FileSink::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
-    return file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
+    const int error = file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
+    if (committedAtEnd_ && (uncommitted_ += written) >= kCommitStep) {
+        file_.StartCommit();
+        uncommitted_ = 0;
+    }
+    return error;
 }
 
 void ReportedProgress::blockDone(std::uint32_t bytes) {

@@ -29,13 +29,19 @@ private:
     std::uint32_t lastReadStart_ = 0;
 };
 
+// Writes the decoded file. One that is to be committed when it is complete starts writing
+// to stable storage as it goes, while the rest is decoded, so that the commit waits little.
 class FileSink : public codec::OutputSink {
 public:
-    explicit FileSink(dos::File& file) : file_(file) {}
+    explicit FileSink(dos::File& file, bool committedAtEnd = false)
+        : file_(file), committedAtEnd_(committedAtEnd) {}
     int write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override;
 
 private:
+    static constexpr std::uint32_t kCommitStep = 1 << 20;
     dos::File& file_;
+    bool committedAtEnd_;
+    std::uint32_t uncommitted_ = 0;
 };
 
 // processedBytes after every block, reported; the cancel poll (Esc) sets userAbort.

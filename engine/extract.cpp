@@ -77,9 +77,12 @@ void CreateTemporaryFor(common::IoState& io, const std::string& target) {
 }
 
 // Closes the decoded file and renames it over the target, or removes it when its check failed.
+// A file that replaces one goes to stable storage first, so that the old file is only ever
+// replaced by the whole new one; a new file has nothing to protect.
 void FinishOutput(common::IoState& io, const std::string& target,
-                  const formats::EntryHeader& header, bool good) {
+                  const formats::EntryHeader& header, bool good, bool replaces) {
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
+    if (good && replaces) common::CheckIO(io.workFile.Commit());
     common::CheckIO(io.workFile.Close());
     if (good) {
         common::CheckIO(dos::Rename(io.workFilePath, target));
@@ -190,7 +193,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     entry.target = *target;
     entry.status = EntryStatus::Extracted;
     state.report->EntryBegins(entry);
-    if (state.askOverwrite && TargetExists(*target)) {
+    const bool replaces = TargetExists(*target);
+    if (state.askOverwrite && replaces) {
         switch (state.report->AskOverwrite(entry)) {
             case OverwriteAnswer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
             case OverwriteAnswer::Skip:
@@ -204,14 +208,14 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     CreateTemporaryFor(state.io, *target);
 
     TakeEntryComment(state, header);
-    FileSink sink(state.io.workFile);
+    FileSink sink(state.io.workFile, replaces);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
         DiscardOutput(state.io);
         return EntryOutcome::Aborted;
     }
     entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
-    FinishOutput(state.io, *target, header, !FailedCheck(entry.status));
+    FinishOutput(state.io, *target, header, !FailedCheck(entry.status), replaces);
     state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }

@@ -237,9 +237,10 @@ public:
     }
 
 private:
-    // In blocks: the files side by side take as long as the largest, or as their sum shared
-    // out; one after the other, each file takes its blocks shared out (with blocks in
-    // parallel) or all of them.
+    // In blocks: the files side by side take as long as their sum shared out, or as the
+    // largest where its blocks cannot spread over the cores the other files leave idle; one
+    // after the other, each file takes its blocks shared out (with blocks in parallel) or all
+    // of them.
     bool FilesSideBySideAreFaster(unsigned threads, bool blocksInParallel) const {
         std::uint64_t total = 0, largest = 0, inTurn = 0;
         for (const codec::PackJob& job : jobs_) {
@@ -248,7 +249,8 @@ private:
             largest = std::max(largest, blocks);
             inTurn += blocksInParallel ? (blocks + threads - 1) / threads : blocks;
         }
-        return std::max((total + threads - 1) / threads, largest) < inTurn;
+        const std::uint64_t shared = (total + threads - 1) / threads;
+        return blocksInParallel ? shared <= inTurn : std::max(shared, largest) < inTurn;
     }
 
     // A fatal end while an entry is written stops the workers first: it leaves packFiles as

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/detail/attributes.h"
@@ -19,15 +18,6 @@ using detail::Intent;
 using detail::Target;
 
 namespace {
-
-// Makes a rename durable: a finished copy renamed over an archive survives a power loss.
-void SyncDirectoryOf(const std::string& hostPath) {
-    const std::string dir = hostPath.substr(0, std::max<std::size_t>(hostPath.rfind('/'), 1));
-    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
 
 // Runs a change of an existing entry: resolves the path for writing, then op on its host path.
 template <typename Op>
@@ -86,8 +76,20 @@ Error Rename(std::string_view from, std::string_view to) {
         if (rename(source.hostPath.c_str(), hostTarget.c_str()) != 0) return ErrorFromErrno(errno);
         detail::NoteRenamed(source.hostDir, source.hostName, dest.hostDir, hostName,
                             source.isDirectory);
-        SyncDirectoryOf(hostTarget);
         return errNone;
+    });
+}
+
+Error CommitDirectory(std::string_view path) {
+    return detail::WithCriticalRetry(true, [&](char& drive) {
+        Target target;
+        if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
+        const std::string& dir = target.hostDir.empty() ? target.hostPath : target.hostDir;
+        const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return ErrorFromErrno(errno);
+        const Error err = fsync(fd) == 0 ? errNone : ErrorFromErrno(errno);
+        close(fd);
+        return err;
     });
 }
 

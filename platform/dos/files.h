@@ -67,8 +67,12 @@ public:
     }
     Error Position(std::uint32_t& position) const;
     Error Size(std::uint32_t& size) const;
-    Error Truncate();                            // cut the file at the current position
-    Error Commit();                              // to stable storage (fsync)
+    Error Truncate();   // cut the file at the current position
+    Error Commit();     // to stable storage (fsync)
+    Error CommitAll();  // all that was written on the file's host file system (syncfs)
+    // Starts writing what was written so far to stable storage and returns at once, so that a
+    // later Commit has little left to wait for. Only a hint: nothing is reported.
+    void StartCommit();
     Error GetTime(std::uint32_t& packed) const;  // the file's packed date and time
     Error SetTime(std::uint32_t packed);         // takes effect now and again at Close
 
@@ -95,6 +99,9 @@ Error Erase(std::string_view path);  // read-only files: errAccessDenied
 // Rename or move a file or directory on one drive; an existing target file is replaced,
 // atomically on one host file system.
 Error Rename(std::string_view from, std::string_view to);
+// Makes the changes of the names in the directory that holds `path` (renames, new and
+// deleted entries) durable.
+Error CommitDirectory(std::string_view path);
 
 Error GetAttributes(std::string_view path, std::uint8_t& attributes);
 Error SetAttributes(std::string_view path, std::uint8_t attributes);  // faDirectory ignored

@@ -3,6 +3,10 @@
 // packing several files on worker threads.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "codec/parallel_pack.h"
 #include "tests/codec/kit/decode_check.h"
 #include "tests/codec/pack_helpers.h"
@@ -239,6 +243,42 @@ TEST(ParallelPacking, SameEntriesInJobOrder) {
             return true;
         });
         EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
+    }
+}
+
+// Files of very different sizes, the largest last: the workers take it first, and its blocks
+// (Normal, Max) spread over the workers that run out of files. The entries are those of the
+// sequential packer on any number of threads.
+TEST(ParallelPacking, SameBytesOnOneTwoOrSevenThreads) {
+    std::vector<std::vector<uint8_t>> files;
+    for (const auto& [size, seed] : std::vector<std::pair<size_t, uint64_t>>{
+             {30000, 40}, {250000, 41}, {5000, 42}, {70000, 43}, {420000, 44}})
+        files.push_back(sample::mixture(size, seed));
+    files.push_back(sample::text(300000, 45, sample::LineEnd::CrLf, true));
+    for (int method = 0; method < 5; ++method) {
+        std::vector<std::vector<uint8_t>> expected;
+        for (const auto& file : files) expected.push_back(packtest::pack(method, file).blocks);
+        for (unsigned threads : {1u, 2u, 7u}) {
+            std::vector<std::unique_ptr<MemorySource>> sources;
+            std::vector<codec::PackJob> jobs;
+            for (const auto& file : files) {
+                sources.push_back(std::make_unique<MemorySource>(file));
+                jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+            }
+            size_t delivered = 0;
+            codec::packFiles(static_cast<codec::CompressionMethod>(method), jobs, threads,
+                             [&](size_t job, const codec::PackedEntry& entry) {
+                                 std::vector<uint8_t> joined;
+                                 for (const auto& block : entry.blocks)
+                                     joined.insert(joined.end(), block.begin(), block.end());
+                                 EXPECT_TRUE(joined == expected[job])
+                                     << "method " << method << ", " << threads << " threads, file "
+                                     << job;
+                                 EXPECT_EQ(job, delivered++);
+                                 return true;
+                             });
+            EXPECT_EQ(delivered, files.size());
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# hbxengine "add" with its files packed on worker threads (HBX_THREADS=4) gives the same
-# archive, the same log and the same error, at the same place, as packing one file after the
-# other (HBX_THREADS=1).
+# hbxengine "add" with its files packed on worker threads (HBX_THREADS=2 and 7, more threads
+# than files) gives the same archive, the same log and the same error, at the same place, as
+# packing one file after the other (HBX_THREADS=1).
 source "$(dirname "$0")/e2e_lib.sh"
 
 # The sources, made once with one date, copied into every fresh C:.
@@ -33,25 +33,30 @@ run_add() {
 
 for method in s f l n m; do
   threads=1 run_add seq "$method" "${files[@]}"
-  threads=4 run_add par "$method" "${files[@]}"
-  expect_eq "method $method: exit codes" "0 0" "$(cat "$root/seq.status") $(cat "$root/par.status")"
-  cmp -s "$root/seq.hbx" "$root/par.hbx" || fail "method $method: archives differ"
-  cmp -s "$root/seq.screen" "$root/par.screen" || fail "method $method: screens differ"
+  for threads in 2 7; do
+    run_add par "$method" "${files[@]}"
+    expect_eq "method $method, $threads threads: exit codes" "0 0" \
+      "$(cat "$root/seq.status") $(cat "$root/par.status")"
+    cmp -s "$root/seq.hbx" "$root/par.hbx" || fail "method $method, $threads threads: archives differ"
+    cmp -s "$root/seq.screen" "$root/par.screen" || fail "method $method, $threads threads: screens differ"
+  done
 done
 grep -q 'SUB\\BIN.DAT  *Ratio: ' "$root/par.screen" || fail "log line of SUB\\BIN.DAT missing"
 
 for method in n m; do
   threads=1 run_add seq "$method" file=BIG1.TXT file=BIG2.TXT
-  threads=4 run_add par "$method" file=BIG1.TXT file=BIG2.TXT
-  cmp -s "$root/seq.hbx" "$root/par.hbx" || fail "large files, method $method: archives differ"
-  cmp -s "$root/seq.screen" "$root/par.screen" || fail "large files, method $method: screens differ"
+  for threads in 2 7; do
+    run_add par "$method" file=BIG1.TXT file=BIG2.TXT
+    cmp -s "$root/seq.hbx" "$root/par.hbx" || fail "large files, method $method, $threads threads: archives differ"
+    cmp -s "$root/seq.screen" "$root/par.screen" || fail "large files, method $method, $threads threads: screens differ"
+  done
 done
 
 # A file that cannot be opened in the middle: the files before it are logged, then the box;
 # nothing after it; the new archive, written in place, is removed again.
 missing=(file=F1.TXT file=F2.TXT file=FEHLT.TXT file=F3.TXT file=F4.TXT)
 threads=1 run_add seq n "${missing[@]}"
-threads=4 run_add par n "${missing[@]}"
+threads=7 run_add par n "${missing[@]}"
 expect_eq "missing file: exit codes" "1 1" "$(cat "$root/seq.status") $(cat "$root/par.status")"
 cmp -s "$root/seq.screen" "$root/par.screen" || fail "missing file: screens differ"
 line 1 10 | grep -q "IO-Fehler:  Datei nicht gefunden" || fail "missing file: no box"
@@ -62,7 +67,7 @@ expect_no_file "$root/seq.hbx"
 expect_no_file "$root/par.hbx"
 for order in "file=BIG1.TXT file=FEHLT.TXT file=BIG2.TXT" "file=F1.TXT file=BIG1.TXT file=FEHLT.TXT"; do
   threads=1 run_add seq n $order
-  threads=4 run_add par n $order
+  threads=7 run_add par n $order
   expect_eq "missing after $order: exit codes" "1 1" "$(cat "$root/seq.status") $(cat "$root/par.status")"
   cmp -s "$root/seq.screen" "$root/par.screen" || fail "missing after $order: screens differ"
 done
