@@ -20,6 +20,10 @@ struct BlockPipeline::Slot {
     std::vector<uint8_t> output = std::vector<uint8_t>(kBlockBufferSize);
     Chunk chunk;
     uint32_t byteIndex = 0;
+    // Single-candidate methods: where the parse of the block before is taken to have
+    // ended (its block end, until it is known), and where this block's ended.
+    uint32_t previousParsedTo = 0;
+    uint32_t parsedTo = 0;
 };
 
 namespace {
@@ -80,8 +84,12 @@ void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t fir
             uint8_t* window = worker.finder.window;
             std::memcpy(window, historyOf(i), kHistorySize);
             std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
-            slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk,
-                                       firstBlockNumber + i == 0, slot.output.data());
+            const BlockStart start = firstBlockNumber + i == 0 ? BlockStart{BlockStart::First}
+                                                               : BlockStart{BlockStart::FromWindow,
+                                                                            slot.previousParsedTo};
+            slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk, start,
+                                       slot.output.data());
+            slot.parsedTo = worker.finder.parsedTo;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(threads, count - first) - 1;
@@ -95,6 +103,7 @@ void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t fir
 PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                        PackProgress& progress) {
     PackResult result;
+    result.fixedCodes = method_.fixedCode;
     CheckValue checkValue;
     std::fill(carried_.begin(), carried_.end(), uint8_t{0});
     for (auto& worker : workers_) worker->finder.resetForFile();
@@ -118,6 +127,8 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             }
             std::memcpy(slot.half.data(), historyOf(count), kHistorySize);
             slot.chunk = placeChunk(method_, slot.raw.data(), read.count, slot.half.data());
+            slot.previousParsedTo =
+                count == 0 ? carriedParsedTo_ : kBlockStart + slots_[count - 1]->chunk.blockLength;
             readSoFar += read.count;
             ++count;
         }
@@ -140,6 +151,15 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
                            slots_[k]->half.data());
             }
             first = redo + 1;
+        }
+
+        // SuperFast may stop a block short (it is then stored): the head table of the block
+        // after it was made for a parse that reached the end, so it is coded again.
+        for (std::size_t i = 0; i < count; ++i) {
+            const uint32_t parsedTo = i == 0 ? carriedParsedTo_ : slots_[i - 1]->parsedTo;
+            if (blockNumber + i == 0 || slots_[i]->previousParsedTo == parsedTo) continue;
+            slots_[i]->previousParsedTo = parsedTo;
+            codeSlots(i, i + 1, blockNumber, 1);
         }
 
         // Write in order.
@@ -168,7 +188,10 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             result.error = readError;
             return result;
         }
-        if (count > 0) std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
+        if (count > 0) {
+            std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
+            carriedParsedTo_ = slots_[count - 1]->parsedTo;
+        }
         blockNumber += count;
     }
     return result;
