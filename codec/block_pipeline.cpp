@@ -12,6 +12,10 @@ namespace codec {
 struct BlockPipeline::Worker {
     MatchFinder finder;
     BlockParse parse;
+    // The block the finder coded last: the next one goes on from its state, as in the
+    // sequential framing, without making its head table afresh.
+    uint64_t lastBlock = kNoBlock;
+    static constexpr uint64_t kNoBlock = ~uint64_t{0};
 };
 
 struct BlockPipeline::Slot {
@@ -24,6 +28,7 @@ struct BlockPipeline::Slot {
     // ended (its block end, until it is known), and where this block's ended.
     uint32_t previousParsedTo = 0;
     uint32_t parsedTo = 0;
+    bool carried = false;  // coded on from the state the block before left in its worker
 };
 
 namespace {
@@ -84,12 +89,16 @@ void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t fir
             uint8_t* window = worker.finder.window;
             std::memcpy(window, historyOf(i), kHistorySize);
             std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
-            const BlockStart start = firstBlockNumber + i == 0 ? BlockStart{BlockStart::First}
-                                                               : BlockStart{BlockStart::FromWindow,
-                                                                            slot.previousParsedTo};
+            const uint64_t block = firstBlockNumber + i;
+            slot.carried = block != 0 && worker.lastBlock == block - 1;
+            const BlockStart start =
+                block == 0     ? BlockStart{BlockStart::First}
+                : slot.carried ? BlockStart{BlockStart::Carried}
+                               : BlockStart{BlockStart::FromWindow, slot.previousParsedTo};
             slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk, start,
                                        slot.output.data());
             slot.parsedTo = worker.finder.parsedTo;
+            worker.lastBlock = block;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(threads, count - first) - 1;
@@ -106,7 +115,10 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
     result.fixedCodes = method_.fixedCode;
     CheckValue checkValue;
     std::fill(carried_.begin(), carried_.end(), uint8_t{0});
-    for (auto& worker : workers_) worker->finder.resetForFile();
+    for (auto& worker : workers_) {
+        worker->finder.resetForFile();
+        worker->lastBlock = Worker::kNoBlock;
+    }
     uint64_t blockNumber = 0;
     uint32_t readSoFar = 0;
     bool sourceEnded = false;
@@ -153,12 +165,18 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             first = redo + 1;
         }
 
-        // SuperFast may stop a block short (it is then stored): the head table of the block
-        // after it was made for a parse that reached the end, so it is coded again.
-        for (std::size_t i = 0; i < count; ++i) {
+        // SuperFast may stop a block short (it is then stored): a head table made afresh for
+        // the block after it was made for a parse that reached the end, and one carried on
+        // from a block coded again is stale too; such blocks are coded again, in order.
+        bool previousRecoded = false;
+        for (std::size_t i = 0; method_.fixedCode && i < count; ++i) {
+            Slot& slot = *slots_[i];
             const uint32_t parsedTo = i == 0 ? carriedParsedTo_ : slots_[i - 1]->parsedTo;
-            if (blockNumber + i == 0 || slots_[i]->previousParsedTo == parsedTo) continue;
-            slots_[i]->previousParsedTo = parsedTo;
+            const bool stale = blockNumber + i != 0 &&
+                               (slot.carried ? previousRecoded : slot.previousParsedTo != parsedTo);
+            previousRecoded = stale;
+            if (!stale) continue;
+            slot.previousParsedTo = parsedTo;
             codeSlots(i, i + 1, blockNumber, 1);
         }
 
