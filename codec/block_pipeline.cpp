@@ -66,11 +66,25 @@ void ThreadBudget::give(unsigned cores) { free_ += cores; }
 BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads, ThreadBudget* budget)
     : method_(method), threads_(std::max(1u, threads)), budget_(budget), carried_(kHistorySize) {}
 
-unsigned BlockPipeline::takeThreads() {
-    const unsigned threads = budget_ ? 1 + budget_->borrow(threads_ - 1) : threads_;
+// As many threads as the blocks left can keep busy (kSlotsPerThread each), and a lent
+// budget holds; workers and slots are made for them, the lent ones given up again after
+// the batch (releaseThreads), so that a pipeline that borrowed once does not keep their
+// memory.
+unsigned BlockPipeline::takeThreads(uint32_t bytesLeft) {
+    const uint64_t blocks = (uint64_t{bytesLeft} + kMaxBlockLength - 1) / kMaxBlockLength;
+    const unsigned useful = static_cast<unsigned>(
+        std::min<uint64_t>(threads_, (blocks + kSlotsPerThread - 1) / kSlotsPerThread));
+    const unsigned wanted = std::max(1u, useful) - 1;
+    const unsigned threads = 1 + (budget_ ? budget_->borrow(wanted) : wanted);
     while (workers_.size() < threads) workers_.push_back(std::make_unique<Worker>());
     while (slots_.size() < threads * kSlotsPerThread) slots_.push_back(std::make_unique<Slot>());
     return threads;
+}
+
+void BlockPipeline::releaseThreads() {
+    if (!budget_) return;
+    workers_.resize(1);  // the first goes on from the last block it coded
+    slots_.resize(std::min<std::size_t>(slots_.size(), kSlotsPerThread));
 }
 
 BlockPipeline::~BlockPipeline() = default;
@@ -123,7 +137,7 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
     uint32_t readSoFar = 0;
     bool sourceEnded = false;
     while (!sourceEnded) {
-        const unsigned threads = takeThreads();
+        const unsigned threads = takeThreads(sizeLimit - readSoFar);
         const Loan loan(budget_, budget_ ? threads - 1 : 0);
         const std::size_t batch = threads * kSlotsPerThread;
         // Read a batch; each slot's half image is the previous one with its data on top.
@@ -211,6 +225,7 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             carriedParsedTo_ = slots_[count - 1]->parsedTo;
         }
         blockNumber += count;
+        releaseThreads();
     }
     return result;
 }

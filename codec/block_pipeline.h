@@ -62,7 +62,8 @@ private:
     const uint8_t* historyOf(std::size_t slot) const;
     void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber,
                    unsigned threads);
-    unsigned takeThreads();  // for one batch: workers and slots are made to match
+    unsigned takeThreads(uint32_t bytesLeft);  // for one batch: workers and slots to match
+    void releaseThreads();
 
     MethodParameters method_;
     unsigned threads_;
