@@ -226,8 +226,8 @@ private:
 uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end, std::span<uint8_t> buffer) {
     SymbolWriter writer(buffer.data(), zeroedWriter(buffer));
     FixedCodeEmitter emit(writer, finder.window);
-    const uint32_t stoppedAt = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
-    return stoppedAt < end ? kStoredMark : writer.finish();
+    finder.parsedTo = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
+    return finder.parsedTo < end ? kStoredMark : writer.finish();
 }
 
 }  // namespace codec

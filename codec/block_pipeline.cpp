@@ -12,6 +12,10 @@ namespace codec {
 struct BlockPipeline::Worker {
     MatchFinder finder;
     BlockParse parse;
+    // The block the finder coded last: the next one goes on from its state, as in the
+    // sequential framing, without making its head table afresh.
+    uint64_t lastBlock = kNoBlock;
+    static constexpr uint64_t kNoBlock = ~uint64_t{0};
 };
 
 struct BlockPipeline::Slot {
@@ -20,6 +24,11 @@ struct BlockPipeline::Slot {
     std::vector<uint8_t> output = std::vector<uint8_t>(kBlockBufferSize);
     Chunk chunk;
     uint32_t byteIndex = 0;
+    // Single-candidate methods: where the parse of the block before is taken to have
+    // ended (its block end, until it is known), and where this block's ended.
+    uint32_t previousParsedTo = 0;
+    uint32_t parsedTo = 0;
+    bool carried = false;  // coded on from the state the block before left in its worker
 };
 
 namespace {
@@ -57,11 +66,25 @@ void ThreadBudget::give(unsigned cores) { free_ += cores; }
 BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads, ThreadBudget* budget)
     : method_(method), threads_(std::max(1u, threads)), budget_(budget), carried_(kHistorySize) {}
 
-unsigned BlockPipeline::takeThreads() {
-    const unsigned threads = budget_ ? 1 + budget_->borrow(threads_ - 1) : threads_;
+// As many threads as the blocks left can keep busy (kSlotsPerThread each), and a lent
+// budget holds; workers and slots are made for them, the lent ones given up again after
+// the batch (releaseThreads), so that a pipeline that borrowed once does not keep their
+// memory.
+unsigned BlockPipeline::takeThreads(uint32_t bytesLeft) {
+    const uint64_t blocks = (uint64_t{bytesLeft} + kMaxBlockLength - 1) / kMaxBlockLength;
+    const unsigned useful = static_cast<unsigned>(
+        std::min<uint64_t>(threads_, (blocks + kSlotsPerThread - 1) / kSlotsPerThread));
+    const unsigned wanted = std::max(1u, useful) - 1;
+    const unsigned threads = 1 + (budget_ ? budget_->borrow(wanted) : wanted);
     while (workers_.size() < threads) workers_.push_back(std::make_unique<Worker>());
     while (slots_.size() < threads * kSlotsPerThread) slots_.push_back(std::make_unique<Slot>());
     return threads;
+}
+
+void BlockPipeline::releaseThreads() {
+    if (!budget_) return;
+    workers_.resize(1);  // the first goes on from the last block it coded
+    slots_.resize(std::min<std::size_t>(slots_.size(), kSlotsPerThread));
 }
 
 BlockPipeline::~BlockPipeline() = default;
@@ -80,8 +103,16 @@ void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t fir
             uint8_t* window = worker.finder.window;
             std::memcpy(window, historyOf(i), kHistorySize);
             std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
-            slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk,
-                                       firstBlockNumber + i == 0, slot.output.data());
+            const uint64_t block = firstBlockNumber + i;
+            slot.carried = block != 0 && worker.lastBlock == block - 1;
+            const BlockStart start =
+                block == 0     ? BlockStart{BlockStart::First}
+                : slot.carried ? BlockStart{BlockStart::Carried}
+                               : BlockStart{BlockStart::FromWindow, slot.previousParsedTo};
+            slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk, start,
+                                       slot.output.data());
+            slot.parsedTo = worker.finder.parsedTo;
+            worker.lastBlock = block;
         }
     };
     const std::size_t helpers = std::min<std::size_t>(threads, count - first) - 1;
@@ -95,14 +126,18 @@ void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t fir
 PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                        PackProgress& progress) {
     PackResult result;
+    result.fixedCodes = method_.fixedCode;
     CheckValue checkValue;
     std::fill(carried_.begin(), carried_.end(), uint8_t{0});
-    for (auto& worker : workers_) worker->finder.resetForFile();
+    for (auto& worker : workers_) {
+        worker->finder.resetForFile();
+        worker->lastBlock = Worker::kNoBlock;
+    }
     uint64_t blockNumber = 0;
     uint32_t readSoFar = 0;
     bool sourceEnded = false;
     while (!sourceEnded) {
-        const unsigned threads = takeThreads();
+        const unsigned threads = takeThreads(sizeLimit - readSoFar);
         const Loan loan(budget_, budget_ ? threads - 1 : 0);
         const std::size_t batch = threads * kSlotsPerThread;
         // Read a batch; each slot's half image is the previous one with its data on top.
@@ -118,6 +153,8 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             }
             std::memcpy(slot.half.data(), historyOf(count), kHistorySize);
             slot.chunk = placeChunk(method_, slot.raw.data(), read.count, slot.half.data());
+            slot.previousParsedTo =
+                count == 0 ? carriedParsedTo_ : kBlockStart + slots_[count - 1]->chunk.blockLength;
             readSoFar += read.count;
             ++count;
         }
@@ -140,6 +177,21 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
                            slots_[k]->half.data());
             }
             first = redo + 1;
+        }
+
+        // SuperFast may stop a block short (it is then stored): a head table made afresh for
+        // the block after it was made for a parse that reached the end, and one carried on
+        // from a block coded again is stale too; such blocks are coded again, in order.
+        bool previousRecoded = false;
+        for (std::size_t i = 0; method_.fixedCode && i < count; ++i) {
+            Slot& slot = *slots_[i];
+            const uint32_t parsedTo = i == 0 ? carriedParsedTo_ : slots_[i - 1]->parsedTo;
+            const bool stale = blockNumber + i != 0 &&
+                               (slot.carried ? previousRecoded : slot.previousParsedTo != parsedTo);
+            previousRecoded = stale;
+            if (!stale) continue;
+            slot.previousParsedTo = parsedTo;
+            codeSlots(i, i + 1, blockNumber, 1);
         }
 
         // Write in order.
@@ -168,8 +220,12 @@ PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, B
             result.error = readError;
             return result;
         }
-        if (count > 0) std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
+        if (count > 0) {
+            std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
+            carriedParsedTo_ = slots_[count - 1]->parsedTo;
+        }
         blockNumber += count;
+        releaseThreads();
     }
     return result;
 }

@@ -1,14 +1,19 @@
-// Block-parallel packing of one file for the chain methods (Normal, Max).
+// Block-parallel packing of one file.
 //
-// Their head table is cleared before every block and the chains are rebuilt
-// from the start of the history half, so a block's parse depends on nothing
-// but the 64006 window bytes.  Those follow from the input alone: each block
-// half is the previous one overlaid with the block's (folded) data, except
-// that a folded chunk that ends up stored puts its raw bytes there instead.
+// The chain methods (Normal, Max) clear their head table before every block
+// and rebuild the chains from the start of the history half, so a block's
+// parse depends on nothing but the 64006 window bytes.  Those follow from the
+// input alone: each block half is the previous one overlaid with the block's
+// (folded) data, except that a folded chunk that ends up stored puts its raw
+// bytes there instead.  The single-candidate methods (SuperFast, Fast,
+// LessMem) carry their head table over, but what it carries follows from the
+// window and from where the previous block's parse ended: its end, unless
+// SuperFast stopped it short to store it.
 //
 // The pipeline reads a batch of chunks, builds every block's window on the
-// likely assumption that it stays coded, codes the blocks on all workers, then
-// redoes the blocks behind a stored folded chunk (rare) with corrected windows,
+// likely assumption that it stays coded (and that every parse reaches its
+// block's end), codes the blocks on all workers, then redoes the blocks behind
+// a stored folded chunk or a stopped parse (rare) with what is then known,
 // and writes the blocks in order.  The bytes are those of the sequential
 // framing, whatever the number of threads; progress and the abort poll still
 // come once per block, in order.
@@ -57,7 +62,8 @@ private:
     const uint8_t* historyOf(std::size_t slot) const;
     void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber,
                    unsigned threads);
-    unsigned takeThreads();  // for one batch: workers and slots are made to match
+    unsigned takeThreads(uint32_t bytesLeft);  // for one batch: workers and slots to match
+    void releaseThreads();
 
     MethodParameters method_;
     unsigned threads_;
@@ -65,6 +71,7 @@ private:
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<uint8_t> carried_;  // block half image before the batch
+    uint32_t carriedParsedTo_ = 0;  // where the parse of the block before the batch ended
 };
 
 }  // namespace codec

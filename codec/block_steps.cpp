@@ -56,7 +56,10 @@ Chunk placeChunk(const MethodParameters& method, const uint8_t* raw, uint32_t ra
                  uint8_t* blockHalf) {
     Chunk chunk;
     chunk.rawCount = chunk.blockLength = rawCount;
-    if (!method.chains) return chunk;
+    if (!method.chains) {
+        if (raw != blockHalf) std::memcpy(blockHalf, raw, rawCount);
+        return chunk;
+    }
     const uint32_t folded = foldLineEnds(raw, rawCount, blockHalf);
     chunk.crOnly = folded != 0;
     if (chunk.crOnly) {
@@ -69,20 +72,20 @@ Chunk placeChunk(const MethodParameters& method, const uint8_t* raw, uint32_t ra
 }
 
 uint32_t codeBlock(MatchFinder& finder, BlockParse& parse, const MethodParameters& method,
-                   const Chunk& chunk, bool firstBlock, uint8_t* blockBuffer) {
+                   const Chunk& chunk, BlockStart start, uint8_t* blockBuffer) {
+    const bool firstBlock = start.kind == BlockStart::First;
     const uint32_t end = kBlockStart + chunk.blockLength;
     finder.window[kBlockStart - 1] = 0;
     const std::span<uint8_t> buffer{blockBuffer, kBlockBufferSize};
-    if (method.fixedCode) {
-        finder.prepareHeads(firstBlock);
-        return encodeSuperFastBlock(finder, end, buffer);
-    }
     if (method.chains) {
         finder.prepareChains(firstBlock, end);
         if (chunk.twoByteReach != 0) finder.prepareTwoByteSearch(end);
+    } else if (start.kind == BlockStart::FromWindow) {
+        finder.prepareHeadsFromWindow(start.previousParsedTo);
     } else {
         finder.prepareHeads(firstBlock);
     }
+    if (method.fixedCode) return encodeSuperFastBlock(finder, end, buffer);
     parseBlock(finder, method, end, chunk.twoByteReach, parse);
     return encodeBlock(finder.window, end, parse, buffer);
 }

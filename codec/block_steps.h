@@ -29,10 +29,23 @@ ReadResult readFully(PackSource& source, std::span<uint8_t> buffer);
 Chunk placeChunk(const MethodParameters& method, const uint8_t* raw, uint32_t rawCount,
                  uint8_t* blockHalf);
 
+// How a block's search structures start: empty in a file's first block; in a
+// later one from the finder's own state after the block before (the sequential
+// framing), or made from the window (a pipeline worker that coded some other
+// block before: the chain methods rebuild their chains for every block anyway,
+// the single-candidate methods make the head table the previous block's parse
+// left when it ended at previousParsedTo).
+struct BlockStart {
+    enum Kind : uint8_t { First, Carried, FromWindow };
+    Kind kind = First;
+    uint32_t previousParsedTo = 0;
+};
+
 // Prepares the search structures and codes the block that stands in the
-// finder's window into blockBuffer; returns the writer's byte index.
+// finder's window into blockBuffer; returns the writer's byte index (and
+// leaves finder.parsedTo for a single-candidate method).
 uint32_t codeBlock(MatchFinder& finder, BlockParse& parse, const MethodParameters& method,
-                   const Chunk& chunk, bool firstBlock, uint8_t* blockBuffer);
+                   const Chunk& chunk, BlockStart start, uint8_t* blockBuffer);
 
 // Whether a block with this byte index stays coded.
 inline bool keepsCoded(uint32_t byteIndex, const Chunk& chunk) {

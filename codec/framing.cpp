@@ -19,11 +19,15 @@ struct FilePacker::Buffers {
     uint8_t blockBuffer[kBlockBufferSize];
 };
 
+// A packer with a pipeline codes in the pipeline's buffers only.
 FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads, ThreadBudget* budget)
-    : method_(method), buffers_(std::make_unique<Buffers>()) {
-    const MethodParameters& parameters = kMethodParameters[static_cast<uint8_t>(method)];
-    if (parameters.chains && blockThreads > 1)
-        pipeline_ = std::make_unique<BlockPipeline>(parameters, blockThreads, budget);
+    : method_(method) {
+    if (blockThreads > 1) {
+        pipeline_ = std::make_unique<BlockPipeline>(kMethodParameters[static_cast<uint8_t>(method)],
+                                                    blockThreads, budget);
+    } else {
+        buffers_ = std::make_unique<Buffers>();
+    }
 }
 FilePacker::~FilePacker() = default;
 
@@ -59,7 +63,8 @@ PackResult FilePacker::compressFile(PackSource& source, uint32_t sizeLimit, Bloc
         const Chunk chunk = placeChunk(method, raw, read.count, blockHalf);
 
         const uint32_t byteIndex =
-            codeBlock(finder, buffers_->parse, method, chunk, firstBlock, blockBuffer);
+            codeBlock(finder, buffers_->parse, method, chunk,
+                      {firstBlock ? BlockStart::First : BlockStart::Carried}, blockBuffer);
         const uint32_t blockSize = finishBlock(blockBuffer, byteIndex, chunk, raw);
         // A stored block leaves its raw bytes in the decoder's window; so must it here.
         if (!keepsCoded(byteIndex, chunk) && chunk.crOnly)

@@ -69,9 +69,9 @@ class BlockPipeline;
 class ThreadBudget;
 
 // Owns the packing buffers of one method; reused from file to file.  With
-// blockThreads above 1, Normal and Max code the blocks of a file on that many
-// threads (the same bytes), or with a budget on as many of them as it lends
-// (block_pipeline.h); the other methods are sequential by nature.
+// blockThreads above 1 the blocks of a file are coded on that many threads
+// (the same bytes), or with a budget on as many of them as it lends
+// (block_pipeline.h).
 class FilePacker {
 public:
     explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1,

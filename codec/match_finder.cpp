@@ -57,6 +57,17 @@ void MatchFinder::prepareHeads(bool firstBlock) {
     }
 }
 
+void MatchFinder::prepareHeadsFromWindow(uint32_t previousParsedTo) {
+    hashBlockPositions(window, hashes);
+    hashRun<kHashedFrom>(window, hashes);
+    std::fill(std::begin(head), std::end(head), static_cast<uint16_t>(kNoPosition));
+    // The previous parse inserted its positions in ascending order up to previousParsedTo - 4;
+    // those above kBlockStart are now history positions from 1 on, with the same bytes (the
+    // zeroed byte 32002 lies beyond the last of them), so the same hashes.
+    for (uint32_t p = 1; p + kBlockStart + 4 <= previousParsedTo; ++p)
+        head[hashes[p]] = static_cast<uint16_t>(p);
+}
+
 void MatchFinder::prepareTwoByteSearch(uint32_t end) {
     std::fill(std::begin(pairLast), std::end(pairLast), uint16_t{0});
     // Searches run at positions up to end - 2; their candidates start at

@@ -22,7 +22,9 @@
 //
 //   Single-candidate methods (SuperFast, Fast, LessMem): the head table carries
 //   over from block to block (rebased by 32003) and is updated behind the parse,
-//   so that it holds positions up to pos - 4.  The one candidate is taken when its
+//   so that it holds positions up to pos - 4.  What it carries follows from the
+//   window and where the previous parse ended, so a finder that did not code the
+//   block before can make it afresh (prepareHeadsFromWindow).  The one candidate is taken when its
 //   first two bytes agree; a run through pos - 1, pos, pos + 1 replaces it by the
 //   distance-1 run.  A match needs 3 bytes.
 //
@@ -130,10 +132,18 @@ struct MatchFinder {
     uint16_t previousPair[kWindowSize];
     uint16_t pairLast[65536];  // scratch: last position of each byte pair
 
+    // Single-candidate methods: where the last parse ended (the block end, or
+    // where SuperFast stopped a block that is stored).
+    uint32_t parsedTo = 0;
+
     void resetForFile();  // zero window, empty head table
     // Before each block, after its chunk is in the window.
     void prepareChains(bool firstBlock, uint32_t end);
     void prepareHeads(bool firstBlock);
+    // The head table of a later block made from the window alone: what the previous
+    // block's parse, ended at previousParsedTo, left in it (its positions up to
+    // previousParsedTo - 4 above kBlockStart, moved into the history half).
+    void prepareHeadsFromWindow(uint32_t previousParsedTo);
     void prepareTwoByteSearch(uint32_t end);
 };
 

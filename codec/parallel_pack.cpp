@@ -107,7 +107,7 @@ private:
 void packFiles(CompressionMethod method, std::span<const PackJob> jobs, unsigned threads,
                const DeliverEntry& deliver) {
     if (threads <= 1 || jobs.size() <= 1) {
-        FilePacker packer(method);
+        FilePacker packer(method, threads);  // one file: its blocks on all threads
         for (std::size_t i = 0; i < jobs.size(); ++i)
             if (!deliver(i, packOne(packer, jobs[i]))) return;
         return;

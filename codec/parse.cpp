@@ -101,7 +101,7 @@ void parseBlock(MatchFinder& finder, const MethodParameters& method, uint32_t en
     Recorder record(out, finder.window);
     const uint32_t reach = method.twoByte ? twoByteReach : 0;
     if (!method.chains) {
-        parseSingleCandidate(finder, end, method.matchLimit, record);
+        finder.parsedTo = parseSingleCandidate(finder, end, method.matchLimit, record);
     } else if (method.lazy) {
         parseLazyChains(finder, end, method.chainLimit, reach, record);
     } else {

@@ -192,15 +192,10 @@ PackOutcome PackOpened(EngineState& state, codec::FilePacker& packer, std::strin
     return PackOutcome::Packed;
 }
 
-std::uint64_t Blocks(std::uint32_t size) {
-    return (std::uint64_t{size} + codec::kMaxBlockLength - 1) / codec::kMaxBlockLength;
-}
-
 // A group of files opened in order, from the first of `names` until kGroupBytes; an open that
 // fails is reported only when the file's turn comes, so that the files before it are written
-// and logged first, as in one PackFile after the other. The group is packed either file after
-// file, each file's blocks on all threads (Normal and Max), or several files at once on
-// worker threads, whichever ends sooner.
+// and logged first, as in one PackFile after the other. The group is packed on worker
+// threads, several files at once.
 class OpenedGroup {
 public:
     OpenedGroup(EngineState& state, std::span<const std::string> names, EntryOutput& output,
@@ -228,31 +223,15 @@ public:
     // The number of files taken, from the first of `names` on.
     std::size_t size() const { return files_.size(); }
 
-    // False when the work stopped (Esc, or the caller said so).
-    bool Pack(codec::FilePacker& packer, codec::CompressionMethod method, unsigned threads) {
-        const bool blocksInParallel =
-            method == codec::CompressionMethod::Normal || method == codec::CompressionMethod::Max;
-        return FilesSideBySideAreFaster(threads, blocksInParallel) ? PackSideBySide(method, threads)
-                                                                   : PackInTurn(packer);
+    // False when the work stopped (Esc, or the caller said so). The files go side by side on
+    // the worker threads, the blocks of the last ones spread over the threads the others
+    // leave idle, which is never slower than one file after the other with its blocks shared
+    // out.
+    bool Pack(codec::CompressionMethod method, unsigned threads) {
+        return PackSideBySide(method, threads);
     }
 
 private:
-    // In blocks: the files side by side take as long as their sum shared out, or as the
-    // largest where its blocks cannot spread over the cores the other files leave idle; one
-    // after the other, each file takes its blocks shared out (with blocks in parallel) or all
-    // of them.
-    bool FilesSideBySideAreFaster(unsigned threads, bool blocksInParallel) const {
-        std::uint64_t total = 0, largest = 0, inTurn = 0;
-        for (const codec::PackJob& job : jobs_) {
-            const std::uint64_t blocks = Blocks(job.sizeLimit);
-            total += blocks;
-            largest = std::max(largest, blocks);
-            inTurn += blocksInParallel ? (blocks + threads - 1) / threads : blocks;
-        }
-        const std::uint64_t shared = (total + threads - 1) / threads;
-        return blocksInParallel ? shared <= inTurn : std::max(shared, largest) < inTurn;
-    }
-
     // A fatal end while an entry is written stops the workers first: it leaves packFiles as
     // a plain stop and goes on from here.
     bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
@@ -270,18 +249,6 @@ private:
             });
         if (fatal) std::rethrow_exception(fatal);
         return going && WriteUpTo(files_.size());
-    }
-
-    bool PackInTurn(codec::FilePacker& packer) {
-        for (const std::size_t i : jobFiles_) {
-            if (!WriteUpTo(i)) return false;
-            Source& source = files_[i].source;
-            output_.BeginEntry(source.header, source.storedPath);
-            const PackOutcome outcome = PackOpened(state_, packer, names_[i], source, output_);
-            ++next_;
-            if (!Report(i, outcome) || outcome == PackOutcome::Aborted) return false;
-        }
-        return WriteUpTo(files_.size());
     }
 
     struct File {
@@ -408,7 +375,7 @@ void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const st
         }
         if (end - at > 1) {
             OpenedGroup group(state, names.subspan(at, end - at), output, packed, at);
-            if (!group.Pack(packer, MethodOf(state), threads)) return;
+            if (!group.Pack(MethodOf(state), threads)) return;
             at += group.size();
             continue;
         }

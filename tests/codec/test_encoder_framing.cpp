@@ -183,16 +183,20 @@ TEST(BlockParallelPacking, SameBytesAsSequential) {
     mixed.insert(mixed.end(), noise.begin(), noise.end());
     const std::vector<uint8_t> text = sample::text(50000, 32, sample::LineEnd::CrLf, false);
     mixed.insert(mixed.end(), text.begin(), text.end());
-    for (auto method : {codec::CompressionMethod::Normal, codec::CompressionMethod::Max}) {
+    // Every method: the noise makes SuperFast stop blocks short, which changes the head
+    // table the next block starts from.
+    for (int m = 0; m < 5; ++m) {
+        const auto method = static_cast<codec::CompressionMethod>(m);
         for (const auto& file :
              {sample::mixture(400000, 33), mixed, sample::crLfNoise(200000, 34)}) {
             codec::FilePacker sequential(method);
             codec::FilePacker parallel(method, 3);
             const packtest::Packed expected = packtest::pack(sequential, file);
             const packtest::Packed got = packtest::pack(parallel, file);
-            EXPECT_EQ(got.result.checkValue, expected.result.checkValue);
-            EXPECT_EQ(got.result.fileSize, expected.result.fileSize);
-            EXPECT_TRUE(got.blocks == expected.blocks);
+            EXPECT_EQ(got.result.checkValue, expected.result.checkValue) << m;
+            EXPECT_EQ(got.result.fileSize, expected.result.fileSize) << m;
+            EXPECT_EQ(got.result.fixedCodes, expected.result.fixedCodes) << m;
+            EXPECT_TRUE(got.blocks == expected.blocks) << m;
         }
     }
 }
@@ -256,8 +260,8 @@ TEST(ParallelPacking, SameBytesOnOneTwoOrSevenThreads) {
         files.push_back(sample::mixture(size, seed));
     files.push_back(sample::text(300000, 45, sample::LineEnd::CrLf, true));
     for (int method = 0; method < 5; ++method) {
-        std::vector<std::vector<uint8_t>> expected;
-        for (const auto& file : files) expected.push_back(packtest::pack(method, file).blocks);
+        std::vector<packtest::Packed> expected;
+        for (const auto& file : files) expected.push_back(packtest::pack(method, file));
         for (unsigned threads : {1u, 2u, 7u}) {
             std::vector<std::unique_ptr<MemorySource>> sources;
             std::vector<codec::PackJob> jobs;
@@ -271,7 +275,11 @@ TEST(ParallelPacking, SameBytesOnOneTwoOrSevenThreads) {
                                  std::vector<uint8_t> joined;
                                  for (const auto& block : entry.blocks)
                                      joined.insert(joined.end(), block.begin(), block.end());
-                                 EXPECT_TRUE(joined == expected[job])
+                                 const packtest::Packed& want = expected[job];
+                                 EXPECT_TRUE(joined == want.blocks &&
+                                             entry.result.checkValue == want.result.checkValue &&
+                                             entry.result.fileSize == want.result.fileSize &&
+                                             entry.result.fixedCodes == want.result.fixedCodes)
                                      << "method " << method << ", " << threads << " threads, file "
                                      << job;
                                  EXPECT_EQ(job, delivered++);
