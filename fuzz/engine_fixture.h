@@ -49,11 +49,14 @@ public:
     EngineMachine();
 
     // Before an input: the machine with the files above, the request file and the keys of the
-    // run. Write puts another file there (or replaces one).
+    // run; StartEmpty makes only the request file and C:\OUT. Write puts another file there (or
+    // replaces one), WriteOnDisk one on disk `disk` of A:.
     void Start(std::span<const std::uint8_t> requestFile, const std::string& keys);
+    void StartEmpty(std::span<const std::uint8_t> requestFile, const std::string& keys);
     void Write(std::string_view dosPath, std::span<const std::uint8_t> bytes) const {
         machine_.Write(dosPath, bytes);
     }
+    void WriteOnDisk(int disk, const std::string& name, std::span<const std::uint8_t> bytes) const;
     // The engine on the request file, as hbxengine runs it: the critical-error prompt
     // installed, RunRequest, the box of a fatal end answered (common::FatalEnd); then the
     // machine's check of the file handles.

@@ -1,10 +1,8 @@
-#include "fuzz/engine_seeds.h"
-
 #include <algorithm>
 #include <functional>
 
 #include "fuzz/engine_fixture.h"
-#include "fuzz/seed_files.h"
+#include "fuzz/seeds.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/volume_sets.h"
 
