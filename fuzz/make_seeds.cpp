@@ -81,6 +81,8 @@ int main(int argc, char** argv) {
         {"engine_request", fuzz::WriteEngineRequestSeeds},
         {"engine_rebuild", fuzz::WriteEngineRebuildSeeds},
         {"extract_volumes", fuzz::WriteVolumeSeeds},
+        {"shell_request", fuzz::WriteShellRequestSeeds},
+        {"shell_config", fuzz::WriteShellConfigSeeds},
         {"dos_state", fuzz::WriteStateSeeds},
         {"dos_drives", fuzz::WriteDriveTableSeeds},
     };
