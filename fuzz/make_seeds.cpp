@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         {"extract_volumes", fuzz::WriteVolumeSeeds},
         {"shell_request", fuzz::WriteShellRequestSeeds},
         {"shell_config", fuzz::WriteShellConfigSeeds},
+        {"self_extractor", fuzz::WriteStubSeeds},
         {"dos_state", fuzz::WriteStateSeeds},
         {"dos_drives", fuzz::WriteDriveTableSeeds},
     };

@@ -25,6 +25,8 @@ bool WriteVolumeSeeds(const std::filesystem::path& dir);
 // shell_seeds.cpp: request files and HBX.CFG of the shell tests' state builder.
 bool WriteShellRequestSeeds(const std::filesystem::path& dir);
 bool WriteShellConfigSeeds(const std::filesystem::path& dir);
+// stub_seeds.cpp: self-extracting programs around archives of the archive builder.
+bool WriteStubSeeds(const std::filesystem::path& dir);
 // dos_seeds.cpp: state files and drive tables of the test kit's machines, and damaged ones.
 bool WriteStateSeeds(const std::filesystem::path& dir);
 bool WriteDriveTableSeeds(const std::filesystem::path& dir);
