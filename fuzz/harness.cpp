@@ -67,6 +67,10 @@ void FuzzMachine::Start(const std::string& keys) {
     console::ResetHeadless();
     if (!console::InjectKeys(keys)) Finding("bad key script: " + keys);
     console::SetDiskChangeHook([] { dos::ChangeDisk(); });
+    // The DOS layer opens its process-wide handle for change notifications with its first
+    // listing; list C:\ before counting, so that only what the run leaves open is counted.
+    dos::SearchRec listed;
+    dos::FindFirst("C:\\*.*", dos::faAnyFile, listed);
     handlesBefore_ = OpenHandles();
 }
 
