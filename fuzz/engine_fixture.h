@@ -39,9 +39,9 @@ const std::vector<std::uint32_t>& FixtureOffsets();
 const std::vector<std::string>& FixtureSources();
 
 // The request of an engine_rebuild input, from its first byte: bits 0-1 the operation (add,
-// update, freshen; 3: add to A:\ARCHIV.HBX, on the small disk), bit 2 delete-after, bit 3 the
-// comment file, bit 4 the password, bits 5-7 the method (5 to 7: the default). The work list
-// is the fixture's three files; the archive is C:\ARCHIV.HBX.
+// update, freshen into C:\ARCHIV.HBX; 3: add into A:\ARCHIV.HBX, on the small disk), bit 2
+// delete-after, bit 3 the comment file, bit 4 the password, bits 5-7 the method (5 to 7: the
+// default). The work list is the fixture's three files.
 formats::Request RebuildRequest(std::uint8_t choice);
 
 class EngineMachine {
