@@ -68,6 +68,8 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	./bench/run.sh $(BUILD)
 
+# Every fuzz target for FUZZ_SECONDS (default 600), FUZZ_PARALLEL side by side (default 1); a
+# table of executions, coverage and findings at the end (fuzz/run.sh).
 fuzz: deps
 	cmake -S . -B $(FUZZBLD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHBX_FUZZ=ON

@@ -1,9 +1,7 @@
-#include "fuzz/archive_seeds.h"
-
 #include <string>
 #include <vector>
 
-#include "fuzz/seed_files.h"
+#include "fuzz/seeds.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/volume_sets.h"
 

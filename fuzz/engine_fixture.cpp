@@ -85,16 +85,25 @@ formats::Request RebuildRequest(std::uint8_t choice) {
 
 void EngineMachine::Start(std::span<const std::uint8_t> requestFile, const std::string& keys) {
     const Fixture& fixture = TheFixture();
-    machine_.Start(keys);
+    StartEmpty(requestFile, keys);
     machine_.Write("C:\\ARCHIV.HBX", fixture.archive);
     for (std::size_t i = 0; i < fixture.sources.size(); ++i)
         machine_.Write(fixture.sources[i], fixture.sourceData[i]);
     machine_.Write("C:\\KOMMENT.TXT", "Ein Kommentar\r\nin zwei Zeilen\r\n");
     machine_.Write("C:\\NAME.EXE", "MZ ein Programm");
+    WriteOnDisk(1, "DATEN.HBX", fixture.volumes[0]);
+    WriteOnDisk(2, "DATEN.001", fixture.volumes[1]);
+}
+
+void EngineMachine::StartEmpty(std::span<const std::uint8_t> requestFile, const std::string& keys) {
+    machine_.Start(keys);
     machine_.MakeDirectory("C:\\OUT");
-    machine_.Write("A:\\DATEN.HBX", fixture.volumes[0]);
-    testkit::WriteHostFile(machine_.machine().DiskDir('A', 2) / "DATEN.001", fixture.volumes[1]);
     machine_.Write("C:\\WORK\\" + std::string(formats::kRequestFileName), requestFile);
+}
+
+void EngineMachine::WriteOnDisk(int disk, const std::string& name,
+                                std::span<const std::uint8_t> bytes) const {
+    testkit::WriteHostFile(machine_.machine().DiskDir('A', disk) / name, bytes);
 }
 
 engine::RunResult EngineMachine::Run() {

@@ -39,9 +39,9 @@ const std::vector<std::uint32_t>& FixtureOffsets();
 const std::vector<std::string>& FixtureSources();
 
 // The request of an engine_rebuild input, from its first byte: bits 0-1 the operation (add,
-// update, freshen; 3: add to A:\ARCHIV.HBX, on the small disk), bit 2 delete-after, bit 3 the
-// comment file, bit 4 the password, bits 5-7 the method (5 to 7: the default). The work list
-// is the fixture's three files; the archive is C:\ARCHIV.HBX.
+// update, freshen into C:\ARCHIV.HBX; 3: add into A:\ARCHIV.HBX, on the small disk), bit 2
+// delete-after, bit 3 the comment file, bit 4 the password, bits 5-7 the method (5 to 7: the
+// default). The work list is the fixture's three files.
 formats::Request RebuildRequest(std::uint8_t choice);
 
 class EngineMachine {
@@ -49,11 +49,14 @@ public:
     EngineMachine();
 
     // Before an input: the machine with the files above, the request file and the keys of the
-    // run. Write puts another file there (or replaces one).
+    // run; StartEmpty makes only the request file and C:\OUT. Write puts another file there (or
+    // replaces one), WriteOnDisk one on disk `disk` of A:.
     void Start(std::span<const std::uint8_t> requestFile, const std::string& keys);
+    void StartEmpty(std::span<const std::uint8_t> requestFile, const std::string& keys);
     void Write(std::string_view dosPath, std::span<const std::uint8_t> bytes) const {
         machine_.Write(dosPath, bytes);
     }
+    void WriteOnDisk(int disk, const std::string& name, std::span<const std::uint8_t> bytes) const;
     // The engine on the request file, as hbxengine runs it: the critical-error prompt
     // installed, RunRequest, the box of a fatal end answered (common::FatalEnd); then the
     // machine's check of the file handles.

@@ -1,10 +1,8 @@
-#include "fuzz/engine_seeds.h"
-
 #include <algorithm>
 #include <functional>
 
 #include "fuzz/engine_fixture.h"
-#include "fuzz/seed_files.h"
+#include "fuzz/seeds.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/volume_sets.h"
 
@@ -88,6 +86,22 @@ std::vector<RequestSeed> RequestSeeds() {
     put("sea", Request("SEA", "C:\\NAME.EXE", sources));
     put("extractmva", Request("extractmva", "A:\\DATEN.HBX", {}),
         KeyBytes({"Enter", "Ctrl-F4", "Enter"}));
+    formats::Request longTarget = Request("extractpath", "C:\\ARCHIV.HBX", offsets);
+    longTarget.targetDir = "C:\\OUT\\" + std::string(60, 'T').insert(8, "\\").insert(17, "\\");
+    put("extract_long_target", longTarget);
+    formats::Request floppyTarget = Request("extract", "C:\\ARCHIV.HBX", offsets);
+    floppyTarget.targetDir = "A:\\";
+    put("extract_to_floppy", floppyTarget, KeyBytes({"A"}));
+    put("add_dotted_names",
+        Request("add", "C:\\ARCHIV.HBX",
+                {".\\.\\DATEN\\BRIEF.TXT", "DATEN\\..\\DATEN\\NOTIZ.TXT", "C:\\ARCHIV.HBX"}));
+    formats::Request directory = Request("add", "C:\\DATEN", sources);
+    directory.commentFile = "C:\\OUT";
+    put("archive_is_a_directory", directory);
+    put("sea_on_an_archive", Request("SEA", "C:\\ARCHIV.HBX", sources), KeyBytes({"ahead:Esc"}));
+    formats::Request wrongPassword = Request("test", "C:\\ARCHIV.HBX", offsets);
+    wrongPassword.password = "falsch";
+    put("test_wrong_password", wrongPassword);
     put("no_operation", Request("list", "C:\\ARCHIV.HBX", {}));
     put("no_archive", Request("extract", "", offsets));
     return seeds;

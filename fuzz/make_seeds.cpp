@@ -5,10 +5,8 @@
 #include <random>
 #include <string>
 
-#include "fuzz/archive_seeds.h"
-#include "fuzz/engine_seeds.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/seed_files.h"
+#include "fuzz/seeds.h"
 #include "tests/codec/kit/block_builder.h"
 
 namespace {
@@ -82,6 +80,12 @@ int main(int argc, char** argv) {
         {"archive_extract", fuzz::WriteArchiveSeeds},
         {"engine_request", fuzz::WriteEngineRequestSeeds},
         {"engine_rebuild", fuzz::WriteEngineRebuildSeeds},
+        {"extract_volumes", fuzz::WriteVolumeSeeds},
+        {"shell_request", fuzz::WriteShellRequestSeeds},
+        {"shell_config", fuzz::WriteShellConfigSeeds},
+        {"self_extractor", fuzz::WriteStubSeeds},
+        {"dos_state", fuzz::WriteStateSeeds},
+        {"dos_drives", fuzz::WriteDriveTableSeeds},
     };
     for (const auto& target : kTargets) {
         if (!target.write(std::filesystem::path(argv[1]) / target.target)) {

@@ -1,7 +1,7 @@
-#include "fuzz/seed_files.h"
-
 #include <fstream>
 #include <system_error>
+
+#include "fuzz/seeds.h"
 
 namespace fuzz {
 

@@ -35,12 +35,16 @@ std::string WithBackslash(std::string path) {
     return path;
 }
 
-// The program's own file, its name parts and the title name (NAME.EXT, no trailing ".").
-void FindStubPath(engine::EngineState& state) {
-    std::string path;
-    common::CheckIO(dos::ProgramPath(path));
+// The self-extracting file (the program's own one when `program` is empty), its name parts and
+// the title name (NAME.EXT, no trailing ".").
+void NameProgram(engine::EngineState& state, std::string_view program) {
+    std::string own;
+    if (program.empty()) {
+        common::CheckIO(dos::ProgramPath(own));
+        program = own;
+    }
     std::string full;
-    common::CheckIO(dos::ExpandPath(path, full));
+    common::CheckIO(dos::ExpandPath(program, full));
     const formats::PathParts parts = formats::SplitPath(full);
     state.archivePath = full;
     state.archiveDir = parts.directory;
@@ -82,7 +86,7 @@ void DrawScreen(engine::EngineState& state) {
     engine::ShowTitle(state, kStubTitle);
 }
 
-void Extract(engine::EngineState& state, std::uint32_t fileSize,
+void Extract(engine::EngineState& state, std::uint32_t archiveStart, std::uint32_t fileSize,
              const formats::ArchiveHeader& header) {
     if (codec::codecSetUp(state.codecBuffers, codec::Direction::Unpack,
                           codec::CompressionMethod::Normal) != codec::CodecOk) {
@@ -93,12 +97,12 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
     DrawScreen(state);
     engine::ScreenReport screen(engine::OperationKind::SelfExtractor);
     const engine::ReportTo reportTo(state, screen);
-    engine::VolumeReader volumes(state, StubLength(), fileSize, header);
+    engine::VolumeReader volumes(state, archiveStart, fileSize, header);
     engine::UnpackVolumes(state, volumes, false);
 }
 
 // The run up to its end; a fatal end throws.
-void Run(engine::EngineState& state) {
+void Run(engine::EngineState& state, std::string_view program, std::uint32_t archiveStart) {
     WriteLine();
     WriteLine();
     WriteLine(kBanner);
@@ -109,16 +113,16 @@ void Run(engine::EngineState& state) {
     console::SetDiskChangeHook([] { dos::ChangeDisk(); });
     state.operation = "extract";
     state.askOverwrite = false;
-    FindStubPath(state);
+    NameProgram(state, program);
     state.targetDir = ChooseTargetDir();
 
     common::IoState& io = state.io;
     common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, io.archiveFile));
     std::uint32_t size = 0;
     common::CheckIO(io.archiveFile.Size(size));
-    if (size <= StubLength()) return;
+    if (size <= archiveStart) return;
 
-    common::CheckIO(io.archiveFile.Seek(StubLength()));
+    common::CheckIO(io.archiveFile.Seek(archiveStart));
     WriteLine();
     WriteLine(kArchiveLine);
     formats::ArchiveHeaderBytes headerBytes{};
@@ -142,7 +146,7 @@ void Run(engine::EngineState& state) {
               " Datei(en) mit einer Größe von " + std::to_string(header.totalBytes) + " Bytes!");
 
     if (UserStarts()) {
-        Extract(state, size, header);
+        Extract(state, archiveStart, size, header);
         common::StatusLine(common::Cp437(kPressAKey), kPressAKeyColor);
         common::WaitKey();
     }
@@ -155,10 +159,12 @@ void Run(engine::EngineState& state) {
 
 }  // namespace
 
-int RunSelfExtractor() {
+int RunSelfExtractor() { return RunSelfExtractor({}, StubLength()); }
+
+int RunSelfExtractor(std::string_view program, std::uint32_t archiveStart) {
     engine::EngineState state;
     const std::optional<common::FatalError> fatal =
-        common::CatchFatal(state.io, [&state] { Run(state); });
+        common::CatchFatal(state.io, [&] { Run(state, program, archiveStart); });
     return fatal ? common::FatalEnd(state.io, *fatal) : 0;
 }
 

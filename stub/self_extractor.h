@@ -11,10 +11,19 @@
 // archive. Everything reaches the terminal through the console layer as code page 437 glyphs.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 namespace stub {
 
-// The whole run; returns the exit code: 0, also when the user declines or the file holds no
-// archive; 1 after a fatal I/O error or a full disk, whose box it shows first.
+// The whole run on the program's own file, whose archive begins at StubLength(); returns the
+// exit code: 0, also when the user declines or the file holds no archive; 1 after a fatal I/O
+// error or a full disk, whose box it shows first.
 int RunSelfExtractor();
+
+// The same run on the self-extracting file at the DOS path `program` (empty: the program's own
+// file), whose archive begins at `archiveStart`: for callers that hand it a file of their own,
+// the fuzz target of the self-extractor.
+int RunSelfExtractor(std::string_view program, std::uint32_t archiveStart);
 
 }  // namespace stub

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <limits>
 
 #include "platform/dos/detail/critical.h"
 #include "platform/dos/detail/listing.h"
@@ -83,7 +84,10 @@ Error ChangeDisk() {
 Error ChangeDisk(char letter) {
     const Drive* drive = RemovableDrive(letter);
     if (!drive) return errInvalidDrive;
-    const int next = std::max(LoadState().DiskOf(drive->letter), 0) + 1;
+    // The disk numbers end with those of an int: after the last there is no next disk.
+    const int current = std::max(LoadState().DiskOf(drive->letter), 0);
+    if (current == std::numeric_limits<int>::max()) return errInvalidDrive;
+    const int next = current + 1;
     if (Error err = detail::MakeDirectories(detail::JoinHost(drive->hostDir, std::to_string(next))))
         return err;
     return InsertDisk(drive->letter, next);

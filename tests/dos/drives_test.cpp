@@ -236,11 +236,57 @@ TEST_F(DrivesTest, ADamagedStateFileLeadsNowhereOutsideTheDrive) {
     MakeHostFile("SECRET.TXT", "outside C:");
     std::ofstream(Host("machine")) << "drive C\ndir C \\..\n";
     File file;
-    EXPECT_EQ(Open("SECRET.TXT", Access::Read, file), errPathNotFound);
+    // The directory above the root is none: C: stays at its root, where there is no such file.
+    EXPECT_EQ(Open("SECRET.TXT", Access::Read, file), errFileNotFound);
     std::ofstream(Host("machine")) << "garbage\n";
     std::string cwd;
     ASSERT_EQ(GetCurrentDirectory(0, cwd), errNone);
     EXPECT_EQ(cwd.substr(0, 2), "C:");
+}
+
+TEST_F(DrivesTest, ADamagedStateFileGivesOnlyPathsAProgramCouldHaveMade) {
+    // What no program writes: each current directory comes back a full DOS path of its drive,
+    // upper case and within the 66 characters of a directory (the root where the file's is
+    // none), each letter upper case.
+    MakeHostDir("c/WORK/SUB");
+    const struct {
+        const char* state;
+        char drive;
+        const char* directory;
+    } cases[] = {
+        {"drive C\ndir C \\WORK\\SUB\n", 'C', "C:\\WORK\\SUB"},
+        {"drive c\ndir c \\WORK\\SUB\n", 'C', "C:\\WORK\\SUB"},
+        {"drive C\ndir C \\work\\sub\n", 'C', "C:\\"},
+        {"drive C\ndir C \\..\\..\\ETC\n", 'C', "C:\\"},
+        {"drive C\ndir C \\WORK\\.\n", 'C', "C:\\"},
+        {"drive C\ndir C \\WORK\\\n", 'C', "C:\\"},
+        {"drive C\ndir C \\LANGERNAME\n", 'C', "C:\\"},
+        {"drive A\ndir A \\", 'A', "A:\\"},
+    };
+    std::string longDir = "drive C\ndir C ";
+    while (longDir.size() < 100) longDir += "\\SUB";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        std::ofstream(Host("machine")) << c.state;
+        EXPECT_EQ(CurrentDrive(), c.drive);
+        std::string cwd;
+        ASSERT_EQ(GetCurrentDirectory(0, cwd), errNone);
+        EXPECT_EQ(cwd, c.directory);
+    }
+    std::ofstream(Host("machine")) << longDir;
+    std::string cwd;
+    ASSERT_EQ(GetCurrentDirectory(0, cwd), errNone);
+    EXPECT_EQ(cwd, "C:\\");
+}
+
+TEST_F(DrivesTest, TheLastDiskNumberHasNoNextDisk) {
+    std::ofstream(Host("machine")) << "drive C\ndisk A 2147483647\nlast A\n";
+    EXPECT_EQ(CurrentDisk('A'), 2147483647);
+    EXPECT_EQ(ChangeDisk(), errInvalidDrive);
+    EXPECT_EQ(CurrentDisk('A'), 2147483647);
+    ASSERT_EQ(InsertDisk('A', 2147483646), errNone);
+    EXPECT_EQ(ChangeDisk('A'), errNone);
+    EXPECT_EQ(CurrentDisk('A'), 2147483647);
 }
 
 TEST_F(DrivesTest, WithoutAStateFileTheHostDirectoryIsTheStart) {

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "platform/dos/detail/names.h"
 #include "platform/dos/detail/resolve.h"
 #include "platform/dos/detail/settings.h"
 #include "platform/dos/drives.h"
@@ -38,24 +41,51 @@ MachineState InitialState() {
     return state;
 }
 
+// The drive letter word of a line, in upper case as the layer compares letters.
+bool ReadLetter(std::istringstream& words, char& letter) {
+    std::string word;
+    if (!(words >> word) || word.size() != 1 || !std::isalpha(static_cast<unsigned char>(word[0])))
+        return false;
+    letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    return true;
+}
+
+// A current directory as the layer keeps it: "\\" or "\\NAME\\NAME...", each name a DOS name as
+// stored (upper case, 8.3), the whole path with its drive within a directory path's length.
+bool IsDirectoryPath(std::string_view dir) {
+    if (dir.empty() || dir[0] != '\\' || dir.size() + 2 > kMaxDirPath) return false;
+    for (std::size_t start = 1; dir.size() > 1 && start <= dir.size();) {
+        const std::size_t end = std::min(dir.find('\\', start), dir.size());
+        const std::string_view part = dir.substr(start, end - start);
+        std::string name;
+        if (!NormalizeComponent(part, false, name) || name != part) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// A file no program wrote (damaged or edited) gives no state a program could not reach itself:
+// letters are upper case, and a directory that is no directory path leaves its drive at the
+// root.
 bool Parse(const std::string& text, MachineState& state) {
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream words(line);
-        std::string key, letter;
+        std::string key;
+        char letter = 0;
         if (!(words >> key)) continue;
-        if (key == "drive" && words >> letter && letter.size() == 1) {
-            state.drive = letter[0];
-        } else if (key == "last" && words >> letter && letter.size() == 1) {
-            state.lastRemovable = letter[0];
-        } else if (key == "disk" && words >> letter && letter.size() == 1) {
+        if (key == "drive" && ReadLetter(words, letter)) {
+            state.drive = letter;
+        } else if (key == "last" && ReadLetter(words, letter)) {
+            state.lastRemovable = letter;
+        } else if (key == "disk" && ReadLetter(words, letter)) {
             int disk = 0;
-            if (words >> disk && disk >= 0) state.disks[letter[0]] = disk;
-        } else if (key == "dir" && words >> letter && letter.size() == 1) {
+            if (words >> disk && disk >= 0) state.disks[letter] = disk;
+        } else if (key == "dir" && ReadLetter(words, letter)) {
             std::string dir;
             std::getline(words >> std::ws, dir);
-            if (!dir.empty() && dir[0] == '\\') state.directories[letter[0]] = dir;
+            if (IsDirectoryPath(dir)) state.directories[letter] = dir;
         } else {
             return false;
         }
