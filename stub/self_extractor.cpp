@@ -105,8 +105,8 @@ void Run(engine::EngineState& state) {
     WriteLine(kNotice);
     console::Flush();
 
-    // Ctrl-F4 puts the next disk into the removable drive, for a volume asked for.
-    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
+    // Ctrl-F4 changes the disk of the removable drive, for a volume asked for.
+    console::SetDiskChangeHook(common::MachineDiskChange());
     state.operation = "extract";
     state.askOverwrite = false;
     FindStubPath(state);

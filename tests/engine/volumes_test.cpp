@@ -25,7 +25,9 @@ using ::testing::Not;
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kFloppy = 1457664;
-const std::string kNextDisk = "Ctrl-F4 Enter";
+// At a disk prompt: Ctrl-F4, Enter for the next disk, a key that closes the disk message,
+// and Enter at the prompt.
+const std::string kNextDisk = "Ctrl-F4 Enter Space Enter";
 
 std::string Keys(int diskChanges) {
     std::string keys;
@@ -362,8 +364,9 @@ TEST_F(VolumeWriteTest, EscDeletesOnlyTheVolumeItsOutputNames) {
     };
     // At the second disk prompt the output still names DATEN.001, just finished; Esc while
     // packing onto a disk deletes the volume being written.
-    for (const Case& c : {Case{"Ctrl-F4 Enter Esc", true}, Case{"Ctrl-F4 Enter ahead:Esc", true},
-                          Case{"ahead:Esc", false}}) {
+    for (const Case& c :
+         {Case{"Ctrl-F4 Enter Space Enter Esc", true},
+          Case{"Ctrl-F4 Enter Space Enter ahead:Esc", true}, Case{"ahead:Esc", false}}) {
         SCOPED_TRACE(c.keys);
         fs::remove_all(machine_.a().parent_path());
         fs::create_directories(machine_.a());
