@@ -201,10 +201,12 @@ void AskForDisk() {
     MarkDirty();
 }
 
+bool IsDiskKey(const Event& event) { return event.kind == EventKind::Key && event.key == kbCtrlF4; }
+
 // Takes an event into the keyboard buffer; Ctrl-F4 opens the disk prompt instead.
 void Accept(Event event) {
     State& s = S();
-    if (event.kind == EventKind::Key && event.key == kbCtrlF4) {
+    if (IsDiskKey(event)) {
         if (s.diskChangeHook) AskForDisk();
         return;
     }
@@ -444,6 +446,9 @@ bool WaitEvent(Event& event, int timeoutMs) {
         }
         Accept(incoming);
         Flush();  // the disk prompt may have changed the screen
+        // After the disk prompt a wait with a limit comes back, so that its caller looks at the
+        // drives again before it waits on.
+        if (IsDiskKey(incoming) && timeoutMs > 0) return false;
     }
     return PollEvent(event);
 }

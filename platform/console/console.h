@@ -246,7 +246,8 @@ struct Event {
 bool PollEvent(Event& event);
 // Waits up to timeoutMs (negative: without limit) for the next event. Headless, a wait with
 // nothing waiting takes the next scripted item at once (and ends the program when there is
-// none, see below). ReadKey and ReadKeyWord skip mouse events.
+// none, see below). A wait with a limit also comes back (false) after the disk prompt of
+// Ctrl-F4. ReadKey and ReadKeyWord skip mouse events.
 bool WaitEvent(Event& event, int timeoutMs);
 // Mouse reporting of the terminal (off at start, so that the terminal's own text selection
 // works for programs without a mouse); the windowing framework switches it on.
