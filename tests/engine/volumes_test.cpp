@@ -173,6 +173,26 @@ TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "TEXT.TXT"));
 }
 
+TEST_F(VolumeReadTest, AVolumeCutInsideAnEntryIsReportedDamaged) {
+    // The last volume ends inside its second-last entry: that one fails its check, the last is
+    // missing, and the walk says so instead of ending as if the archive were whole.
+    const Bytes first = TextData(3000), second = NoiseData(5000, 7);
+    ArchiveBuilder builder;
+    builder.Add(MakeEntry("EINS", first));
+    const std::uint32_t cut = builder.Add(MakeEntry("ZWEI", second, Writer::Stored));
+    builder.Add(MakeEntry("DREI", first));
+    WriteVolumes(machine_, {Prefix(builder.bytes(), cut + 35 + 3 + 2000)});
+
+    const EngineRun run = machine_.Run(ExtractRequest(), "Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "EINS.TXT"), first);
+    EXPECT_THAT(run.screens,
+                Contains(HasSubstr("C:\\OUT\\ZWEI.TXT    Bad CRC! Datei übersprungen.")));
+    EXPECT_THAT(run.screens, Contains(HasSubstr("Struktur von DATEN.HBX ist zerstört")));
+    EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "ZWEI.TXT"));
+    EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "DREI.TXT"));
+}
+
 TEST_F(VolumeReadTest, EveryDamagedByteOfTheNextVolumeEndsCleanly) {
     // Each byte of the second volume's headers and first data bytes flipped in turn: the run
     // ends with exit code 0 (unpacked, asked again until Esc, or stopped as damaged), and
