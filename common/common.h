@@ -5,9 +5,11 @@
 //   io_errors.h    the module's file state, the fatal ends (I/O error, "Diskette voll"),
 //                  their catching and the program's end after one, the entry and
 //                  temporary-archive copies, and the engine's critical-error handler
+//   disk_change.h  Ctrl-F4: the console's disk prompt over the machine's removable drive
 // Texts handed to these functions are code page 437; Cp437() turns a UTF-8 literal into it.
 #pragma once
 
+#include "common/disk_change.h"
 #include "common/fatal_error.h"
 #include "common/io_errors.h"
 #include "common/screen.h"

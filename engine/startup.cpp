@@ -69,8 +69,8 @@ int RunEngine() {
         std::fputs("\nUngültiger Aufruf des Programms!\n", stdout);
         return 1;
     }
-    // Ctrl-F4 puts the next disk into the removable drive, wherever the engine waits for a key.
-    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
+    // Ctrl-F4 changes the disk of the removable drive, wherever the engine waits for a key.
+    console::SetDiskChangeHook(common::MachineDiskChange());
     EngineState state;
     const common::CriticalPrompt prompt(state.io);
     const RunResult result = RunRequest(ArgumentsOfProcess(), state);

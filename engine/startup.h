@@ -33,7 +33,7 @@ struct RunResult {
 RunResult RunRequest(const EngineArguments& arguments, EngineState& state);
 
 // hbxengine on the arguments of the process: the invocation check (four arguments, the fourth
-// the token), the critical-error prompt and Ctrl-F4 as the next disk, RunRequest, and the box
+// the token), the critical-error prompt and the disk prompt of Ctrl-F4, RunRequest, and the box
 // of a fatal error. Returns the exit code: 0 after every operation, 1 after an invalid call
 // or a fatal error.
 int RunEngine();

@@ -47,7 +47,14 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStat
     };
     std::uint32_t position = volumes.walkStart();
     for (;;) {
-        if (position >= volumes.volumeSize()) {
+        if (position > volumes.volumeSize()) {
+            // The last entry runs past the end of the volume: the file was cut short, and the
+            // entries behind that point are missing.
+            ReportDamage(state);
+            CloseVolume(state.io.archiveFile);
+            return Outcome::Stopped;
+        }
+        if (position == volumes.volumeSize()) {
             if (!volumes.moreVolumes()) break;
             if (!volumes.OpenNextVolume(nullptr)) return givenUp();
             position = volumes.walkStart();

@@ -26,8 +26,9 @@ Outcome ReadVolumes(EngineState& state, OperationKind kind);
 // into the target with its stored path (targetDir, askOverwrite and flatExtract as the state
 // holds them). With `honourStatus` an entry whose status bit 7 is set is passed over before
 // anything is made for it, and so is one that state.selects does not take. A stray
-// continuation entry is passed over too. Returns how the
-// walk ended (Stopped: damage, Abandoned: Esc); the archive is closed either way.
+// continuation entry is passed over too. An entry that runs past the end of its volume
+// (a file cut short) is unpacked as far as it goes, then the damage is reported. Returns how
+// the walk ended (Stopped: damage, Abandoned: Esc); the archive is closed either way.
 Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStatus);
 
 }  // namespace engine

@@ -26,9 +26,10 @@ namespace fuzz {
 
 inline constexpr std::uint32_t kFixtureDiskCapacity = 60000;
 
-// The keys of an engine run: what its questions and prompts take (Ctrl-F4 puts the next disk
-// in; "ahead:Esc" is typed during the work, where the engine looks for Esc), and the closing
-// answers that end every question, disk prompt, critical-error prompt and box.
+// The keys of an engine run: what its questions and prompts take (Ctrl-F4 opens the disk
+// prompt, where Enter puts the next disk in; "ahead:Esc" is typed during the work, where the
+// engine looks for Esc), and the closing answers that end every question, disk prompt,
+// critical-error prompt and box.
 inline constexpr std::string_view kEngineKeys[] = {"Enter", "Esc", "J",       "N", "A",
                                                    "W",     "j",   "Ctrl-F4", "x", "ahead:Esc"};
 inline constexpr std::string_view kEngineClosing = "Esc A";

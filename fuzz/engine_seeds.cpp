@@ -82,10 +82,11 @@ std::vector<RequestSeed> RequestSeeds() {
 
     formats::Request volumes = Request("MVA", "A:\\NEU.HBX", sources);
     volumes.options.method = 0;
-    put("mva", volumes, KeyBytes({"Ctrl-F4", "Enter", "Ctrl-F4", "Enter"}));
+    put("mva", volumes,
+        KeyBytes({"Ctrl-F4", "Enter", "Space", "Enter", "Ctrl-F4", "Enter", "Space", "Enter"}));
     put("sea", Request("SEA", "C:\\NAME.EXE", sources));
     put("extractmva", Request("extractmva", "A:\\DATEN.HBX", {}),
-        KeyBytes({"Enter", "Ctrl-F4", "Enter"}));
+        KeyBytes({"Enter", "Ctrl-F4", "Enter", "Space", "Enter"}));
     formats::Request longTarget = Request("extractpath", "C:\\ARCHIV.HBX", offsets);
     longTarget.targetDir = "C:\\OUT\\" + std::string(60, 'T').insert(8, "\\").insert(17, "\\");
     put("extract_long_target", longTarget);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "common/disk_change.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
 
@@ -66,7 +67,7 @@ void FuzzMachine::Start(const std::string& keys) {
     if (dos::ChangeDirectory("C:\\") != dos::errNone) Finding("C:\\ cannot be entered");
     console::ResetHeadless();
     if (!console::InjectKeys(keys)) Finding("bad key script: " + keys);
-    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
+    console::SetDiskChangeHook(common::MachineDiskChange());
     // The DOS layer opens its process-wide handle for change notifications with its first
     // listing; list C:\ before counting, so that only what the run leaves open is counted.
     dos::SearchRec listed;

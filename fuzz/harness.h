@@ -35,7 +35,7 @@ public:
 
     // Before an input: every drive empty (a removable one holds an empty disk 1), the current
     // directory C:\, the DOS layer reloaded, a fresh headless console with `keys` and Ctrl-F4
-    // as the disk change, and the open file handles counted.
+    // opening the disk prompt, and the open file handles counted.
     void Start(const std::string& keys);
     // After it: a finding when a file handle is open that was not before. With
     // HBX_FUZZ_SCREENS set, the last screen goes to standard error (to see what a run did).

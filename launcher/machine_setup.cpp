@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "formats/request_file.h"
 #include "platform/dos/dos.h"
@@ -24,39 +23,13 @@ std::optional<std::string> DosDirectory(const std::string& hostDir, bool withBac
     return std::nullopt;
 }
 
-// Names the machine-state file of the work directory to this process and its children.
+}  // namespace
+
 std::string UseMachineState(const std::string& workDir) {
     const std::string machineFile = workDir + "/" + kMachineStateName;
     ::setenv("HBX_MACHINE", machineFile.c_str(), 1);
     dos::ReloadConfiguration();
     return machineFile;
-}
-
-}  // namespace
-
-std::optional<std::string> NextDisk(const std::string& workDir, char letter, std::string& report) {
-    UseMachineState(workDir);
-    std::vector<dos::Drive> removable;
-    for (const dos::Drive& drive : dos::Drives()) {
-        if (drive.removable && (letter == 0 || drive.letter == letter)) removable.push_back(drive);
-    }
-    if (removable.empty()) {
-        return letter ? std::string("kein Wechsellaufwerk ") + letter + ":"
-                      : "kein Wechsellaufwerk";
-    }
-    std::vector<int> before;
-    for (const dos::Drive& drive : removable) before.push_back(dos::CurrentDisk(drive.letter));
-    const dos::Error error = letter ? dos::ChangeDisk(letter) : dos::ChangeDisk();
-    if (error != dos::errNone) {
-        return "Diskettenwechsel fehlgeschlagen (DOS-Fehler " + std::to_string(error) + ")";
-    }
-    for (std::size_t i = 0; i < removable.size(); ++i) {
-        const int disk = dos::CurrentDisk(removable[i].letter);
-        if (disk != before[i]) {
-            report = std::string(1, removable[i].letter) + ": Diskette " + std::to_string(disk);
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<std::string> PrepareMachine(const LaunchDirectories& dirs, CycleSetup& setup) {

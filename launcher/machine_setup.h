@@ -22,9 +22,8 @@ struct LaunchDirectories {
 // path (outside every drive, or too long for DOS).
 std::optional<std::string> PrepareMachine(const LaunchDirectories& dirs, CycleSetup& setup);
 
-// The disk command: puts the next disk into removable drive `letter` (0: the one used last) in
-// the machine state of the work directory, as Ctrl-F4 does in the programs. On success
-// `report` names the drive and its disk ("A: Diskette 2").
-std::optional<std::string> NextDisk(const std::string& workDir, char letter, std::string& report);
+// Names the machine-state file of the work directory to this process and its children
+// (HBX_MACHINE) and reloads the DOS layer; returns the file's host path.
+std::string UseMachineState(const std::string& workDir);
 
 }  // namespace launcher

@@ -1,16 +1,19 @@
 // hbxrun [startdir]: runs the package in this terminal, starting in startdir (default: the
 // current directory).
-// hbxrun --disk [A:|B:]: puts the next disk into a removable drive (default: the one used last),
-// as Ctrl-F4 does inside the programs.
+// hbxrun --disk [A:|B:] [N]: puts disk N (default: the next one) into a removable drive
+// (default: the one used last), as Ctrl-F4 does inside the programs.
+// hbxrun --disks: the disks of each removable drive with the files on them.
 #include <sys/stat.h>
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "launcher/directories.h"
+#include "launcher/disk_commands.h"
 #include "launcher/launcher.h"
 #include "launcher/machine_setup.h"
 #include "launcher/program_runner.h"
@@ -21,12 +24,15 @@ namespace {
 constexpr usage::ProgramHelp kHelp{
     "hbxrun",
     "[STARTDIR]\n"
-    "--disk [A:|B:]",
+    "--disk [A:|B:] [N]\n"
+    "--disks",
     "Runs Hyperbale, the file archiver, in this terminal: the shell hbx, and the\n"
     "packer hbxengine after each of its requests, until the shell quits (Alt+Q).",
-    "  STARTDIR        where the shell starts (default: the current directory)\n"
-    "  --disk [A:|B:]  put the next disk into a removable drive (default: the one\n"
-    "                  used last), as Ctrl-F4 does inside the programs"};
+    "  STARTDIR            where the shell starts (default: the current directory)\n"
+    "  --disk [A:|B:] [N]  put disk N (default: the next one) into a removable drive\n"
+    "                      (default: the one used last), as Ctrl-F4 does inside the\n"
+    "                      programs; a new disk is blank\n"
+    "  --disks             list the disks of each removable drive with their files"};
 
 int Fail(const std::string& text) {
     std::fprintf(stderr, "hbxrun: %s\n", text.c_str());
@@ -34,24 +40,49 @@ int Fail(const std::string& text) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "Aufruf: hbxrun [Startverzeichnis]\n       hbxrun --disk [A:|B:]\n");
+    std::fprintf(stderr,
+                 "Aufruf: hbxrun [Startverzeichnis]\n       hbxrun --disk [A:|B:] [Nummer]\n"
+                 "       hbxrun --disks\n");
     return 2;
 }
 
+// A drive letter "A:" (or "A"), upper-cased; 0 when the word is none.
+char DriveWord(const std::string& word) {
+    const bool drive = (word.size() == 1 || (word.size() == 2 && word[1] == ':')) &&
+                       std::isalpha(static_cast<unsigned char>(word[0]));
+    return drive ? static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))) : 0;
+}
+
+// A disk number of digits only; -1 when the word is none.
+int DiskWord(const std::string& word) {
+    int disk = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), disk);
+    return !word.empty() && error == std::errc() && end == word.data() + word.size() ? disk : -1;
+}
+
 int ChangeDisk(int argc, char** argv) {
-    if (argc > 3) return Usage();
-    const std::string drive = argc == 3 ? argv[2] : "";
-    if (!drive.empty() && (drive.size() > 2 || (drive.size() == 2 && drive[1] != ':'))) {
-        return Usage();
+    char letter = 0;
+    int disk = 0;
+    int at = 2;
+    if (at < argc && DriveWord(argv[at]) != 0) letter = DriveWord(argv[at++]);
+    if (at < argc) {
+        disk = DiskWord(argv[at++]);
+        if (disk < 1) return Usage();
     }
-    const char letter = drive.empty() ? 0 : static_cast<char>(std::toupper(drive[0]));
+    if (at < argc) return Usage();
     const std::string workDir = launcher::UserWorkDir();
     if (auto error = launcher::PrepareWorkDir(workDir)) return Fail(*error);
     std::string report;
-    if (auto error = launcher::NextDisk(workDir, letter, report)) {
-        return Fail(*error);
-    }
+    if (auto error = launcher::ChangeDisk(workDir, letter, disk, report)) return Fail(*error);
     std::printf("%s\n", report.c_str());
+    return 0;
+}
+
+int ListDisks(int argc) {
+    if (argc != 2) return Usage();
+    const std::string workDir = launcher::UserWorkDir();
+    if (auto error = launcher::PrepareWorkDir(workDir)) return Fail(*error);
+    std::fputs(launcher::ListDisks(workDir).c_str(), stdout);
     return 0;
 }
 
@@ -60,6 +91,7 @@ int ChangeDisk(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (auto answered = usage::AnswerStandardOption(argc, argv, kHelp)) return *answered;
     if (argc >= 2 && std::string(argv[1]) == "--disk") return ChangeDisk(argc, argv);
+    if (argc >= 2 && std::string(argv[1]) == "--disks") return ListDisks(argc);
     if (argc > 2) return Usage();
     char resolved[PATH_MAX];
     if (::realpath(argc == 2 ? argv[1] : ".", resolved) == nullptr) {

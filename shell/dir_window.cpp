@@ -61,6 +61,17 @@ void ForEachFound(const std::string& pattern, std::uint8_t attributes, Visit vis
 
 bool TwoColumns(const ShellState& state) { return (state.twoColumnFlags & kDirTwoColumns) != 0; }
 
+// What the path line adds to a directory of a removable drive: the disk in the drive.
+std::string DiskNote(const std::string& directory) {
+    if (directory.empty()) return {};
+    for (const dos::Drive& drive : dos::Drives()) {
+        if (drive.letter != directory[0] || !drive.removable) continue;
+        const int disk = dos::CurrentDisk(drive.letter);
+        return disk == 0 ? " (keine Diskette)" : " (Diskette " + std::to_string(disk) + ")";
+    }
+    return {};
+}
+
 }  // namespace
 
 TDirWindow::TDirWindow(ShellState& state)
@@ -75,6 +86,7 @@ TDirWindow::TDirWindow(ShellState& state)
 
 void TDirWindow::ReadCurrentDirectory() {
     if (dos::GetCurrentDirectory(0, currentDir_) != dos::errNone) currentDir_.clear();
+    shownPath_ = currentDir_ + DiskNote(currentDir_);
 }
 
 std::string TDirWindow::SearchPrefix() const {

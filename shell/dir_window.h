@@ -53,7 +53,8 @@ protected:
     bool IsFileLine(std::string_view line) const override;
     std::optional<std::string_view> LineDate(std::string_view line) const override;
     bool MarkedAsToday(std::string_view line, const std::string& today) const override;
-    const std::string& ShownPath() const override { return currentDir_; }
+    // The current directory; on a removable drive with the disk in it: "A:\ (Diskette 3)".
+    const std::string& ShownPath() const override { return shownPath_; }
 
 private:
     // After a change of directory: reads it, highlights line `focus` and redraws.
@@ -66,6 +67,7 @@ private:
                                                    const dos::SearchRec& found)>& visit) const;
 
     std::string currentDir_;
+    std::string shownPath_;
 };
 
 }  // namespace shell

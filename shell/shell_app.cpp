@@ -1,5 +1,6 @@
 #include "shell/shell_app.h"
 
+#include "common/disk_change.h"
 #include "common/io_errors.h"
 #include "common/screen.h"
 #include "formats/request_file.h"
@@ -62,9 +63,18 @@ TShellApp::TShellApp(ShellPaths paths)
     disableCommands(tv::TCommandSet::of(ArchiveCommands));
     enableCommands(tv::TCommandSet::of(DirectoryCommands));
     fatal_ = common::CatchFatal(io_, [this] { RestoreLastRun(); });
+    console::DiskChangeHook hook = common::MachineDiskChange();
+    hook.insert = [this, insert = std::move(hook.insert)](int disk) {
+        const char drive = dos::DiskChangeDrive();
+        if (!insert(disk)) return false;
+        if (changedDrives_.find(drive) == std::string::npos) changedDrives_ += drive;
+        return true;
+    };
+    previousDiskHook_ = console::SetDiskChangeHook(std::move(hook));
 }
 
 TShellApp::~TShellApp() {
+    console::SetDiskChangeHook(std::move(previousDiskHook_));
     if (viewWindow_ != nullptr) deskTop->destroy(viewWindow_);
     if (archiveWindow_ != nullptr) deskTop->destroy(archiveWindow_);
     if (dirWindow_ != nullptr) deskTop->destroy(dirWindow_);
@@ -173,6 +183,32 @@ void TShellApp::CloseArchive() {
     dirWindow_->ReadDirectory();
     dirWindow_->drawView();
     passwordSeen_ = false;
+}
+
+void TShellApp::idle() {
+    TApplication::idle();
+    // A dialog or a view window may hold on to the lists or the archive until it closes.
+    if (changedDrives_.empty() || topView() != this || viewWindow_ != nullptr) return;
+    const std::string drives = std::exchange(changedDrives_, {});
+    for (const char drive : drives) TakeDiskChange(drive);
+}
+
+void TShellApp::TakeDiskChange(char drive) {
+    const auto onDrive = [drive](const std::string& path) {
+        return path.size() >= 2 && path[1] == ':' && std::toupper(path[0]) == drive;
+    };
+    const bool dirOnDrive = onDrive(dirWindow_->currentDirectory());
+    if (dirOnDrive) {
+        state_.dirFocus = 0;
+        dirWindow_->ReadCurrentDirectory();
+    }
+    if (archiveWindow_ != nullptr && onDrive(state_.archivePath)) {
+        CloseArchive();  // reads the directory again
+    } else if (dirOnDrive && archiveWindow_ == nullptr) {
+        dirWindow_->DirectoryChanged();
+    } else if (dirOnDrive) {
+        dirWindow_->drawView();  // its list stays empty while the archive window is open
+    }
 }
 
 void TShellApp::ReadDirectoryAgain() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/io_errors.h"
+#include "platform/console/console.h"
 #include "shell/shell_paths.h"
 #include "shell/shell_state.h"
 #include "tv/application.h"
@@ -49,6 +50,8 @@ public:
     common::IoState& io() { return io_; }
 
     void handleEvent(tv::TEvent& event) override;
+    // Takes a disk change of Ctrl-F4 once no dialog, menu or view window is open.
+    void idle() override;
 
     // Request and quit: writes the request file (record 0 `word`, the state records, the work
     // list) and ends the event loop.
@@ -109,6 +112,9 @@ private:
     void ReadDirectoryAgain();
     void ReadArchiveAgain();
     void ReadListAgain();
+    // After the disk in `drive` changed: the directory window on that drive shows the new
+    // disk from its root, and an archive window on it closes, its archive having left.
+    void TakeDiskChange(char drive);
 
     ShellPaths paths_;
     ShellState state_;
@@ -121,6 +127,8 @@ private:
     ViewKind viewKind_ = ViewKind::Help;
     std::uint32_t commentOffset_ = 0;  // the header of the entry whose comment is edited
     std::optional<common::FatalError> fatal_;
+    console::DiskChangeHook previousDiskHook_;
+    std::string changedDrives_;  // drives whose disk Ctrl-F4 changed, not yet taken
 };
 
 }  // namespace shell

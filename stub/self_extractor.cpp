@@ -5,12 +5,13 @@
 
 #include "common/common.h"
 #include "engine/engine_state.h"
-#include "engine/screen.h"
 #include "engine/volume_operations.h"
 #include "formats/archive_format.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
+#include "stub/dialogue.h"
 #include "stub/stub_length.h"
+#include "stub/tally.h"
 
 namespace stub {
 namespace {
@@ -18,17 +19,12 @@ namespace {
 constexpr std::string_view kBanner = "Hyperbale 2.0 - Selbstentpacker";
 constexpr std::string_view kNotice =
     "Aufruf: NAME [Zielverzeichnis]  (ohne: aktuelles Verzeichnis)";
-constexpr std::string_view kTitleLine = "Hyperbale 2.0  Selbstentpackendes Archiv";
 constexpr std::string_view kArchiveLine =
     "               -=> HBX 2.0 Selbstentpackendes Archiv <=-";
 constexpr std::string_view kQuestion = "Entpacken starten (J/n): ";
-constexpr std::string_view kPressAKey = "Drücken Sie eine Taste um fortzufahren ";
-constexpr std::uint8_t kPressAKeyColor = 135;  // light grey blinking on black
+constexpr std::string_view kNoTarget = "Zielverzeichnis nicht gefunden: ";
 constexpr std::uint8_t kHeaderTooShort = 100;  // "IO-Fehler: " alone
 constexpr std::size_t kNameLimit = 12;
-constexpr engine::OperationTitle kStubTitle{" Entpacken von ", 35};
-
-void WriteLine(std::string_view utf8 = {}) { console::WriteLn(common::Cp437(utf8)); }
 
 std::string WithBackslash(std::string path) {
     if (path.empty() || path.back() != '\\') path += '\\';
@@ -56,65 +52,65 @@ void NameProgram(engine::EngineState& state, std::string_view program) {
     state.archiveTitle = title;
 }
 
-// The first argument when it is a directory that can be entered, else the current directory.
-std::string ChooseTargetDir() {
+// The current directory, or the first argument when it is a directory that can be entered;
+// nothing when it is not (the files would land where the user did not ask for them).
+std::optional<std::string> ChooseTargetDir() {
     std::string current;
     common::CheckIO(dos::GetCurrentDirectory(0, current));
     current = WithBackslash(current);
     if (dos::ParamCount() < 1) return current;
     const std::string wanted = dos::ParamStr(1);
-    if (dos::ChangeDirectory(wanted) != dos::errNone) return current;
+    if (dos::ChangeDirectory(wanted) != dos::errNone) return std::nullopt;
     common::CheckIO(
         dos::ChangeDirectory(current.size() > 3 ? current.substr(0, current.size() - 1) : current));
     std::string full;
-    if (dos::ExpandPath(wanted, full) != dos::errNone) return current;
+    if (dos::ExpandPath(wanted, full) != dos::errNone) return std::nullopt;
     return WithBackslash(full);
 }
 
-bool UserStarts() {
-    console::Write(common::Cp437(kQuestion));
-    const std::string answer = console::ReadLine();
-    return answer.empty() || answer[0] == 'J' || answer[0] == 'j';
-}
-
-// The stub's operation screen: the engine's, with the stub's title line and title.
-void DrawScreen(engine::EngineState& state) {
-    engine::SetUpScreen(state);
-    std::string titleLine = " " + common::Cp437(kTitleLine);
-    titleLine.resize(console::kColumns, ' ');
-    console::PutText(0, 0, titleLine, console::MakeAttr(console::Black, console::LightGray));
-    engine::ShowTitle(state, kStubTitle);
-}
+// How a run went, for its end.
+struct RunEnd {
+    bool asked = false;      // the start question was asked
+    bool extracted = false;  // and the extraction ran
+    bool noTarget = false;   // the target directory given does not exist
+};
 
 void Extract(engine::EngineState& state, std::uint32_t archiveStart, std::uint32_t fileSize,
-             const formats::ArchiveHeader& header) {
+             const formats::ArchiveHeader& header, Dialogue& dialogue, Tally& tally) {
     if (codec::codecSetUp(state.codecBuffers, codec::Direction::Unpack,
                           codec::CompressionMethod::Normal) != codec::CodecOk) {
-        common::MessageBoxWait(common::Cp437(" Nicht genügend Speicher "));
+        dialogue.ErrorBox(common::Cp437(" Nicht genügend Speicher "));
+        tally.noMemory = true;
         state.io.archiveFile.Close();
         return;
     }
-    DrawScreen(state);
-    engine::ScreenReport screen(engine::OperationKind::SelfExtractor);
-    const engine::ReportTo reportTo(state, screen);
+    const engine::ReportTo reportTo(state, dialogue.BeginExtraction(state));
     engine::VolumeReader volumes(state, archiveStart, fileSize, header);
-    engine::UnpackVolumes(state, volumes, false);
+    if (engine::UnpackVolumes(state, volumes, false) == engine::Outcome::Abandoned) {
+        tally.abandoned = true;
+    }
 }
 
 // The run up to its end; a fatal end throws.
-void Run(engine::EngineState& state, std::string_view program, std::uint32_t archiveStart) {
-    WriteLine();
-    WriteLine();
-    WriteLine(kBanner);
-    WriteLine(kNotice);
-    console::Flush();
+void Run(engine::EngineState& state, std::string_view program, std::uint32_t archiveStart,
+         Dialogue& dialogue, Tally& tally, RunEnd& end) {
+    dialogue.WriteLine("");
+    dialogue.WriteLine("");
+    dialogue.WriteLine(common::Cp437(kBanner));
+    dialogue.WriteLine(common::Cp437(kNotice));
 
-    // Ctrl-F4 puts the next disk into the removable drive, for a volume asked for.
-    console::SetDiskChangeHook([] { dos::ChangeDisk(); });
+    // Ctrl-F4 changes the disk of the removable drive, for a volume asked for.
+    console::SetDiskChangeHook(common::MachineDiskChange());
     state.operation = "extract";
     state.askOverwrite = false;
     NameProgram(state, program);
-    state.targetDir = ChooseTargetDir();
+    const std::optional<std::string> target = ChooseTargetDir();
+    if (!target) {
+        dialogue.WriteError(common::Cp437(kNoTarget) + dos::ParamStr(1));
+        end.noTarget = true;
+        return;
+    }
+    state.targetDir = *target;
 
     common::IoState& io = state.io;
     common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, io.archiveFile));
@@ -123,8 +119,8 @@ void Run(engine::EngineState& state, std::string_view program, std::uint32_t arc
     if (size <= archiveStart) return;
 
     common::CheckIO(io.archiveFile.Seek(archiveStart));
-    WriteLine();
-    WriteLine(kArchiveLine);
+    dialogue.WriteLine("");
+    dialogue.WriteLine(common::Cp437(kArchiveLine));
     formats::ArchiveHeaderBytes headerBytes{};
     if (common::ReadBlock(io.archiveFile, headerBytes.data(), formats::kArchiveHeaderSize) !=
         formats::kArchiveHeaderSize) {
@@ -137,24 +133,20 @@ void Run(engine::EngineState& state, std::string_view program, std::uint32_t arc
             header.commentLength) {
             common::FailIO(kHeaderTooShort);
         }
-        console::Write(comment);
+        dialogue.WriteComment(comment);
     }
     state.selectedCount = header.fileCount;
     state.selectedBytes = static_cast<std::uint32_t>(header.totalBytes);
-    WriteLine();
-    WriteLine("Dieses Programm entpackt " + std::to_string(header.fileCount) +
-              " Datei(en) mit einer Größe von " + std::to_string(header.totalBytes) + " Bytes!");
+    dialogue.WriteLine("");
+    dialogue.WriteLine(common::Cp437(
+        "Dieses Programm entpackt " + std::to_string(header.fileCount) +
+        " Datei(en) mit einer Größe von " + std::to_string(header.totalBytes) + " Bytes!"));
 
-    if (UserStarts()) {
-        Extract(state, archiveStart, size, header);
-        common::StatusLine(common::Cp437(kPressAKey), kPressAKeyColor);
-        common::WaitKey();
+    end.asked = true;
+    if (dialogue.Starts(common::Cp437(kQuestion))) {
+        Extract(state, archiveStart, size, header, dialogue, tally);
+        end.extracted = true;
     }
-    console::Window(1, 1, console::kColumns, console::kRows);
-    common::CursorOn();
-    console::TextBackground(console::Black);
-    console::TextColor(console::LightGray);
-    console::ClrScr();
 }
 
 }  // namespace
@@ -162,10 +154,20 @@ void Run(engine::EngineState& state, std::string_view program, std::uint32_t arc
 int RunSelfExtractor() { return RunSelfExtractor({}, StubLength()); }
 
 int RunSelfExtractor(std::string_view program, std::uint32_t archiveStart) {
+    Tally tally;
+    const std::unique_ptr<Dialogue> dialogue =
+        LineModeWanted() ? MakeLineDialogue(tally) : MakeConsoleDialogue(tally);
     engine::EngineState state;
-    const std::optional<common::FatalError> fatal =
-        common::CatchFatal(state.io, [&] { Run(state, program, archiveStart); });
-    return fatal ? common::FatalEnd(state.io, *fatal) : 0;
+    RunEnd end;
+    const std::optional<common::FatalError> fatal = common::CatchFatal(
+        state.io, [&] { Run(state, program, archiveStart, *dialogue, tally, end); });
+    if (fatal) return dialogue->FatalEnd(state.io, *fatal);
+    if (end.asked) {
+        dialogue->End(end.extracted ? std::optional(SummaryLine(tally, state.targetDir))
+                                    : std::nullopt);
+    }
+    if (end.noTarget || tally.Failed()) return 1;
+    return tally.abandoned ? dialogue->AbandonedExitCode() : 0;
 }
 
 }  // namespace stub

@@ -2,6 +2,7 @@
 // back end chosen at first use.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <deque>
 
 #include "platform/console/backend.h"
+#include "platform/console/disk_prompt.h"
 #include "platform/console/headless.h"
 #include "platform/console/terminal_support.h"
 
@@ -165,11 +167,47 @@ void Bell() {
 
 // ---- Input ----
 
-// Takes an event into the keyboard buffer; Ctrl-F4 goes to the hook instead.
+// A wait without limit that nothing can end (the terminal is gone, or the console was shut
+// down) ends the program as running out of scripted keys does, so that nothing hangs.
+[[noreturn]] void InputEnded() {
+    std::fflush(stdout);
+    std::fputs("no more keys\n", stderr);
+    std::exit(3);
+}
+
+// The next key from the device itself, the screen shown first: what the disk prompt reads,
+// past the keyboard buffer, which keeps the keys typed ahead for the program.
+KeyCode NextPromptKey() {
+    Event event;
+    while (true) {
+        Flush();
+        if (!Device().WaitInput(event, -1)) InputEnded();
+        if (event.kind == EventKind::Key) return event.key;
+    }
+}
+
+// The disk prompt over row 25; the row, the cursor and the output state come back after it.
+void AskForDisk() {
+    State& s = S();
+    const ScreenImage saved = s.screen;
+    const bool wrapPending = s.wrapPending;
+    RunDiskPrompt(s.diskChangeHook, NextPromptKey);
+    const int row = (kRows - 1) * kColumns;
+    std::copy_n(saved.cells.begin() + row, kColumns, s.screen.cells.begin() + row);
+    s.screen.cursorColumn = saved.cursorColumn;
+    s.screen.cursorRow = saved.cursorRow;
+    s.screen.cursorShape = saved.cursorShape;
+    s.wrapPending = wrapPending;
+    MarkDirty();
+}
+
+bool IsDiskKey(const Event& event) { return event.kind == EventKind::Key && event.key == kbCtrlF4; }
+
+// Takes an event into the keyboard buffer; Ctrl-F4 opens the disk prompt instead.
 void Accept(Event event) {
     State& s = S();
-    if (event.kind == EventKind::Key && event.key == kbCtrlF4) {
-        if (s.diskChangeHook) s.diskChangeHook();
+    if (IsDiskKey(event)) {
+        if (s.diskChangeHook) AskForDisk();
         return;
     }
     if (event.kind == EventKind::MouseDown && !s.backend->scripted()) {
@@ -182,14 +220,6 @@ void Accept(Event event) {
         s.lastPressTime = now;
     }
     s.buffer.push_back(event);
-}
-
-// A wait without limit that nothing can end (the terminal is gone, or the console was shut
-// down) ends the program as running out of scripted keys does, so that nothing hangs.
-[[noreturn]] void InputEnded() {
-    std::fflush(stdout);
-    std::fputs("no more keys\n", stderr);
-    std::exit(3);
 }
 
 void FlushIfDue() {
@@ -415,7 +445,10 @@ bool WaitEvent(Event& event, int timeoutMs) {
             return false;
         }
         Accept(incoming);
-        Flush();  // the disk-change hook may have drawn
+        Flush();  // the disk prompt may have changed the screen
+        // After the disk prompt a wait with a limit comes back, so that its caller looks at the
+        // drives again before it waits on.
+        if (IsDiskKey(incoming) && timeoutMs > 0) return false;
     }
     return PollEvent(event);
 }
@@ -538,7 +571,7 @@ void ResetHeadless() {
     s.buffer.clear();
     s.pendingScan = -1;
     s.lastShift = 0;
-    s.diskChangeHook = nullptr;
+    s.diskChangeHook = {};
     s.toneHz = s.toneMs = 0;
     s.tones.clear();
     const bool first = !s.backend;

@@ -206,8 +206,25 @@ uint8_t ShiftState();                  // modifiers of the last key read
 std::string ReadLine(size_t maxLength = 255);
 
 // Ctrl-F4 changes the disk of the removable drive. The layer keeps the key from the program
-// and calls this hook instead (nothing happens when none is set). Returns the previous hook.
-using DiskChangeHook = std::function<void()>;
+// and opens the disk prompt over the status line (row 25) instead: the drive and the disk in
+// it, and the number of the disk to put in ("Laufwerk A: Diskette 3   Diskette Nr. (ENTER =
+// 4, ESC = keine): "; Enter alone puts the next disk in, Esc changes nothing). After a change
+// "Diskette 4 in Laufwerk A:" stays until the next key, which only closes it. Then the row,
+// the cursor and the output state are as they were, and the program sees the new disk when
+// it looks. The hook tells the prompt about the drive and changes the disk; without one
+// (nothing set) Ctrl-F4 does nothing.
+struct DiskInDrive {
+    char drive = 0;    // the removable drive Ctrl-F4 acts on; 0: there is none
+    int disk = 0;      // the disk in it; 0: none
+    int nextDisk = 1;  // the disk that Enter alone puts in
+};
+struct DiskChangeHook {
+    std::function<DiskInDrive()> inDrive;
+    // Puts disk `disk` into the drive (0: the next one); false when that failed.
+    std::function<bool(int disk)> insert;
+    explicit operator bool() const { return inDrive && insert; }
+};
+// Returns the previous hook.
 DiskChangeHook SetDiskChangeHook(DiskChangeHook hook);
 
 // ---- Events (the windowing framework: keys and mouse in one queue) -----------------------
@@ -229,7 +246,8 @@ struct Event {
 bool PollEvent(Event& event);
 // Waits up to timeoutMs (negative: without limit) for the next event. Headless, a wait with
 // nothing waiting takes the next scripted item at once (and ends the program when there is
-// none, see below). ReadKey and ReadKeyWord skip mouse events.
+// none, see below). A wait with a limit also comes back (false) after the disk prompt of
+// Ctrl-F4. ReadKey and ReadKeyWord skip mouse events.
 bool WaitEvent(Event& event, int timeoutMs);
 // Mouse reporting of the terminal (off at start, so that the terminal's own text selection
 // works for programs without a mouse); the windowing framework switches it on.
@@ -273,7 +291,7 @@ std::string Utf8ToCp437(std::string_view utf8);
 //                      mouse actions at 0-based cells (left button; rclick the right one)
 //   wait:MS            virtual time for the VGA viewer; the console ignores it
 // A scripted key (not "ahead") is pressed when the program waits for input with nothing
-// waiting. Ctrl-F4 in a script calls the disk-change hook as the real key does.
+// waiting. Ctrl-F4 in a script opens the disk prompt as the real key does.
 struct ScriptItem {
     enum class Kind : uint8_t { Input, Wait } kind = Kind::Input;
     Event event;              // Input: a key or one mouse event

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <limits>
+#include <charconv>
+#include <filesystem>
 
 #include "platform/dos/detail/critical.h"
 #include "platform/dos/detail/listing.h"
@@ -72,25 +73,31 @@ Error ChangeDirectory(std::string_view path) {
     });
 }
 
-Error ChangeDisk() {
-    const MachineState state = LoadState();
-    if (state.lastRemovable && RemovableDrive(state.lastRemovable))
-        return ChangeDisk(state.lastRemovable);
+char DiskChangeDrive() {
+    const char last = LoadState().lastRemovable;
+    if (last && RemovableDrive(last)) return Upper(last);
     for (const Drive& drive : detail::GetSettings().drives)
-        if (drive.removable) return ChangeDisk(drive.letter);
-    return errInvalidDrive;
+        if (drive.removable) return drive.letter;
+    return 0;
+}
+
+Error ChangeDisk() {
+    const char letter = DiskChangeDrive();
+    return letter ? ChangeDisk(letter) : errInvalidDrive;
 }
 
 Error ChangeDisk(char letter) {
     const Drive* drive = RemovableDrive(letter);
     if (!drive) return errInvalidDrive;
-    // The disk numbers end with those of an int: after the last there is no next disk.
-    const int current = std::max(LoadState().DiskOf(drive->letter), 0);
-    if (current == std::numeric_limits<int>::max()) return errInvalidDrive;
-    const int next = current + 1;
-    if (Error err = detail::MakeDirectories(detail::JoinHost(drive->hostDir, std::to_string(next))))
+    return ChangeDisk(drive->letter, std::max(LoadState().DiskOf(drive->letter), 0) % kMaxDisk + 1);
+}
+
+Error ChangeDisk(char letter, int disk) {
+    const Drive* drive = RemovableDrive(letter);
+    if (!drive || disk < 1 || disk > kMaxDisk) return errInvalidDrive;
+    if (Error err = detail::MakeDirectories(detail::JoinHost(drive->hostDir, std::to_string(disk))))
         return err;
-    return InsertDisk(drive->letter, next);
+    return InsertDisk(drive->letter, disk);
 }
 
 Error InsertDisk(char letter, int disk) {
@@ -106,6 +113,23 @@ Error InsertDisk(char letter, int disk) {
 int CurrentDisk(char letter) {
     const Drive* drive = RemovableDrive(letter);
     return drive ? LoadState().DiskOf(drive->letter) : 0;
+}
+
+std::vector<int> DisksOf(char letter) {
+    std::vector<int> disks;
+    const Drive* drive = RemovableDrive(letter);
+    if (!drive) return disks;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(drive->hostDir, error)) {
+        const std::string name = entry.path().filename().string();
+        int disk = 0;
+        const auto [end, bad] = std::from_chars(name.data(), name.data() + name.size(), disk);
+        const bool number = bad == std::errc() && end == name.data() + name.size() &&
+                            name[0] != '0' && disk >= 1 && disk <= kMaxDisk;
+        if (number && entry.is_directory(error)) disks.push_back(disk);
+    }
+    std::sort(disks.begin(), disks.end());
+    return disks;
 }
 
 namespace {

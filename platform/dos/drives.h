@@ -53,13 +53,23 @@ Error GetCurrentDirectory(char drive, std::string& path);
 Error ChangeDirectory(std::string_view path);
 
 // ---- Disks --------------------------------------------------------------------------------
-// Puts the next disk (number + 1; an empty drive gets disk 1) into the removable drive used
-// last (A: when none was used yet); a disk directory that does not exist yet is created, a
-// fresh blank disk. This is the Ctrl-F4 key and the launcher's disk command.
+inline constexpr int kMaxDisk = 999;  // disk numbers run from 1 to here
+
+// The removable drive the disk keys act on: the one used last, else the first removable
+// drive of the table; 0 when there is none.
+char DiskChangeDrive();
+// Puts disk `disk` (1 to kMaxDisk) into a removable drive; a disk directory that does not
+// exist yet is created, a fresh blank disk. Without a number the next disk goes in (number
+// + 1, disk 1 after kMaxDisk and in an empty drive), and without a drive the one of
+// DiskChangeDrive. This is
+// the disk prompt of Ctrl-F4 and the launcher's disk command.
 Error ChangeDisk();
 Error ChangeDisk(char letter);
-Error InsertDisk(char letter, int disk);  // 0 = take the disk out
+Error ChangeDisk(char letter, int disk);
+Error InsertDisk(char letter, int disk);  // 0 = take the disk out; the directory is not made
 int CurrentDisk(char letter);             // 0 = none; fixed drives 0
+// The disks a removable drive holds (its disk directories), in number order.
+std::vector<int> DisksOf(char letter);
 
 // Free bytes of drive number (0 = current, 1 = A:, 3 = C:), at most 2^31 - 1; -1 for an
 // invalid drive or one that cannot report. A fixed drive reports the host file system of its

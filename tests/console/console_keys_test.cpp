@@ -1,5 +1,5 @@
-// Keyboard in BIOS form over scripted input: CRT reads, polls, typed-ahead keys, the Ctrl-F4
-// hook, mouse events, and the speaker's record.
+// Keyboard in BIOS form over scripted input: CRT reads, polls, typed-ahead keys, Ctrl-F4
+// kept from the program, mouse events, and the speaker's record.
 #include <gtest/gtest.h>
 
 #include "platform/console/console.h"
@@ -48,16 +48,20 @@ TEST_F(KeysTest, TypedAheadKeysAreSeenByAPoll) {
     EXPECT_EQ(ReadKey(), 'N');
 }
 
-TEST_F(KeysTest, CtrlF4CallsTheHookAndNeverReachesTheProgram) {
+TEST_F(KeysTest, CtrlF4OpensTheDiskPromptAndNeverReachesTheProgram) {
     int changes = 0;
-    SetDiskChangeHook([&] { ++changes; });
-    ASSERT_TRUE(InjectKeys("Ctrl-F4 a ahead:Ctrl-F4 ahead:b"));
+    DiskChangeHook hook;
+    hook.inDrive = [] { return DiskInDrive{'A', 1, 2}; };
+    hook.insert = [&changes](int) { return ++changes > 0; };
+    SetDiskChangeHook(hook);
+    // Enter at the prompt puts the next disk in; the key after it closes the message.
+    ASSERT_TRUE(InjectKeys("Ctrl-F4 Enter Space a ahead:Ctrl-F4 ahead:Enter ahead:Space ahead:b"));
     EXPECT_EQ(ReadKey(), 'a');
     EXPECT_TRUE(KeyPressed());
     EXPECT_EQ(ReadKey(), 'b');
     EXPECT_EQ(changes, 2);
-    const DiskChangeHook previous = SetDiskChangeHook(nullptr);
-    EXPECT_TRUE(previous != nullptr);
+    const DiskChangeHook previous = SetDiskChangeHook({});
+    EXPECT_TRUE(static_cast<bool>(previous));
 }
 
 TEST_F(KeysTest, EventsKeepTheirOrderAndKeyReadsSkipTheMouse) {

@@ -1,7 +1,7 @@
 // Draws a double-line box with code page 437 glyphs and colours, waits for a key (or a
-// double click; Ctrl-F4 is shown by the disk-change hook), shows its BIOS key word, restores the
-// terminal and prints the key word on standard output. The terminal test runs it in tmux; the
-// headless tests run it with a key script.
+// double click; Ctrl-F4 opens the disk prompt, whose changes it shows), shows its BIOS key word,
+// restores the terminal and prints the key word on standard output. The terminal test runs it in
+// tmux; the headless tests run it with a key script.
 #include <cstdio>
 
 #include "platform/console/console.h"
@@ -40,13 +40,19 @@ int main() {
     Write(
         "Bitte eine Taste dr\x81"
         "cken");
-    // Ctrl-F4 never arrives as a key: the disk-change hook shows that it was pressed.
-    int diskChanges = 0;
-    SetDiskChangeHook([&diskChanges] {
+    // Ctrl-F4 never arrives as a key: it opens the disk prompt over drive A:, whose changes
+    // the box shows.
+    int disk = 1, diskChanges = 0;
+    DiskChangeHook hook;
+    hook.inDrive = [&disk] { return DiskInDrive{'A', disk, disk + 1}; };
+    hook.insert = [&disk, &diskChanges](int wanted) {
+        disk = wanted == 0 ? disk + 1 : wanted;
         char text[24];
         std::snprintf(text, sizeof text, "Diskwechsel %d", ++diskChanges);
         PutText(23, 10, text, MakeAttr(White, Blue));
-    });
+        return true;
+    };
+    SetDiskChangeHook(hook);
     // A key or a double click ends the demo; a single click is shown and the demo goes on.
     SetMouseReporting(true);
     char text[40];

@@ -2,7 +2,7 @@
 # Runs a console demo program in a detached tmux session and checks what the terminal shows:
 # the box in code page 437 glyphs and colours, a key read through the terminal, the message
 # on a terminal smaller than 80 x 25, the redraw after a resize, mouse clicks, Ctrl-F4 taken
-# by the disk-change hook, and the terminal restored after Ctrl-C.
+# by the disk prompt, and the terminal restored after Ctrl-C.
 set -u
 demo=$1
 term=${2:-screen-256color}  # the terminal type the program is told
@@ -52,7 +52,17 @@ wait_for "EXIT=0" || fail "no end after a double click"
 start 80 25
 wait_for "Bitte eine Taste drücken" || fail "no screen"
 tm send-keys -t demo C-F4
-wait_for "Diskwechsel 1" || fail "Ctrl-F4 did not reach the disk-change hook"
+wait_for "Laufwerk A: Diskette 1   Diskette Nr. (ENTER = 2, ESC = keine):" ||
+  fail "Ctrl-F4 did not open the disk prompt"
+tm send-keys -t demo 3 Enter
+wait_for "Diskette 3 in Laufwerk A:" || fail "no disk change after a number"
+wait_for "Diskwechsel 1" || fail "the disk change did not reach the hook"
+tm send-keys -t demo Space  # closes the message and goes no further
+i=0
+while tm capture-pane -p -t demo | grep -qF "Diskette 3 in Laufwerk"; do
+  i=$((i + 1)); [ $i -lt 100 ] || fail "the message stayed"; sleep 0.1
+done
+tm capture-pane -p -t demo | grep -qF "Taste 3920" && fail "the closing key reached the program"
 tm send-keys -t demo M-x
 wait_for "EXIT=0" || fail "no end after a key"
 tm capture-pane -p -t demo | grep -qF "Taste 2D00" || fail "Alt-X not read as 2D00"

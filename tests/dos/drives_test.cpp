@@ -201,6 +201,47 @@ TEST_F(DrivesTest, ChangeDiskPutsTheNextDiskIntoTheDriveUsedLast) {
     EXPECT_EQ(ChangeDisk('C'), errInvalidDrive);
 }
 
+TEST_F(DrivesTest, ANumberedDiskGoesInAndANewOneIsBlank) {
+    MakeHostFile("a/1/EINS.HBX");
+    ASSERT_EQ(ChangeDirectory("A:\\"), errNone);
+    ASSERT_EQ(ChangeDisk('A', 3), errNone);
+    EXPECT_EQ(CurrentDisk('A'), 3);
+    EXPECT_TRUE(HostExists("a/3"));
+    EXPECT_FALSE(HostExists("a/2")) << "only the disk asked for is made";
+    EXPECT_EQ(Names("A:\\*.*", faAnyFile), std::vector<std::string>{});
+    ASSERT_EQ(ChangeDisk('a', 1), errNone);  // back to a disk written before
+    EXPECT_EQ(Names("A:\\*.*", faAnyFile), std::vector<std::string>{"EINS.HBX"});
+    for (const int refused : {0, -1, kMaxDisk + 1}) {
+        EXPECT_EQ(ChangeDisk('A', refused), errInvalidDrive) << refused;
+    }
+    EXPECT_EQ(ChangeDisk('C', 2), errInvalidDrive);
+    EXPECT_EQ(CurrentDisk('A'), 1);
+    // After the last number the next disk is disk 1 again.
+    ASSERT_EQ(ChangeDisk('A', kMaxDisk), errNone);
+    ASSERT_EQ(ChangeDisk('A'), errNone);
+    EXPECT_EQ(CurrentDisk('A'), 1);
+}
+
+TEST_F(DrivesTest, TheDisksOfADriveAreItsNumberedDirectoriesInNumberOrder) {
+    for (const char* made : {"b/10", "b/2", "b/1", "b/007", "b/X", "b/1000"}) MakeHostDir(made);
+    MakeHostFile("b/3");  // a file is no disk
+    MakeHostFile("b/2.protect");
+    EXPECT_EQ(DisksOf('B'), (std::vector<int>{1, 2, 10}));
+    EXPECT_EQ(DisksOf('b'), (std::vector<int>{1, 2, 10}));
+    EXPECT_EQ(DisksOf('C'), std::vector<int>{});
+}
+
+TEST_F(DrivesTest, TheDiskKeysActOnTheRemovableDriveUsedLast) {
+    EXPECT_EQ(DiskChangeDrive(), 'A') << "none used yet: the first of the table";
+    File file;
+    ASSERT_EQ(Create("B:\\X.TXT", file), errNone);
+    file.Close();
+    EXPECT_EQ(DiskChangeDrive(), 'B');
+    machine_.UseDrives({{.letter = 'C'}});
+    EXPECT_EQ(DiskChangeDrive(), 0);
+    EXPECT_EQ(ChangeDisk(), errInvalidDrive);
+}
+
 TEST_F(DrivesTest, FreeSpaceOfAFixedDriveComesFromTheHost) {
     const std::int32_t free = DiskFree(3);
     EXPECT_GT(free, 0);
@@ -279,14 +320,15 @@ TEST_F(DrivesTest, ADamagedStateFileGivesOnlyPathsAProgramCouldHaveMade) {
     EXPECT_EQ(cwd, "C:\\");
 }
 
-TEST_F(DrivesTest, TheLastDiskNumberHasNoNextDisk) {
+TEST_F(DrivesTest, AfterTheLastDiskNumberComesDiskOne) {
+    std::ofstream(Host("machine")) << "drive C\ndisk A 999\nlast A\n";
+    EXPECT_EQ(ChangeDisk(), errNone);
+    EXPECT_EQ(CurrentDisk('A'), 1);
+    // A number no program could have made does not overflow into a negative disk.
     std::ofstream(Host("machine")) << "drive C\ndisk A 2147483647\nlast A\n";
-    EXPECT_EQ(CurrentDisk('A'), 2147483647);
-    EXPECT_EQ(ChangeDisk(), errInvalidDrive);
-    EXPECT_EQ(CurrentDisk('A'), 2147483647);
-    ASSERT_EQ(InsertDisk('A', 2147483646), errNone);
-    EXPECT_EQ(ChangeDisk('A'), errNone);
-    EXPECT_EQ(CurrentDisk('A'), 2147483647);
+    EXPECT_EQ(ChangeDisk(), errNone);
+    EXPECT_GE(CurrentDisk('A'), 1);
+    EXPECT_LE(CurrentDisk('A'), kMaxDisk);
 }
 
 TEST_F(DrivesTest, WithoutAStateFileTheHostDirectoryIsTheStart) {

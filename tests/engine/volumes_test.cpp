@@ -25,7 +25,9 @@ using ::testing::Not;
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t kFloppy = 1457664;
-const std::string kNextDisk = "Ctrl-F4 Enter";
+// At a disk prompt: Ctrl-F4, Enter for the next disk, a key that closes the disk message,
+// and Enter at the prompt.
+const std::string kNextDisk = "Ctrl-F4 Enter Space Enter";
 
 std::string Keys(int diskChanges) {
     std::string keys;
@@ -169,6 +171,26 @@ TEST_F(VolumeReadTest, DamagedContinuationHeaderEndsTheOperation) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.screens, Contains(HasSubstr("Struktur von A:\\DATEN.001 ist zerstört")));
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "TEXT.TXT"));
+}
+
+TEST_F(VolumeReadTest, AVolumeCutInsideAnEntryIsReportedDamaged) {
+    // The last volume ends inside its second-last entry: that one fails its check, the last is
+    // missing, and the walk says so instead of ending as if the archive were whole.
+    const Bytes first = TextData(3000), second = NoiseData(5000, 7);
+    ArchiveBuilder builder;
+    builder.Add(MakeEntry("EINS", first));
+    const std::uint32_t cut = builder.Add(MakeEntry("ZWEI", second, Writer::Stored));
+    builder.Add(MakeEntry("DREI", first));
+    WriteVolumes(machine_, {Prefix(builder.bytes(), cut + 35 + 3 + 2000)});
+
+    const EngineRun run = machine_.Run(ExtractRequest(), "Enter");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "EINS.TXT"), first);
+    EXPECT_THAT(run.screens,
+                Contains(HasSubstr("C:\\OUT\\ZWEI.TXT    Bad CRC! Datei übersprungen.")));
+    EXPECT_THAT(run.screens, Contains(HasSubstr("Struktur von DATEN.HBX ist zerstört")));
+    EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "ZWEI.TXT"));
+    EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "DREI.TXT"));
 }
 
 TEST_F(VolumeReadTest, EveryDamagedByteOfTheNextVolumeEndsCleanly) {
@@ -362,8 +384,9 @@ TEST_F(VolumeWriteTest, EscDeletesOnlyTheVolumeItsOutputNames) {
     };
     // At the second disk prompt the output still names DATEN.001, just finished; Esc while
     // packing onto a disk deletes the volume being written.
-    for (const Case& c : {Case{"Ctrl-F4 Enter Esc", true}, Case{"Ctrl-F4 Enter ahead:Esc", true},
-                          Case{"ahead:Esc", false}}) {
+    for (const Case& c :
+         {Case{"Ctrl-F4 Enter Space Enter Esc", true},
+          Case{"Ctrl-F4 Enter Space Enter ahead:Esc", true}, Case{"ahead:Esc", false}}) {
         SCOPED_TRACE(c.keys);
         fs::remove_all(machine_.a().parent_path());
         fs::create_directories(machine_.a());

@@ -1,11 +1,17 @@
 // XSTUB.OVL with archives behind it, built by the engine tests' own archive writer (entry
 // data from the codec test kit's block builder, independent of the engine), run as NAME.EXE on
 // a temporary drive table with the headless console.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "formats/little_endian.h"
 #include "stub/stub_length.h"
@@ -23,8 +29,13 @@ namespace fs = std::filesystem;
 
 struct StubRun {
     int exitCode = -1;
-    std::string screens;  // every dump, one after the other
+    std::string screens;  // every dump, one after the other (console mode)
+    std::string out;      // standard output
+    std::string err;      // standard error
 };
+
+// Files of a run beside the drives: its input, its output and the screen dumps.
+constexpr const char* kRunFiles[] = {"in", "out", "err", "screen"};
 
 class StubTest : public ::testing::Test {
 protected:
@@ -41,12 +52,17 @@ protected:
                    static_cast<std::streamsize>(archive.size()));
     }
 
+    // NAME.EXE on the headless console with `keys`.
     StubRun Run(const std::string& keys,
                 const std::vector<std::string>& arguments = {"C:\\OUT"}) const {
-        const EngineRun run = machine_.RunProgram(exe().string(), arguments, keys);
-        StubRun result{run.exitCode, {}};
-        for (const std::string& screen : run.screens) result.screens += screen + "\f\n";
-        return result;
+        return Launch({"HBX_CONSOLE=headless", "HBX_SCREEN=" + (root() / "screen").string(),
+                       "HBX_KEYS=" + keys},
+                      "", arguments);
+    }
+    // NAME.EXE without a terminal: `input` on standard input, the output into files.
+    StubRun RunLines(const std::string& input,
+                     const std::vector<std::string>& arguments = {"C:\\OUT"}) const {
+        return Launch({}, input, arguments);
     }
 
     Bytes Read(const fs::path& path) const {
@@ -54,13 +70,15 @@ protected:
         return {text.begin(), text.end()};
     }
     fs::path Out(const std::string& relative) const { return machine_.c() / "OUT" / relative; }
-    // Every file below the machine's root but the program, the drive table, the screen and the
-    // machine state.
+    // Every file below the machine's root but the program, the drive table, the machine state
+    // and the files of a run.
     std::vector<std::string> Files() const {
         std::vector<std::string> files;
         for (const auto& entry : fs::recursive_directory_iterator(root())) {
             const std::string name = fs::relative(entry.path(), root()).string();
-            if (name == "drives" || name == "screen" || name == "machine" || name == "c/NAME.EXE") {
+            if (name == "drives" || name == "machine" || name == "c/NAME.EXE" ||
+                std::find(std::begin(kRunFiles), std::end(kRunFiles), name) !=
+                    std::end(kRunFiles)) {
                 continue;
             }
             files.push_back(name);
@@ -70,6 +88,57 @@ protected:
     }
 
     TempMachine machine_;
+
+private:
+    // Runs NAME.EXE from C:\ on the machine's drives with `settings` added to the environment
+    // and `input` as standard input; a run that does not end in 30 s is killed (exit code -1).
+    StubRun Launch(const std::vector<std::string>& settings, const std::string& input,
+                   const std::vector<std::string>& arguments) const {
+        for (const char* name : kRunFiles) fs::remove(root() / name);
+        fs::remove(root() / "machine");
+        testkit::WriteHostFile(root() / "in", input);
+        std::vector<std::string> environment = {"HBX_DRIVES=" + (root() / "drives").string(),
+                                                "HBX_MACHINE=" + (root() / "machine").string()};
+        environment.insert(environment.end(), settings.begin(), settings.end());
+        std::vector<std::string> argv = {exe().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> args, envp;
+            for (const std::string& argument : argv)
+                args.push_back(const_cast<char*>(argument.c_str()));
+            for (const std::string& variable : environment)
+                envp.push_back(const_cast<char*>(variable.c_str()));
+            args.push_back(nullptr);
+            envp.push_back(nullptr);
+            const int in = open((root() / "in").c_str(), O_RDONLY);
+            const int out = open((root() / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open((root() / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+                dup2(err, 2) < 0 || chdir(machine_.c().c_str()) != 0) {
+                _exit(126);
+            }
+            execve(argv[0].c_str(), args.data(), envp.data());
+            _exit(127);
+        }
+        StubRun run;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                return run;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.screens = testkit::ReadHostFile(root() / "screen");
+        run.out = testkit::ReadHostFile(root() / "out");
+        run.err = testkit::ReadHostFile(root() / "err");
+        return run;
+    }
 };
 
 TEST(StubLengthTest, TheStubCarriesItsOwnSize) {
@@ -125,6 +194,10 @@ TEST_F(StubTest, UnpacksEveryKindOfEntryWithItsPath) {
     EXPECT_THAT(run.screens, HasSubstr("C:\\OUT\\SUB\\DEEPER\\GREEDY.TXT    CRC OK"));
     EXPECT_THAT(run.screens, HasSubstr("Drücken Sie eine Taste um fortzufahren"));
     EXPECT_THAT(run.screens, Not(HasSubstr("ein Kommentar")));
+    // After the closing key the screen is cleared, and the summary follows on the terminal.
+    EXPECT_THAT(run.screens,
+                testing::EndsWith("fortzufahren\n\f\n" + std::string(25, '\n') + "\f\n"));
+    EXPECT_EQ(run.out, "6 Datei(en) entpackt nach C:\\OUT\\\n");
     EXPECT_EQ(Read(Out("STORED.BIN")), members[0].data);
     EXPECT_EQ(Read(Out("SUB/LIT.TXT")), members[1].data);
     EXPECT_EQ(Read(Out("SUB/DEEPER/GREEDY.TXT")), members[2].data);
@@ -176,22 +249,30 @@ TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
     MakeProgram(builder.bytes());
     fs::create_directories(machine_.c() / "OUT" / "IN");
     const StubRun run = Run("Enter Enter", {"C:\\OUT\\IN"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1) << "entries were skipped";
     EXPECT_THAT(run.screens, HasSubstr("Unzulässiger Name! Datei übersprungen."));
+    EXPECT_EQ(run.out,
+              "1 Datei(en) entpackt nach C:\\OUT\\IN\\, 8 übersprungen (unzulässiger Name: 8)\n");
     EXPECT_EQ(Files(), (std::vector<std::string>{"a", "a/1", "c", "c/OUT", "c/OUT/IN",
                                                  "c/OUT/IN/GOOD.TXT", "c/WORK"}));
 }
 
-TEST_F(StubTest, ATargetThatIsNoDirectoryGivesTheCurrentOne) {
+TEST_F(StubTest, ATargetThatIsNoDirectoryIsRefusedAndNothingIsUnpacked) {
     ArchiveBuilder builder;
     builder.Add(MakeEntry("DATEI", TextData(100)));
     MakeProgram(builder.bytes());
     testkit::WriteHostFile(machine_.c() / "KEIN.DIR", std::string("a file"));
-    for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR"}) {
+    for (const char* target : {"C:\\FEHLT", "C:\\KEIN.DIR", "C:\\FEHLT\\TIEFER"}) {
         SCOPED_TRACE(target);
-        fs::remove(machine_.c() / "DATEI.TXT");
-        EXPECT_EQ(Run("Enter Enter", {target}).exitCode, 0);
-        EXPECT_TRUE(fs::exists(machine_.c() / "DATEI.TXT"));
+        const std::vector<std::string> before = Files();
+        const StubRun run = Run("", {target});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.screens,
+                    HasSubstr("Selbstentpacker\nAufruf: NAME [Zielverzeichnis]  (ohne: aktuelles "
+                              "Verzeichnis)\nZielverzeichnis nicht gefunden: " +
+                              std::string(target) + "\n"));
+        EXPECT_THAT(run.screens, Not(HasSubstr("Entpacken starten")));
+        EXPECT_EQ(Files(), before);
     }
 }
 
@@ -207,8 +288,9 @@ TEST_F(StubTest, ABadCheckValueKeepsTheExistingFile) {
     testkit::WriteHostFile(Out("DATEI.TXT"), std::string("the file as it was"));
 
     const StubRun run = Run("Enter Enter");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1) << "a damaged archive is no success";
     EXPECT_THAT(run.screens, HasSubstr("C:\\OUT\\DATEI.TXT    Bad CRC! Datei übersprungen"));
+    EXPECT_EQ(run.out, "0 Datei(en) entpackt nach C:\\OUT\\, 2 übersprungen (Bad CRC: 2)\n");
     EXPECT_EQ(testkit::ReadHostFile(Out("DATEI.TXT")), "the file as it was");
     EXPECT_FALSE(fs::exists(Out("GEHEIM.TXT"))) << "the stub has no password";
     EXPECT_EQ(Files(),
@@ -239,10 +321,170 @@ TEST_F(StubTest, ADamagedEntryHeaderStopsTheExtraction) {
     archive[second] = 0;
     MakeProgram(archive);
     const StubRun run = Run("Enter Enter Enter");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1) << "the entries behind the damage are missing";
     EXPECT_THAT(run.screens, HasSubstr(" Struktur von NAME.EXE ist zerstört"));
+    EXPECT_EQ(run.out, "1 Datei(en) entpackt nach C:\\OUT\\, Archiv unvollständig\n");
     EXPECT_TRUE(fs::exists(Out("ERST.TXT")));
     EXPECT_FALSE(fs::exists(Out("ZWEIT.TXT")));
+}
+
+TEST_F(StubTest, AProgramCutInsideAnEntrySaysTheArchiveIsIncomplete) {
+    ArchiveBuilder builder;
+    builder.Add(MakeEntry("ERST", TextData(3000)));
+    const std::uint32_t cut = builder.Add(MakeEntry("ZWEIT", NoiseData(5000, 2), Writer::Stored));
+    builder.Add(MakeEntry("DRITT", TextData(3000)));
+    MakeProgram(Prefix(builder.bytes(), cut + 35 + 3 + 1000));
+    const StubRun run = Run("Enter Enter Enter");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.screens, HasSubstr("C:\\OUT\\ZWEIT.TXT    Bad CRC! Datei übersprungen"));
+    EXPECT_THAT(run.screens, HasSubstr(" Struktur von NAME.EXE ist zerstört"));
+    EXPECT_EQ(run.out,
+              "1 Datei(en) entpackt nach C:\\OUT\\, 1 übersprungen (Bad CRC: 1), "
+              "Archiv unvollständig\n");
+    EXPECT_TRUE(fs::exists(Out("ERST.TXT")));
+    EXPECT_FALSE(fs::exists(Out("ZWEIT.TXT")));
+    EXPECT_FALSE(fs::exists(Out("DRITT.TXT")));
+}
+
+// ---- Without a terminal: plain lines ------------------------------------------------------
+
+class StubLinesTest : public StubTest {
+protected:
+    StubLinesTest() {
+        ArchiveBuilder builder("Willkommen\r\n");
+        builder.Add(MakeEntry("EINS", eins));
+        builder.Add(MakeEntry("ZWEI", zwei, Writer::Greedy, "SUB\\"));
+        archive = builder.bytes();
+        secondEntry = static_cast<std::uint32_t>(archive.size()) -
+                      static_cast<std::uint32_t>(EntryAt(archive, 12 + 12).fixedPart.size());
+        MakeProgram(archive);
+    }
+    void Clear() { fs::remove_all(Out("")), fs::create_directories(Out("")); }
+
+    const Bytes eins = TextData(3000), zwei = NoiseData(2000, 5);
+    Bytes archive;
+    std::uint32_t secondEntry = 0;
+};
+
+constexpr char kIntro[] =
+    "\n\nHyperbale 2.0 - Selbstentpacker\n"
+    "Aufruf: NAME [Zielverzeichnis]  (ohne: aktuelles Verzeichnis)\n"
+    "\n"
+    "               -=> HBX 2.0 Selbstentpackendes Archiv <=-\n"
+    "Willkommen\n"
+    "\n"
+    "Dieses Programm entpackt 0 Datei(en) mit einer Größe von 0 Bytes!\n";
+
+TEST_F(StubLinesTest, TheAnswerIsALineOfInputAndNothingWaitsForAKey) {
+    const std::pair<std::string, bool> answers[] = {
+        {"J\n", true}, {"j\n", true},  {"\n", true},   {"ja\r\n", true},
+        {"", false},   {"n\n", false}, {"N\n", false}, {"x\n", false},
+    };
+    for (const auto& [input, starts] : answers) {
+        SCOPED_TRACE(input);
+        Clear();
+        const StubRun run = RunLines(input);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        const std::string answered = input.substr(0, input.find_first_of("\r\n"));
+        const std::string expected = std::string(kIntro) + "Entpacken starten (J/n): " + answered +
+                                     "\n" +
+                                     (starts ? "C:\\OUT\\EINS.TXT    CRC OK\n"
+                                               "C:\\OUT\\SUB\\ZWEI.TXT    CRC OK\n"
+                                               "2 Datei(en) entpackt nach C:\\OUT\\\n"
+                                             : "");
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(fs::exists(Out("EINS.TXT")), starts);
+        if (starts) {
+            EXPECT_EQ(Read(Out("EINS.TXT")), eins);
+            EXPECT_EQ(Read(Out("SUB/ZWEI.TXT")), zwei);
+        }
+    }
+}
+
+TEST_F(StubLinesTest, FailuresAreSaidAndEndWithExitCodeOne) {
+    Bytes flipped = archive;
+    flipped[flipped.size() - 100] ^= 0x10;  // a data byte of ZWEI
+    struct Case {
+        const char* what;
+        Bytes archive;
+        std::vector<std::string> arguments;
+        std::string out;  // what follows the question's line
+        std::string err;
+        std::vector<std::string> files;  // below OUT
+    };
+    const Case cases[] = {
+        {"a flipped byte",
+         flipped,
+         {"C:\\OUT"},
+         "C:\\OUT\\EINS.TXT    CRC OK\n"
+         "C:\\OUT\\SUB\\ZWEI.TXT    Bad CRC! Datei übersprungen\n"
+         "1 Datei(en) entpackt nach C:\\OUT\\, 1 übersprungen (Bad CRC: 1)\n",
+         "",
+         {"EINS.TXT", "SUB"}},
+        {"cut inside the last entry",
+         Prefix(archive, archive.size() - 500),
+         {"C:\\OUT"},
+         "C:\\OUT\\EINS.TXT    CRC OK\n"
+         "C:\\OUT\\SUB\\ZWEI.TXT    Bad CRC! Datei übersprungen\n"
+         "1 Datei(en) entpackt nach C:\\OUT\\, 1 übersprungen (Bad CRC: 1), Archiv "
+         "unvollständig\n",
+         "Struktur von NAME.EXE ist zerstört\n",
+         {"EINS.TXT", "SUB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        MakeProgram(c.archive);
+        const StubRun run = RunLines("J\n", c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, std::string(kIntro) + "Entpacken starten (J/n): J\n" + c.out);
+        EXPECT_EQ(run.err, c.err);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Out(""))) {
+            files.push_back(entry.path().filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+    }
+}
+
+TEST_F(StubLinesTest, AMissingTargetDirectoryUnpacksNothing) {
+    const std::vector<std::string> before = Files();
+    const StubRun run = RunLines("J\n", {"C:\\FEHLT"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "\n\nHyperbale 2.0 - Selbstentpacker\n"
+              "Aufruf: NAME [Zielverzeichnis]  (ohne: aktuelles Verzeichnis)\n");
+    EXPECT_EQ(run.err, "Zielverzeichnis nicht gefunden: C:\\FEHLT\n");
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(StubLinesTest, TheNextVolumeIsAskedForWithALine) {
+    ArchiveBuilder builder;
+    const Bytes data = TextData(50000);
+    const std::uint32_t at = builder.Add(MakeEntry("TEIL", data));
+    const std::vector<Bytes> volumes =
+        CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
+    MakeProgram(volumes[0]);
+    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
+    const std::string prompt =
+        "Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren! ";
+
+    // The input ends at the prompt: the entry is not written, and the run says so.
+    Clear();
+    const std::vector<std::string> before = Files();
+    StubRun run = RunLines("J\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, testing::EndsWith("Entpacken starten (J/n): J\n" + prompt +
+                                           "\n0 Datei(en) entpackt nach C:\\OUT\\, abgebrochen\n"));
+    EXPECT_EQ(Files(), before) << "nothing left behind";
+
+    Clear();
+    run = RunLines("J\n\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.out, HasSubstr(prompt + "\nC:\\OUT\\TEIL.TXT    CRC OK\n"));
+    EXPECT_EQ(Read(Out("TEIL.TXT")), data);
 }
 
 }  // namespace
