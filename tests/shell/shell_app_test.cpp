@@ -286,14 +286,18 @@ TEST_F(ShellApp, HelpFileTooLargeForTheHeapOpensNothing) {
 TEST_F(ShellApp, SaveConfigFromTheOptionsMenu) {
     const ShellState state = ShellStateBuilder("C:\\START").Method(0).Sort(5, 1).Password("geheim");
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
-    // "p" would choose "~P~referenzen", the first item with that hot key.
-    RunShell("Alt-O Down Down Down Down Enter Alt-Q");
-    const std::string bytes = ReadHost("PROG/HBX.CFG");
-    ASSERT_EQ(bytes.size(), 4u * 80);
-    EXPECT_EQ(bytes.substr(0, 21), std::string("\x14    0    5    1    0"));
-    EXPECT_EQ(bytes.substr(80, 6), std::string("\x05s   q"));
-    EXPECT_EQ(bytes[160], '\0');  // the password is never saved
-    EXPECT_EQ(bytes.substr(240, 4), std::string("\x03*.*"));
+    // "Sp~e~ichern" has a hot key of its own: "p" is "~P~referenzen".
+    for (const char* keys : {"Alt-O Down Down Down Down Enter Alt-Q", "Alt-O e Alt-Q"}) {
+        std::filesystem::remove(Host("PROG/HBX.CFG"));
+        console::ResetHeadless();
+        RunShell(keys);
+        const std::string bytes = ReadHost("PROG/HBX.CFG");
+        ASSERT_EQ(bytes.size(), 4u * 80) << keys;
+        EXPECT_EQ(bytes.substr(0, 21), std::string("\x14    0    5    1    0"));
+        EXPECT_EQ(bytes.substr(80, 6), std::string("\x05s   q"));
+        EXPECT_EQ(bytes[160], '\0');  // the password is never saved
+        EXPECT_EQ(bytes.substr(240, 4), std::string("\x03*.*"));
+    }
 }
 
 TEST(ShellInvocation, NeedsFourArgumentsAndTheToken) {

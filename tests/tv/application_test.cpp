@@ -98,6 +98,40 @@ TEST(StatusLine, AClickOnAnItemIssuesItsCommand) {
     EXPECT_EQ(app.endState, cmQuit);
 }
 
+// Six items of 96 columns with their blanks: one item more than the line holds.
+std::unique_ptr<TStatusLine> crowdedStatusLine(TRect screen) {
+    screen.a.y = screen.b.y - 1;
+    return std::make_unique<TStatusLine>(
+        screen, std::vector<TStatusDef>{{0,
+                                         0xFFFF,
+                                         {{"~F2~ Alpha Alpha", kbF2, cmAlpha},
+                                          {"~F3~ Beta Beta B", kbF3, cmBeta},
+                                          {"~Alt+X~ Ende Ende", kbAltX, cmQuit},
+                                          {"~F4~ Beta again", kbF4, cmBeta},
+                                          {"~F5~ Alpha again", kbF5, cmAlpha},
+                                          {"~F6~ Gamma Gamma", kbF6, cmGamma}}}});
+}
+
+// What does not fit is left out, a disabled item before any enabled one, else the rightmost;
+// clicks follow the items as shown, and the keys of items left out still work.
+TEST(StatusLine, ItemsThatDoNotFitAreLeftOut) {
+    startScene("F12 click:70,24 F6 Alt-X");
+    CommandApp app(crowdedStatusLine);
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(24, 24),
+              " F2 Alpha Alpha  F3 Beta Beta B  Alt+X Ende Ende  F4 Beta again  F5 Alpha again");
+    EXPECT_EQ(app.received, (std::vector<std::uint16_t>{cmAlpha, cmGamma}));
+
+    startScene("F12 click:5,24 Alt-X");
+    CommandApp withoutBeta(crowdedStatusLine);
+    TView::disableCommand(cmBeta);
+    withoutBeta.run();
+    TView::enableCommand(cmBeta);
+    EXPECT_EQ(withoutBeta.snapshots[0].rows(24, 24),
+              " F2 Alpha Alpha  Alt+X Ende Ende  F5 Alpha again  F6 Gamma Gamma");
+    EXPECT_EQ(withoutBeta.received, std::vector<std::uint16_t>{cmAlpha});
+}
+
 TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
     startScene("F12 Alt-Z F12 Esc Esc Alt-X");
     SceneApp app(demoStatusLine, demoMenuBar);
