@@ -54,6 +54,8 @@ protected:
     std::optional<std::string_view> LineDate(std::string_view line) const override;
     bool MarkedAsToday(std::string_view line, const std::string& today) const override;
     const std::string& ShownPath() const override { return currentDir_; }
+    // Ctrl+PgDn is grey +; Ctrl+PgUp and Backspace are grey -.
+    std::uint16_t KeyCommand(std::uint16_t keyCode) const override;
 
 private:
     // After a change of directory: reads it, highlights line `focus` and redraws.
