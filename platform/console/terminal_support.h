@@ -35,10 +35,19 @@ void RestoreTerminalOnSignals(const char* resetSequence);
 // Puts back the saved modes (normal end).
 void RestoreSavedTerminalModes();
 
+// xterm's mode "Alt sends ESC" (metaSendsEscape). By default xterm sends Alt with a letter as
+// that letter with the eighth bit set, a character a program cannot tell from one typed (Alt+Q
+// is "ñ"): at start the terminal's setting is saved (XTSAVE), the mode set, and the terminal
+// asked whether it took it (DECRQM; VtState learns from the answer); at the end the saved
+// setting comes back (XTRESTORE). Terminals that do not know the mode ignore all three.
+inline constexpr int kAltKeysAsEscapeMode = 1036;
+inline constexpr char kAltKeysAsEscape[] = "\033[?1036s\033[?1036h\033[?1036$p";
+inline constexpr char kAltKeysRestore[] = "\033[?1036r";
+
 // Escape sequences that undo what the terminal back ends switch on: attributes, cursor,
-// mouse reporting, the alternate screen.
+// mouse reporting, the Alt keys' mode, the alternate screen.
 inline constexpr char kTerminalReset[] =
-    "\033[0m\033[?25h\033[?1000l\033[?1002l\033[?1006l\033[?1049l";
+    "\033[0m\033[?25h\033[?1000l\033[?1002l\033[?1006l\033[?1036r\033[?1049l";
 
 // The ANSI/VT100 terminal (needs no terminfo); nullptr when standard input or output is not
 // a terminal.
