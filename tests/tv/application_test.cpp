@@ -243,6 +243,18 @@ TEST(ListBox, ScrollsInOneColumn) {
     EXPECT_EQ(app.snapshots[2].attr(2, 5), 0x30u);  // the focused line
 }
 
+// A menu opened and closed leaves the window selected: the next click reaches the list at
+// once, whether the menu was opened with the mouse or from the keyboard.
+TEST(ListBox, AClickAfterAMenuReachesTheList) {
+    for (const char* menu : {"click:2,0 Esc Esc", "F10 Down Esc Esc"}) {
+        startScene(std::string(menu) + " click:5,4 Alt-X");
+        SceneApp app(demoStatusLine, demoMenuBar);
+        ListScene scene(app, 1);
+        app.run();
+        EXPECT_EQ(scene.list->focused, 2) << menu;
+    }
+}
+
 TEST(ListBox, FillsTwoColumnsTopToBottomAndScrollsByColumns) {
     startScene("F12 Right Right F12 Alt-X");
     SceneApp app(demoStatusLine, demoMenuBar);
