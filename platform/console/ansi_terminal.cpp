@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console/terminal_support.h"
@@ -53,6 +54,8 @@ class AnsiBackend final : public Backend {
 public:
     bool Open() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        const char* type = std::getenv("TERM");
+        if (CannotPlaceCursor(type)) RefuseTerminalType(type);
         struct termios modes;
         if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
         RestoreTerminalOnSignals(kTerminalReset);

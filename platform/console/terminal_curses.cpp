@@ -108,6 +108,13 @@ public:
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) return false;
         set_term(screen_);
+        if (!PlacesCursor()) {
+            const std::string type = termname();
+            endwin();
+            delscreen(screen_);
+            RestoreSavedTerminalModes();
+            RefuseTerminalType(type.c_str());
+        }
         cbreak();
         noecho();
         nonl();
@@ -212,6 +219,12 @@ public:
     bool scripted() const override { return false; }
 
 private:
+    // The terminfo entry has cursor addressing (TERM=dumb and its kind have none).
+    static bool PlacesCursor() {
+        const char* address = tigetstr("cup");
+        return address != nullptr && address != reinterpret_cast<char*>(-1);
+    }
+
     // Ctrl-S and Ctrl-Q are keys of the programs, not flow control.
     static void DisableFlowControl() {
         struct termios modes;

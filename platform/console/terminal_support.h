@@ -29,6 +29,12 @@ bool SpeakerRingsBell();
 // Lines shown, centred, instead of the screen on a terminal of columns x rows < 80 x 25.
 std::vector<std::string> TooSmallMessage(int columns, int rows);
 
+// A terminal type that cannot place the cursor (TERM=dumb, or a terminfo entry without cursor
+// addressing) would show nothing of the screen: the program says so on standard error and ends
+// with exit code 1. Without terminfo only the type "dumb" is known to be one.
+bool CannotPlaceCursor(const char* terminalType);
+[[noreturn]] void RefuseTerminalType(const char* terminalType);
+
 // On SIGINT, SIGTERM, SIGHUP, SIGQUIT and the fatal signals: writes resetSequence to the
 // terminal, puts back the terminal modes saved now, and ends as the signal would.
 void RestoreTerminalOnSignals(const char* resetSequence);
