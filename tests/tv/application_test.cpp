@@ -143,6 +143,23 @@ TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
     EXPECT_EQ(app.snapshots[1].rows(24, 24), " Alt+X Ende  F10 Menü");
 }
 
+// The terminal reports the mouse while an application exists, but not while a program it
+// started may read the terminal.
+TEST(Application, ReportsTheMouseWhileItExistsButNotAroundItsPrograms) {
+    startScene("Alt-X");
+    {
+        SceneApp app(demoStatusLine, demoMenuBar);
+        EXPECT_TRUE(console::MouseReporting());
+        {
+            const TProgramRun program;
+            EXPECT_FALSE(console::MouseReporting());
+        }
+        EXPECT_TRUE(console::MouseReporting());
+        app.run();
+    }
+    EXPECT_FALSE(console::MouseReporting());
+}
+
 TEST(Window, MovesAndResizesWithKeyboardAndMouse) {
     // The window starts at (10,3)-(40,10) of the desktop (screen rows 4-10).
     startScene("F12 drag:10,4,20,6 F12 drag:49,12,59,14 F12 Alt-X");
