@@ -5,6 +5,7 @@
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
 #include "shell/columns.h"
+#include "shell/commands.h"
 #include "shell/entry_line.h"
 #include "shell/info_line.h"
 #include "tv/application.h"
@@ -128,6 +129,15 @@ std::optional<std::string_view> TArchiveWindow::LineDate(std::string_view line) 
 
 bool TArchiveWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
     return ToSortableDate(ArchiveLineDate(line)) >= today;
+}
+
+std::uint16_t TArchiveWindow::KeyCommand(std::uint16_t keyCode) const {
+    switch (keyCode) {
+        case tv::kbGrayMinus:
+        case tv::kbBack:
+        case tv::kbCtrlPgUp: return cmCloseArchive;
+        default: return 0;
+    }
 }
 
 void TArchiveWindow::draw() {

@@ -58,6 +58,8 @@ protected:
     // Dated today or later.
     bool MarkedAsToday(std::string_view line, const std::string& today) const override;
     const std::string& ShownPath() const override { return state_.archivePath; }
+    // Grey -, Backspace and Ctrl+PgUp close the window, back up to the directory as there.
+    std::uint16_t KeyCommand(std::uint16_t keyCode) const override;
 
 private:
     dos::File& archive_;

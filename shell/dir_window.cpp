@@ -239,6 +239,15 @@ bool TDirWindow::MarkedAsToday(std::string_view line, const std::string& today) 
     return date && ToSortableDate(*date) == today;
 }
 
+std::uint16_t TDirWindow::KeyCommand(std::uint16_t keyCode) const {
+    switch (keyCode) {
+        case tv::kbCtrlPgDn: return cmDirForward;
+        case tv::kbCtrlPgUp:
+        case tv::kbBack: return cmDirBack;
+        default: return 0;
+    }
+}
+
 void TDirWindow::handleEvent(tv::TEvent& event) {
     TMarkingWindow::handleEvent(event);
     if (event.what != tv::evCommand) return;

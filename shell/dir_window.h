@@ -55,6 +55,8 @@ protected:
     bool MarkedAsToday(std::string_view line, const std::string& today) const override;
     // The current directory; on a removable drive with the disk in it: "A:\ (Diskette 3)".
     const std::string& ShownPath() const override { return shownPath_; }
+    // Ctrl+PgDn is grey +; Ctrl+PgUp and Backspace are grey -.
+    std::uint16_t KeyCommand(std::uint16_t keyCode) const override;
 
 private:
     // After a change of directory: reads it, highlights line `focus` and redraws.

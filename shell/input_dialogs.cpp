@@ -111,8 +111,9 @@ bool AskPassword(ShellState& state) {
 }
 
 bool AskTargetDirectory(ShellState& state) {
+    // After a directory that is not there the dialog comes back with what was typed.
+    std::string text = Cut(state.targetDir, kTargetDirLimit);
     for (;;) {
-        std::string text = Cut(state.targetDir, kTargetDirLimit);
         if (!RunInputDialog(kTargetDirDialog, text)) return false;
         if (text == " ") text.clear();
         if (text.empty()) {

@@ -19,9 +19,9 @@ bool AskPassword(ShellState& state);
 
 // The target-directory step of extraction and copying: "Wohin sollen die Dateien",
 // prefilled with targetDir, until the input names a directory that exists ("Zielverzeichnis
-// nicht gefunden" and the dialog again otherwise). Empty or a single blank is the current
-// directory. On success targetDir is the full path; false on Cancel. The current drive and
-// directory are the same afterwards.
+// nicht gefunden" and the dialog again otherwise, holding the text typed). Empty or a single blank
+// is the current directory. On success targetDir is the full path; false on Cancel. The current
+// drive and directory are the same afterwards.
 bool AskTargetDirectory(ShellState& state);
 
 // "Dateimaske setzen", prefilled with fileMask (cut to 20). On OK fileMask is the input, or

@@ -147,6 +147,14 @@ void TMarkingWindow::draw() {
 }
 
 void TMarkingWindow::handleEvent(tv::TEvent& event) {
+    if (event.what == tv::evKeyDown) {
+        const std::uint16_t command = KeyCommand(event.keyDown.keyCode);
+        if (command != 0 && commandEnabled(command)) {
+            putEvent(tv::TEvent::command(command));
+            clearEvent(event);
+            return;
+        }
+    }
     TWindow::handleEvent(event);
     if (event.what == tv::evBroadcast && event.message.command == tv::cmListItemSelected &&
         event.message.infoPtr == list_) {

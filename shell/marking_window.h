@@ -78,6 +78,10 @@ protected:
     virtual bool MarkedAsToday(std::string_view line, const std::string& today) const = 0;
     // The path the first line shows.
     virtual const std::string& ShownPath() const = 0;
+    // The command a key issues in this window besides the menus' keys, or 0: the keys a
+    // keyboard without a keypad has for grey + and grey -, and one for Shift+Ins, which
+    // terminals keep for pasting. They go before the list's own use of them.
+    virtual std::uint16_t KeyCommand(std::uint16_t keyCode) const = 0;
 
     // Reading a list: before each line, whether the memory budget still leaves the reserve
     // (when not, the information box and reading stops, the lines read so far staying); each

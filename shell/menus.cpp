@@ -91,7 +91,7 @@ constexpr std::array<MenuEntry, 5> kOptionsMenu = {{
     {"Pass~w~ort", "", kbNoKey, cmPassword, 116, "Setzt/Löscht Passwörter in Archiven"},
     {"~D~ateimaske", "Ctrl+F2", kbCtrlF2, cmFileMask, 152,
      "Setzt die Dateimaske für die Dateien im Verzeichnisfenster"},
-    {"S~p~eichern", "", kbNoKey, cmSaveConfig, 151,
+    {"Sp~e~ichern", "", kbNoKey, cmSaveConfig, 151,
      "Speichert alle Einstellungen in die Datei HBX.CFG"},
 }};
 

@@ -10,6 +10,7 @@
 #include "shell/columns.h"
 #include "shell/dir_window.h"
 #include "shell/entry_line.h"
+#include "tv/application.h"
 
 namespace shell {
 namespace {
@@ -36,6 +37,7 @@ std::string UnmarkedLines(TMarkingWindow& window, char markChar, std::size_t cut
 
 // One printout of `text`; whether every byte reached the printer.
 bool Print(const std::string& text) {
+    const tv::TProgramRun printCommand;
     printer::Printout printout;
     const bool written = printout.Write(text);
     return printout.Close() && written;

@@ -74,11 +74,19 @@ TApplication::TApplication(StatusLineMaker makeStatusLine, MenuBarMaker makeMenu
     if (status) statusLine = insert(std::move(status));
     if (menu) menuBar = insert(std::move(menu));
     console::SetCursorShape(console::CursorShape() | console::kCursorHiddenBit);
+    console::SetMouseReporting(true);
 }
 
 TApplication::~TApplication() {
+    console::SetMouseReporting(false);
     if (application == this) application = nullptr;
 }
+
+TProgramRun::TProgramRun() : wasReporting_(console::MouseReporting()) {
+    console::SetMouseReporting(false);
+}
+
+TProgramRun::~TProgramRun() { console::SetMouseReporting(wasReporting_); }
 
 void TApplication::run() {
     pushModal(this);

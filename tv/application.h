@@ -36,6 +36,20 @@ public:
     TBackground* background = nullptr;
 };
 
+// The application has the terminal report the mouse from its construction to its end. While
+// a program it starts may read the terminal (a print command), a TProgramRun keeps the
+// reports off, so that clicks do not reach that program as typed bytes.
+class TProgramRun {
+public:
+    TProgramRun();
+    ~TProgramRun();
+    TProgramRun(const TProgramRun&) = delete;
+    TProgramRun& operator=(const TProgramRun&) = delete;
+
+private:
+    bool wasReporting_;
+};
+
 class TApplication : public TGroup {
 public:
     using StatusLineMaker = std::unique_ptr<TStatusLine> (*)(TRect screen);

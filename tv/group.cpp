@@ -118,8 +118,11 @@ std::uint16_t TGroup::execView(TView* view) {
     if (app) app->pushModal(view);
     const std::uint16_t result = view->execute();
     if (app) app->popModal();
+    // The view that was current comes back, selected, before a view inserted for the run
+    // leaves again: removing the current view would select another one, and leaving that one
+    // would deselect it, so that the first click after a menu went to select it again.
+    setCurrent(saveCurrent, normalSelect);
     if (!saveOwner) (void)remove(view).release();
-    setCurrent(saveCurrent, leaveSelect);
     view->setState(sfModal, false);
     view->options = saveOptions;
     setCommands(saveCommands);

@@ -350,31 +350,50 @@ void TStatusLine::update() {
     drawView();
 }
 
+std::vector<TStatusLine::Placed> TStatusLine::layout() const {
+    std::vector<const TStatusItem*> shown;
+    int width = 0;
+    if (items_)
+        for (const auto& item : *items_) {
+            shown.push_back(&item);
+            width += cstrLen(item.text) + 2;
+        }
+    const auto enabled = [this](const TStatusItem* item) {
+        return item->command == 0 || commandEnabled(item->command);
+    };
+    while (width > size.x) {
+        auto dropped = std::find_if(shown.rbegin(), shown.rend(),
+                                    [&](const TStatusItem* item) { return !enabled(item); });
+        if (dropped == shown.rend()) dropped = shown.rbegin();
+        width -= cstrLen((*dropped)->text) + 2;
+        shown.erase(std::next(dropped).base());
+    }
+    std::vector<Placed> placed;
+    int x = 0;
+    for (const TStatusItem* item : shown) {
+        const int itemWidth = cstrLen(item->text) + 2;
+        placed.push_back({item, x, itemWidth});
+        x += itemWidth;
+    }
+    return placed;
+}
+
 void TStatusLine::draw() {
     TDrawBuffer b;
     b.moveChar(0, ' ', getColor(mNormal), size.x);
-    int x = 0;
-    if (items_)
-        for (const auto& item : *items_) {
-            const int len = cstrLen(item.text);
-            if (x + len + 2 > size.x) break;
-            const bool enabled = item.command == 0 || commandEnabled(item.command);
-            const std::uint8_t color = getColor(enabled ? mNormal : mDisabled);
-            b.moveChar(x, ' ', color, len + 2);
-            b.moveCStr(x + 1, item.text, color, enabled ? getColor(mHot) : color);
-            x += len + 2;
-        }
+    for (const Placed& placed : layout()) {
+        const TStatusItem& item = *placed.item;
+        const bool enabled = item.command == 0 || commandEnabled(item.command);
+        const std::uint8_t color = getColor(enabled ? mNormal : mDisabled);
+        b.moveChar(placed.x, ' ', color, placed.width);
+        b.moveCStr(placed.x + 1, item.text, color, enabled ? getColor(mHot) : color);
+    }
     writeLine(0, 0, size.x, 1, b);
 }
 
 const TStatusItem* TStatusLine::itemAt(int x) const {
-    if (!items_) return nullptr;
-    int left = 0;
-    for (const auto& item : *items_) {
-        const int right = left + cstrLen(item.text) + 2;
-        if (x >= left && x < right) return &item;
-        left = right;
-    }
+    for (const Placed& placed : layout())
+        if (x >= placed.x && x < placed.x + placed.width) return placed.item;
     return nullptr;
 }
 

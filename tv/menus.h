@@ -5,7 +5,8 @@
 // anywhere (shown right-aligned as its key text). Items whose command is disabled are drawn
 // greyed and cannot be chosen. The status line shows the items of the definition whose range
 // holds the help context of the focused view (or of the highlighted menu item); its keys work
-// wherever their command is enabled.
+// wherever their command is enabled. Items that do not fit the line are left out, the disabled
+// ones first, then the rightmost; their keys still work.
 #pragma once
 
 #include <memory>
@@ -127,6 +128,13 @@ public:
     void update();
 
 private:
+    struct Placed {
+        const TStatusItem* item;
+        int x;  // the item's first column
+        int width;
+    };
+    // The items shown, in their order, with their places on the line.
+    std::vector<Placed> layout() const;
     const TStatusItem* itemAt(int x) const;
     std::vector<TStatusDef> defs_;
     const std::vector<TStatusItem>* items_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "platform/console/terminal_support.h"
@@ -53,6 +54,8 @@ class AnsiBackend final : public Backend {
 public:
     bool Open() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        const char* type = std::getenv("TERM");
+        if (CannotPlaceCursor(type)) RefuseTerminalType(type);
         struct termios modes;
         if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
         RestoreTerminalOnSignals(kTerminalReset);
@@ -65,7 +68,7 @@ public:
         modes.c_cc[VMIN] = 0;
         modes.c_cc[VTIME] = 0;
         if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &modes) != 0) return false;
-        return WriteAll("\033[?1049h\033[H\033[2J");
+        return WriteAll(std::string(kAltKeysAsEscape) + "\033[?1049h\033[H\033[2J");
     }
 
     void Present(const ScreenImage& image) override {
@@ -115,10 +118,10 @@ public:
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
             if (!pending_.empty()) {
-                VtDecoded decoded = DecodeVtInput(pending_, false, heldButtons_);
+                VtDecoded decoded = DecodeVtInput(pending_, false, vtState_);
                 if (decoded.consumed == 0) {  // a sequence begun: its rest comes at once or never
                     if (ReadBytes(kEscapeWaitMs)) continue;
-                    decoded = DecodeVtInput(pending_, true, heldButtons_);
+                    decoded = DecodeVtInput(pending_, true, vtState_);
                 }
                 pending_.erase(0, decoded.consumed);
                 if (decoded.event) {
@@ -213,7 +216,7 @@ private:
     bool shownValid_ = false;
     int columns_ = 0, rows_ = 0;
     std::string out_, pending_;
-    uint8_t heldButtons_ = 0;
+    VtState vtState_;
     bool inputEnded_ = false;
     const bool ringBell_ = SpeakerRingsBell();
 };

@@ -500,6 +500,8 @@ void SetMouseReporting(bool on) {
     if (s.backend) s.backend->SetMouseReporting(on);
 }
 
+bool MouseReporting() { return S().mouseReporting; }
+
 // ---- Speaker ----
 
 void Sound(unsigned hz) {

@@ -252,6 +252,7 @@ bool WaitEvent(Event& event, int timeoutMs);
 // Mouse reporting of the terminal (off at start, so that the terminal's own text selection
 // works for programs without a mouse); the windowing framework switches it on.
 void SetMouseReporting(bool on);
+bool MouseReporting();
 
 // ---- Speaker ------------------------------------------------------------------------------
 

@@ -187,4 +187,9 @@ KeyCode AltKeyOfTypedChar(char32_t c) {
     return AltKey(char(c));
 }
 
+KeyCode AltKeyOfEighthBitChar(char32_t c) {
+    if (c < 0xA0 || c > 0xFE) return 0;
+    return AltKey(char(c - 0x80));
+}
+
 }  // namespace console

@@ -43,5 +43,8 @@ uint8_t ShiftStateOfChar(uint8_t ch);
 KeyCode KeyOfTypedChar(char32_t c, uint8_t* shift);
 // The same character typed with Alt held (ESC prefix): Alt-letter or Alt-digit, 0 for others.
 KeyCode AltKeyOfTypedChar(char32_t c);
+// A character of U+00A0-U+00FE as a terminal sends Alt with ASCII 0x20-0x7E when Alt sets
+// the eighth bit (Alt+Q is U+00F1): that Alt key, 0 for others.
+KeyCode AltKeyOfEighthBitChar(char32_t c);
 
 }  // namespace console

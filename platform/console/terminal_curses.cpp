@@ -108,6 +108,13 @@ public:
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) return false;
         set_term(screen_);
+        if (!PlacesCursor()) {
+            const std::string type = termname();
+            endwin();
+            delscreen(screen_);
+            RestoreSavedTerminalModes();
+            RefuseTerminalType(type.c_str());
+        }
         cbreak();
         noecho();
         nonl();
@@ -118,6 +125,8 @@ public:
         set_escdelay(kAltWaitMs);
         DisableFlowControl();
         SetUpColours();
+        std::fputs(kAltKeysAsEscape, stdout);
+        std::fflush(stdout);
         return true;
     }
 
@@ -170,9 +179,7 @@ public:
             } else if (ch == 0x1B) {
                 decoded = AfterEscape();
             } else {
-                uint8_t shift = 0;
-                if (KeyCode key = KeyOfTypedChar(char32_t(ch), &shift))
-                    decoded = KeyEvent(key, shift);
+                decoded = TypedCharEvent(char32_t(ch));
             }
             if (decoded) {
                 event = *decoded;
@@ -204,12 +211,20 @@ public:
         endwin();
         delscreen(screen_);
         screen_ = nullptr;
+        std::fputs(kAltKeysRestore, stdout);
+        std::fflush(stdout);
         RestoreSavedTerminalModes();
     }
 
     bool scripted() const override { return false; }
 
 private:
+    // The terminfo entry has cursor addressing (TERM=dumb and its kind have none).
+    static bool PlacesCursor() {
+        const char* address = tigetstr("cup");
+        return address != nullptr && address != reinterpret_cast<char*>(-1);
+    }
+
     // Ctrl-S and Ctrl-Q are keys of the programs, not flow control.
     static void DisableFlowControl() {
         struct termios modes;
@@ -284,14 +299,25 @@ private:
         return std::nullopt;
     }
 
+    // A character typed; Alt with a key in its eighth-bit form once the terminal has said
+    // that it sends that form.
+    std::optional<Event> TypedCharEvent(char32_t c) const {
+        if (vtState_.altSetsEighthBit) {
+            if (KeyCode key = AltKeyOfEighthBitChar(c)) return KeyEvent(key, kShiftAlt);
+        }
+        uint8_t shift = 0;
+        if (KeyCode key = KeyOfTypedChar(c, &shift)) return KeyEvent(key, shift);
+        return std::nullopt;
+    }
+
     std::optional<Event> EscapeSequence(char introducer) {
         std::string sequence = {'\033', introducer};
         while (true) {
-            VtDecoded decoded = DecodeVtInput(sequence, false, heldButtons_);
+            VtDecoded decoded = DecodeVtInput(sequence, false, vtState_);
             if (decoded.consumed > 0) return decoded.event;
             wint_t next = 0;
             if (get_wch(&next) != OK || next >= 0x80)
-                return DecodeVtInput(sequence, true, heldButtons_).event;
+                return DecodeVtInput(sequence, true, vtState_).event;
             sequence += char(next);
         }
     }
@@ -300,7 +326,7 @@ private:
     bool fullColour_ = false;
     ScreenImage shown_, last_;
     bool shownValid_ = false;
-    uint8_t heldButtons_ = 0;
+    VtState vtState_;
     const bool ringBell_ = SpeakerRingsBell();
 };
 

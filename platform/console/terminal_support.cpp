@@ -4,8 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace console {
 namespace {
@@ -39,6 +41,18 @@ std::vector<std::string> TooSmallMessage(int columns, int rows) {
             "Hyperbale braucht mindestens 80 x 25 Zeichen.",
             "Bitte das Fenster vergr\xC3\xB6\xC3\x9F"
             "ern."};
+}
+
+bool CannotPlaceCursor(const char* terminalType) {
+    return terminalType != nullptr && std::string_view(terminalType) == "dumb";
+}
+
+void RefuseTerminalType(const char* terminalType) {
+    std::fprintf(stderr,
+                 "Das Terminal \"%s\" kann den Cursor nicht setzen.\n"
+                 "Hyperbale braucht ein Terminal mit Bildschirmsteuerung, z. B. TERM=xterm.\n",
+                 terminalType);
+    std::exit(1);
 }
 
 void RestoreTerminalOnSignals(const char* resetSequence) {

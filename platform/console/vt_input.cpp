@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console/keys.h"
+#include "platform/console/terminal_support.h"
 
 namespace console {
 namespace {
@@ -99,7 +100,7 @@ size_t Utf8Length(uint8_t lead) {
     return 1;
 }
 
-VtDecoded TypedChar(std::string_view bytes, bool final, bool alt) {
+VtDecoded TypedChar(std::string_view bytes, bool final, bool alt, const VtState& state) {
     const size_t length = Utf8Length(uint8_t(bytes[0]));
     if (bytes.size() < length)
         return final ? VtDecoded{bytes.size() + (alt ? 1 : 0), std::nullopt} : VtDecoded{};
@@ -113,15 +114,28 @@ VtDecoded TypedChar(std::string_view bytes, bool final, bool alt) {
         if (KeyCode key = AltKeyOfTypedChar(c)) result.event = KeyEvent(key, kShiftAlt);
         return result;
     }
+    if (state.altSetsEighthBit) {
+        if (KeyCode key = AltKeyOfEighthBitChar(c)) {
+            result.event = KeyEvent(key, kShiftAlt);
+            return result;
+        }
+    }
     uint8_t shift = 0;
     if (KeyCode key = KeyOfTypedChar(c, &shift)) result.event = KeyEvent(key, shift);
     return result;
 }
 
+// The terminal's answer to DECRQM for the mode of Alt keys, "CSI ? 1036 ; v $ y": v 1 or 3
+// set (ESC is sent), 2 or 4 reset (the eighth bit is set), 0 not known.
+void NoteModeReport(const std::vector<int>& params, VtState& state) {
+    if (params.size() == 2 && params[0] == kAltKeysAsEscapeMode)
+        state.altSetsEighthBit = params[1] == 2 || params[1] == 4;
+}
+
 }  // namespace
 
-VtDecoded DecodeVtInput(std::string_view bytes, bool final, uint8_t& heldButtons) {
-    if (bytes[0] != '\033') return TypedChar(bytes, final, false);
+VtDecoded DecodeVtInput(std::string_view bytes, bool final, VtState& state) {
+    if (bytes[0] != '\033') return TypedChar(bytes, final, false, state);
     if (bytes.size() == 1) return final ? VtDecoded{1, KeyEvent(kbEsc, 0)} : VtDecoded{};
     const char introducer = bytes[1];
     if (introducer == 'O') {  // SS3: F1-F4, cursor and keypad keys
@@ -130,13 +144,16 @@ VtDecoded DecodeVtInput(std::string_view bytes, bool final, uint8_t& heldButtons
     }
     if (introducer != '[') {
         if (introducer == '\033') return VtDecoded{1, KeyEvent(kbEsc, 0)};
-        return TypedChar(bytes.substr(1), final, true);
+        return TypedChar(bytes.substr(1), final, true, state);
     }
-    // CSI [<] parameters (digits and ';') then a final byte 0x40-0x7E.
+    // CSI [<?] parameters (digits and ';'), intermediates, then a final byte 0x40-0x7E.
     size_t pos = 2;
-    const bool sgrMouse = pos < bytes.size() && bytes[pos] == '<';
-    if (sgrMouse) ++pos;
+    const char marker = pos < bytes.size() ? bytes[pos] : '\0';
+    const bool sgrMouse = marker == '<';
+    const bool privateMode = marker == '?';
+    if (sgrMouse || privateMode) ++pos;
     std::vector<int> params(1, 0);
+    bool dollar = false;
     for (; pos < bytes.size(); ++pos) {
         const char c = bytes[pos];
         if (c >= '0' && c <= '9') {
@@ -145,6 +162,8 @@ VtDecoded DecodeVtInput(std::string_view bytes, bool final, uint8_t& heldButtons
             params.push_back(0);
         } else if (c >= 0x40 && c <= 0x7E) {
             break;
+        } else if (c == '$') {
+            dollar = true;
         } else if (c < 0x20 || c > 0x3F) {  // not a CSI after all: drop the introducer
             return VtDecoded{2, std::nullopt};
         }
@@ -154,7 +173,11 @@ VtDecoded DecodeVtInput(std::string_view bytes, bool final, uint8_t& heldButtons
     const VtDecoded unknown{pos + 1, std::nullopt};
     if (sgrMouse) {
         if (finalByte != 'M' && finalByte != 'm') return unknown;
-        return VtDecoded{pos + 1, MouseReport(params, finalByte, heldButtons)};
+        return VtDecoded{pos + 1, MouseReport(params, finalByte, state.heldButtons)};
+    }
+    if (privateMode) {
+        if (dollar && finalByte == 'y') NoteModeReport(params, state);
+        return unknown;
     }
     const Modifier modifier = params.size() >= 2 ? FromXtermModifier(params[1]) : Modifier::None;
     if (finalByte == '~') return VtDecoded{pos + 1, TildeKey(params[0], modifier)};

@@ -54,7 +54,7 @@ TEST(VtInputTest, DecodesKeySequences) {
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
-        uint8_t held = 0;
+        VtState held;
         const std::string_view bytes(c.bytes);
         const VtDecoded decoded = DecodeVtInput(bytes, false, held);
         EXPECT_EQ(decoded.consumed, bytes.size());
@@ -65,8 +65,43 @@ TEST(VtInputTest, DecodesKeySequences) {
     }
 }
 
+// Alt with a key: ESC and the key always; the key with its eighth bit set (xterm's default,
+// Alt+Q as "ñ") only after the terminal answered that it sends that form, since the same
+// characters are typed as text (ä is Alt+D's).
+TEST(VtInputTest, AltKeysInBothForms) {
+    struct Step {
+        const char* bytes;
+        std::optional<KeyCode> key;  // none: a report, no key
+        uint8_t shift;
+    } steps[] = {
+        {"\xc3\xb1", 0x00A4, 0},              // ñ typed
+        {"\x1b[?1036;1$y", std::nullopt, 0},  // ESC is sent
+        {"\xc3\xa4", 0x0084, 0},              // ä typed
+        {"\x1b[?1036;2$y", std::nullopt, 0},  // the eighth bit is set
+        {"\xc3\xb1", 0x1000, kShiftAlt},      // Alt+Q
+        {"\xc3\xa4", 0x2000, kShiftAlt},      // Alt+D
+        {"\xc2\xb1", 0x7800, kShiftAlt},      // Alt+1
+        {"\x1bq", 0x1000, kShiftAlt},         // the ESC form still
+        {"\xc3\x9f", 0x00E1, 0},              // ß: no Alt key behind it, typed
+        {"\x1b[?1000;2$y", std::nullopt, 0},  // another mode: no change
+        {"\xc3\xb1", 0x1000, kShiftAlt},
+        {"\x1b[?1036;0$y", std::nullopt, 0},  // a terminal that does not know the mode
+        {"\xc3\xb1", 0x00A4, 0},
+    };
+    VtState state;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::PrintToString(std::string(step.bytes)));
+        const VtDecoded decoded = DecodeVtInput(step.bytes, false, state);
+        EXPECT_EQ(decoded.consumed, std::string_view(step.bytes).size());
+        ASSERT_EQ(decoded.event.has_value(), step.key.has_value());
+        if (!step.key) continue;
+        EXPECT_EQ(decoded.event->key, *step.key);
+        EXPECT_EQ(decoded.event->shift, step.shift);
+    }
+}
+
 TEST(VtInputTest, WaitsForTheRestOfASequenceUnlessNoMoreComes) {
-    uint8_t held = 0;
+    VtState held;
     for (const char* prefix : {"\x1b", "\x1b[", "\x1b[1;5", "\x1bO", "\xc3", "\x1b[<0;5"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(prefix)));
         EXPECT_EQ(DecodeVtInput(prefix, false, held).consumed, 0u);
@@ -80,7 +115,7 @@ TEST(VtInputTest, WaitsForTheRestOfASequenceUnlessNoMoreComes) {
 }
 
 TEST(VtInputTest, TakesOneSequenceAtATime) {
-    uint8_t held = 0;
+    VtState held;
     const VtDecoded first = DecodeVtInput("\x1b\x1b[A", false, held);
     EXPECT_EQ(first.consumed, 1u);
     EXPECT_EQ(first.event->key, kbEsc);
@@ -93,7 +128,7 @@ TEST(VtInputTest, TakesOneSequenceAtATime) {
 }
 
 TEST(VtInputTest, DecodesSgrMouseReports) {
-    uint8_t held = 0;
+    VtState held;
     struct {
         const char* bytes;
         EventKind kind;

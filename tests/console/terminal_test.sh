@@ -2,10 +2,12 @@
 # Runs a console demo program in a detached tmux session and checks what the terminal shows:
 # the box in code page 437 glyphs and colours, a key read through the terminal, the message
 # on a terminal smaller than 80 x 25, the redraw after a resize, mouse clicks, Ctrl-F4 taken
-# by the disk prompt, and the terminal restored after Ctrl-C.
+# by the disk prompt, the terminal restored after Ctrl-C, and the terminal types that have
+# no terminfo entry (the screen all the same) or cannot place the cursor (a message).
 set -u
 demo=$1
 term=${2:-screen-256color}  # the terminal type the program is told
+asan=${ASAN_OPTIONS:-}
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing: skipped"; exit 77; }
 . "$(dirname "$0")/../kit/tmux.sh"
 trap tm_end EXIT
@@ -24,7 +26,8 @@ wait_for() {
 
 start() {  # columns rows
   tm_start -s demo -x "$1" -y "$2" \
-    "trap : INT; env TERM=$term LANG=C.UTF-8 HBX_SPEAKER=off $demo; echo EXIT=\$?; sleep 60" ||
+    "trap : INT; env TERM=$term LANG=C.UTF-8 HBX_SPEAKER=off ASAN_OPTIONS='$asan' $demo; \
+     echo EXIT=\$?; sleep 60" ||
     fail "tmux cannot start"
 }
 
@@ -67,6 +70,14 @@ tm send-keys -t demo M-x
 wait_for "EXIT=0" || fail "no end after a key"
 tm capture-pane -p -t demo | grep -qF "Taste 2D00" || fail "Alt-X not read as 2D00"
 
+# Alt with a key as the terminal sends it by default when it answers that Alt sets the eighth
+# bit (Alt+Q as "ñ"), read as that Alt key.
+start 80 25
+wait_for "Bitte eine Taste drücken" || fail "no screen"
+tm send-keys -t demo -H 1b 5b 3f 31 30 33 36 3b 32 24 79 c3 b1
+wait_for "EXIT=0" || fail "no end after Alt+Q in its eighth-bit form"
+tm capture-pane -p -t demo | grep -qF "Taste 1000" || fail "Alt+Q (eighth bit) not read as 1000"
+
 # 60 x 20: the message instead of the screen; after growing to 80 x 25, the screen.
 start 60 20
 wait_for "Das Terminal ist zu klein: 60 x 20." || fail "no message on a small terminal"
@@ -83,4 +94,30 @@ tm send-keys -t demo C-c
 wait_for "EXIT=130" || fail "Ctrl-C did not end the program"
 [ "$(tm display-message -p -t demo '#{alternate_on}')" = 0 ] || fail "alternate screen left on"
 [ "$(tm display-message -p -t demo '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+# The terminal's mode of Alt keys: saved and set to "ESC first" at the start (and asked for),
+# restored at the end, as the bytes the program wrote show.
+if command -v script >/dev/null 2>&1; then
+  log=$tmux_dir/typescript
+  { sleep 1; printf 'x'; } |
+    env TERM="$term" LANG=C.UTF-8 HBX_SPEAKER=off timeout 20 script -q -c "$demo" "$log" \
+      >/dev/null 2>&1
+  grep -qF "$(printf '\033[?1036s\033[?1036h\033[?1036$p')" "$log" || fail "Alt keys' mode not set"
+  grep -qF "$(printf '\033[?1036r')" "$log" || fail "Alt keys' mode not restored"
+fi
+# A type without a terminfo entry gets the ANSI terminal; one that cannot place the cursor a
+# message and exit code 1, never a blank screen.
+# (ncurses keeps the block it allocated for the type it did not find: no leak check there.)
+given=$term
+term=no-such-terminal
+asan="${asan:+$asan:}detect_leaks=0"
+start 80 25
+wait_for "Bitte eine Taste drücken" || fail "no screen for a type without a terminfo entry"
+tm send-keys -t demo M-x
+wait_for "EXIT=0" || fail "no end after a key (type without a terminfo entry)"
+asan=${ASAN_OPTIONS:-}
+term=dumb
+start 80 25
+wait_for 'Das Terminal "dumb" kann den Cursor nicht setzen.' || fail "no message for TERM=dumb"
+wait_for "EXIT=1" || fail "TERM=dumb did not end with exit code 1"
+term=$given
 echo "ok"

@@ -134,6 +134,21 @@ TEST_F(ShellApp, IntoADirectoryAndBack) {
     EXPECT_EQ(current, "C:\\START");
 }
 
+// Without a keypad: Ctrl+PgDn goes into the highlighted directory, Ctrl+PgUp and Backspace
+// back up, each as grey + and grey - do; Enter still marks.
+TEST_F(ShellApp, KeysOfAKeyboardWithoutAKeypad) {
+    for (const char* back : {"Ctrl-PgUp", "Backspace"}) {
+        dos::Erase(Paths().RequestFile());
+        console::ResetHeadless();
+        const std::vector<std::string> screens =
+            RunShell(std::string("Ctrl-PgDn ") + back + " Enter Alt-Q");
+        EXPECT_THAT(screens, Contains(HasSubstr("Pfad C:\\START\\SUB "))) << back;
+        EXPECT_THAT(screens.back(), HasSubstr("Pfad C:\\START ")) << back;
+        EXPECT_EQ(LastRequest().numbers.dirFocus, 1) << back;  // SUB marked, the next line
+        EXPECT_EQ(LastRequest().numbers.selectedCount, 3) << back;
+    }
+}
+
 TEST_F(ShellApp, BackFromADeeperDirectoryHighlightsIt) {
     MakeDir("START/SUB/AAA");
     ASSERT_EQ(dos::ChangeDirectory("C:\\START\\SUB\\DEEPER"), dos::errNone);
@@ -217,7 +232,10 @@ TEST_F(ShellApp, ListStopsWhereMemoryEnds) {
     constexpr int kFiles = 3000;
     for (int i = 0; i < kFiles; ++i) MakeFile("START/SUB/F" + std::to_string(10000 + i), "");
     dos::SetMemoryBudget(200000);
-    const std::vector<std::string> screens = RunShell("Gray+ Enter Ctrl-PgDn Alt-Q");
+    // PgDn until the last line (Ctrl+PgDn would enter the highlighted directory).
+    std::string toTheEnd;
+    for (int page = 0; page < kFiles / 18 + 1; ++page) toTheEnd += "PgDn ";
+    const std::vector<std::string> screens = RunShell("Gray+ Enter " + toTheEnd + "Alt-Q");
     dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
     EXPECT_THAT(screens, Contains(HasSubstr("Nicht genügend Speicher")));
     const std::uint16_t last = LastRequest().numbers.dirFocus;
@@ -286,14 +304,18 @@ TEST_F(ShellApp, HelpFileTooLargeForTheHeapOpensNothing) {
 TEST_F(ShellApp, SaveConfigFromTheOptionsMenu) {
     const ShellState state = ShellStateBuilder("C:\\START").Method(0).Sort(5, 1).Password("geheim");
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
-    // "p" would choose "~P~referenzen", the first item with that hot key.
-    RunShell("Alt-O Down Down Down Down Enter Alt-Q");
-    const std::string bytes = ReadHost("PROG/HBX.CFG");
-    ASSERT_EQ(bytes.size(), 4u * 80);
-    EXPECT_EQ(bytes.substr(0, 21), std::string("\x14    0    5    1    0"));
-    EXPECT_EQ(bytes.substr(80, 6), std::string("\x05s   q"));
-    EXPECT_EQ(bytes[160], '\0');  // the password is never saved
-    EXPECT_EQ(bytes.substr(240, 4), std::string("\x03*.*"));
+    // "Sp~e~ichern" has a hot key of its own: "p" is "~P~referenzen".
+    for (const char* keys : {"Alt-O Down Down Down Down Enter Alt-Q", "Alt-O e Alt-Q"}) {
+        std::filesystem::remove(Host("PROG/HBX.CFG"));
+        console::ResetHeadless();
+        RunShell(keys);
+        const std::string bytes = ReadHost("PROG/HBX.CFG");
+        ASSERT_EQ(bytes.size(), 4u * 80) << keys;
+        EXPECT_EQ(bytes.substr(0, 21), std::string("\x14    0    5    1    0"));
+        EXPECT_EQ(bytes.substr(80, 6), std::string("\x05s   q"));
+        EXPECT_EQ(bytes[160], '\0');  // the password is never saved
+        EXPECT_EQ(bytes.substr(240, 4), std::string("\x03*.*"));
+    }
 }
 
 TEST(ShellInvocation, NeedsFourArgumentsAndTheToken) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -239,13 +240,20 @@ TEST_F(ShellArchive, RefusedArchives) {
     }
 }
 
+// Shift+Ins closes the window; so do grey -, Backspace and Ctrl+PgUp (terminals keep
+// Shift+Ins for pasting), backing up to the directory as they do in its window.
 TEST_F(ShellArchive, CloseReturnsToTheArchiveLine) {
-    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Shift-Ins Alt-Q");
-    EXPECT_THAT(screens.back(), Not(HasSubstr("Archivinhalt")));
-    EXPECT_THAT(screens.back(), HasSubstr("NOTIZ    TXT"));
-    const formats::Request written = LastRequest();
-    EXPECT_FALSE(written.options.archiveWindowOpen);
-    EXPECT_EQ(written.numbers.dirFocus, 1);
+    for (const char* close : {"Shift-Ins", "Gray-", "Backspace", "Ctrl-PgUp"}) {
+        dos::Erase(Paths().RequestFile());
+        console::ResetHeadless();
+        const std::vector<std::string> screens = RunShell(std::string(kOpen) + close + " Alt-Q");
+        EXPECT_THAT(screens.back(), Not(HasSubstr("Archivinhalt"))) << close;
+        EXPECT_THAT(screens.back(), HasSubstr("NOTIZ    TXT")) << close;
+        EXPECT_THAT(screens.back(), HasSubstr("Pfad C:\\START ")) << close;
+        const formats::Request written = LastRequest();
+        EXPECT_FALSE(written.options.archiveWindowOpen) << close;
+        EXPECT_EQ(written.numbers.dirFocus, 1) << close;
+    }
 }
 
 TEST_F(ShellArchive, EmptyArchive) {
@@ -509,7 +517,15 @@ TEST_F(ShellArchiveCommands, TargetDirectoryStep) {
     // password dialog that follows does not stop the command.
     const std::vector<std::string> screens =
         RunShell(std::string(kOpen) + R"(Space F7 "C:\\FEHLT" Enter Enter " " Enter Esc)");
-    EXPECT_THAT(screens, Contains(HasSubstr("Zielverzeichnis nicht gefunden")));
+    const auto shows = [](const char* text) {
+        return [text](const std::string& screen) { return Shows(screen, text); };
+    };
+    const auto error = std::find_if(screens.begin(), screens.end(), shows("nicht gefunden"));
+    ASSERT_NE(error, screens.end());
+    // The dialog comes back with the text typed, not the old target.
+    const auto again = std::find_if(error + 1, screens.end(), shows("Wohin sollen die Dateien"));
+    ASSERT_NE(again, screens.end());
+    EXPECT_THAT(*again, HasSubstr("C:\\FEHLT"));
     const formats::Request written = LastRequest();
     EXPECT_EQ(written.word, "extractpath");
     EXPECT_EQ(written.targetDir, "C:\\START");

@@ -98,6 +98,40 @@ TEST(StatusLine, AClickOnAnItemIssuesItsCommand) {
     EXPECT_EQ(app.endState, cmQuit);
 }
 
+// Six items of 96 columns with their blanks: one item more than the line holds.
+std::unique_ptr<TStatusLine> crowdedStatusLine(TRect screen) {
+    screen.a.y = screen.b.y - 1;
+    return std::make_unique<TStatusLine>(
+        screen, std::vector<TStatusDef>{{0,
+                                         0xFFFF,
+                                         {{"~F2~ Alpha Alpha", kbF2, cmAlpha},
+                                          {"~F3~ Beta Beta B", kbF3, cmBeta},
+                                          {"~Alt+X~ Ende Ende", kbAltX, cmQuit},
+                                          {"~F4~ Beta again", kbF4, cmBeta},
+                                          {"~F5~ Alpha again", kbF5, cmAlpha},
+                                          {"~F6~ Gamma Gamma", kbF6, cmGamma}}}});
+}
+
+// What does not fit is left out, a disabled item before any enabled one, else the rightmost;
+// clicks follow the items as shown, and the keys of items left out still work.
+TEST(StatusLine, ItemsThatDoNotFitAreLeftOut) {
+    startScene("F12 click:70,24 F6 Alt-X");
+    CommandApp app(crowdedStatusLine);
+    app.run();
+    EXPECT_EQ(app.snapshots[0].rows(24, 24),
+              " F2 Alpha Alpha  F3 Beta Beta B  Alt+X Ende Ende  F4 Beta again  F5 Alpha again");
+    EXPECT_EQ(app.received, (std::vector<std::uint16_t>{cmAlpha, cmGamma}));
+
+    startScene("F12 click:5,24 Alt-X");
+    CommandApp withoutBeta(crowdedStatusLine);
+    TView::disableCommand(cmBeta);
+    withoutBeta.run();
+    TView::enableCommand(cmBeta);
+    EXPECT_EQ(withoutBeta.snapshots[0].rows(24, 24),
+              " F2 Alpha Alpha  Alt+X Ende Ende  F5 Alpha again  F6 Gamma Gamma");
+    EXPECT_EQ(withoutBeta.received, std::vector<std::uint16_t>{cmAlpha});
+}
+
 TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
     startScene("F12 Alt-Z F12 Esc Esc Alt-X");
     SceneApp app(demoStatusLine, demoMenuBar);
@@ -107,6 +141,23 @@ TEST(StatusLine, FollowsTheHelpContextOfTheFocusedView) {
     EXPECT_EQ(app.snapshots[0].rows(24, 24), " Hinweis sieben  Alt+X Ende");
     // With a menu open the highlighted item's context (0) holds: the default items.
     EXPECT_EQ(app.snapshots[1].rows(24, 24), " Alt+X Ende  F10 Menü");
+}
+
+// The terminal reports the mouse while an application exists, but not while a program it
+// started may read the terminal.
+TEST(Application, ReportsTheMouseWhileItExistsButNotAroundItsPrograms) {
+    startScene("Alt-X");
+    {
+        SceneApp app(demoStatusLine, demoMenuBar);
+        EXPECT_TRUE(console::MouseReporting());
+        {
+            const TProgramRun program;
+            EXPECT_FALSE(console::MouseReporting());
+        }
+        EXPECT_TRUE(console::MouseReporting());
+        app.run();
+    }
+    EXPECT_FALSE(console::MouseReporting());
 }
 
 TEST(Window, MovesAndResizesWithKeyboardAndMouse) {
@@ -207,6 +258,18 @@ TEST(ListBox, ScrollsInOneColumn) {
     EXPECT_EQ(app.snapshots[1].rows(2, 5, 1, 20), " Zeile 5\n Zeile 6\n Zeile 7\n Zeile 8");
     EXPECT_EQ(app.snapshots[2].rows(2, 5, 1, 20), " Zeile 26\n Zeile 27\n Zeile 28\n Zeile 29");
     EXPECT_EQ(app.snapshots[2].attr(2, 5), 0x30u);  // the focused line
+}
+
+// A menu opened and closed leaves the window selected: the next click reaches the list at
+// once, whether the menu was opened with the mouse or from the keyboard.
+TEST(ListBox, AClickAfterAMenuReachesTheList) {
+    for (const char* menu : {"click:2,0 Esc Esc", "F10 Down Esc Esc"}) {
+        startScene(std::string(menu) + " click:5,4 Alt-X");
+        SceneApp app(demoStatusLine, demoMenuBar);
+        ListScene scene(app, 1);
+        app.run();
+        EXPECT_EQ(scene.list->focused, 2) << menu;
+    }
 }
 
 TEST(ListBox, FillsTwoColumnsTopToBottomAndScrollsByColumns) {
