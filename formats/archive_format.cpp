@@ -181,7 +181,7 @@ std::optional<std::string> ExtractionTarget(std::string_view targetDir, std::str
 
 ArchiveWalk::ArchiveWalk(const ArchiveHeader& header, std::int64_t archiveSize, bool checkBound)
     : position_(std::int64_t{kArchiveHeaderSize} + header.commentLength), archiveSize_(archiveSize),
-      checkBound_(checkBound) {}
+      checkBound_(checkBound), damaged_(position_ > archiveSize) {}
 
 WalkStep ArchiveWalk::Step(std::span<const std::uint8_t> headerBytes, EntryHeader& header) {
     if (damaged_) return WalkStep::Damaged;

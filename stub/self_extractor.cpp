@@ -5,6 +5,7 @@
 
 #include "common/common.h"
 #include "engine/engine_state.h"
+#include "engine/entry_io.h"
 #include "engine/screen.h"
 #include "engine/volume_operations.h"
 #include "formats/archive_format.h"
@@ -97,6 +98,15 @@ void Extract(engine::EngineState& state, std::uint32_t fileSize,
     engine::UnpackVolumes(state, volumes, false);
 }
 
+// The screen as the program leaves it: cleared, light grey on black, the cursor on.
+void ClearScreen() {
+    console::Window(1, 1, console::kColumns, console::kRows);
+    common::CursorOn();
+    console::TextBackground(console::Black);
+    console::TextColor(console::LightGray);
+    console::ClrScr();
+}
+
 // The run up to its end; a fatal end throws.
 void Run(engine::EngineState& state) {
     WriteLine();
@@ -127,6 +137,14 @@ void Run(engine::EngineState& state) {
         common::FailIO(kHeaderTooShort);
     }
     const formats::ArchiveHeader header = formats::ReadArchiveHeader(headerBytes);
+    if (!engine::CommentEndsSoundly(io.archiveFile, StubLength(), header)) {
+        common::MessageBoxWait(
+            engine::ScreenText({engine::MessageKind::DamagedArchive, state.archiveTitle},
+                               engine::OperationKind::SelfExtractor));
+        ClearScreen();
+        return;
+    }
+    common::CheckIO(io.archiveFile.Seek(StubLength() + formats::kArchiveHeaderSize));
     if (header.commentLength > 0) {
         std::string comment(header.commentLength, '\0');
         if (common::ReadBlock(io.archiveFile, comment.data(), header.commentLength) !=
@@ -146,11 +164,7 @@ void Run(engine::EngineState& state) {
         common::StatusLine(common::Cp437(kPressAKey), kPressAKeyColor);
         common::WaitKey();
     }
-    console::Window(1, 1, console::kColumns, console::kRows);
-    common::CursorOn();
-    console::TextBackground(console::Black);
-    console::TextColor(console::LightGray);
-    console::ClrScr();
+    ClearScreen();
 }
 
 }  // namespace

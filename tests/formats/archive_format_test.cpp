@@ -194,6 +194,29 @@ TEST(ArchiveWalk, ShortHeaderAtTheEndIsDamage) {
     EXPECT_EQ(Walk(archive), (std::vector{Entry, Damaged}));
 }
 
+// The archive comment must end within the archive, at its end or at a sound entry: a
+// length that runs past the end or into the first entry would take entries for comment.
+TEST(ArchiveWalk, CommentMustEndAtAnEntryOrTheEnd) {
+    struct Case {
+        const char* what;
+        int lengthChange;  // added to the comment length the archive really has
+        std::vector<WalkStep> steps;
+    };
+    const Case cases[] = {
+        {"the comment as it is", 0, {Entry, End}}, {"past the end of the file", 1000, {Damaged}},
+        {"into the first entry", 10, {Damaged}},   {"one byte past the end", 35 + 1, {Damaged}},
+        {"up to the end exactly", 35, {End}},
+    };
+    for (const Case& c : cases) {
+        TestArchive archive(3);
+        archive.Add(35, 0);
+        const auto length = static_cast<std::uint16_t>(3 + c.lengthChange);
+        archive.bytes[10] = static_cast<std::uint8_t>(length & 0xFF);
+        archive.bytes[11] = static_cast<std::uint8_t>(length >> 8);
+        EXPECT_EQ(Walk(archive), c.steps) << c.what;
+    }
+}
+
 TEST(ArchiveWalk, PathAndCommentCountInTheLeastLength) {
     EntryHeader entry = NewEntryHeader("F", "");
     entry.pathLength = 4;
