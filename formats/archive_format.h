@@ -102,11 +102,16 @@ struct PathParts {
     std::string extension;
 };
 PathParts SplitPath(std::string_view path);
+// The whole directory part of `path`, up to and including the last "\\" or ":", not cut.
+std::string_view DirectoryOf(std::string_view path);
 
-// The stored path of a file given as `directory` (the directory part of its work-list name):
-// a drive letter and colon removed, then every leading "\" and "." one at a time, cut to 67.
-// "..\X\" gives "X\", "C:\A\B\" gives "A\B\".
-std::string StoredPath(std::string_view directory);
+// The stored path of a file given as `directory` (the whole directory part of its work-list
+// name): a drive letter and colon removed, then every leading "\" and "." one at a time; of
+// the rest, "." and empty parts dropped and each ".." taking the part before it away; every
+// part ends in "\". "..\X\" gives "X\", "C:\A\B\" gives "A\B\", "Q\..\D1\" gives "D1\".
+// Nothing when that is longer than an entry holds (kMaxStoredPath): such a path is refused,
+// never cut into another one.
+std::optional<std::string> StoredPath(std::string_view directory);
 
 // ---- Extraction targets --------------------------------------------------------------------
 inline constexpr std::size_t kMaxTargetPath = 79;

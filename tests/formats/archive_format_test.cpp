@@ -87,12 +87,20 @@ TEST(Paths, StoredPathRule) {
         {"C:A\\", "A\\"},
         {".\\.\\\\SUB\\", "SUB\\"},
         {"A.B\\C\\", "A.B\\C\\"},  // only leading dots go
+        {"Q\\..\\D1\\", "D1\\"},
+        {"A\\.\\B\\\\C\\", "A\\B\\C\\"},
+        {"A\\..\\..\\B\\", "B\\"},
+        {"A\\B\\..\\", "A\\"},
     };
     for (const auto& [directory, stored] : cases) {
         EXPECT_EQ(StoredPath(directory), stored) << directory;
     }
-    const std::string longPath(100, 'D');
-    EXPECT_EQ(StoredPath(longPath).size(), kMaxStoredPath);
+    // Made relative first, then measured: a path that still does not fit is refused, not cut.
+    const std::string fits = std::string(66, 'D') + "\\";
+    EXPECT_EQ(StoredPath(".\\.\\" + fits), fits);
+    EXPECT_EQ(StoredPath("Q\\..\\" + fits), fits);
+    EXPECT_EQ(StoredPath(std::string(100, 'D')), std::nullopt);
+    EXPECT_EQ(StoredPath(std::string(67, 'D') + "\\"), std::nullopt);
 }
 
 TEST(Paths, SplitLikeDos) {
@@ -115,7 +123,12 @@ TEST(Paths, SplitLikeDos) {
         EXPECT_EQ(parts.directory, c.directory) << c.path;
         EXPECT_EQ(parts.name, c.name) << c.path;
         EXPECT_EQ(parts.extension, c.extension) << c.path;
+        EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
     }
+    // The split cuts the directory to 67 characters; DirectoryOf keeps it whole.
+    const std::string deep = std::string(70, 'D') + "\\";
+    EXPECT_EQ(SplitPath(deep + "F.TXT").directory, deep.substr(0, 67));
+    EXPECT_EQ(DirectoryOf(deep + "F.TXT"), deep);
 }
 
 // An archive in memory for the walk: header, comment, then the given entries.
