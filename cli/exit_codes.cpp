@@ -17,7 +17,8 @@ int ExitCodeOf(engine::EntryStatus status) {
     switch (status) {
         case engine::EntryStatus::Refused:
         case engine::EntryStatus::NotOverwritten:
-        case engine::EntryStatus::SkippedArchiveItself: return kExitWarnings;
+        case engine::EntryStatus::SkippedArchiveItself:
+        case engine::EntryStatus::PathTooLong: return kExitWarnings;
         case engine::EntryStatus::BadCheck:
         case engine::EntryStatus::Damaged: return kExitDamaged;
         case engine::EntryStatus::WrongPassword:

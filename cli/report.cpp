@@ -37,7 +37,7 @@ std::string CliReport::Named(const engine::EntryReport& entry) const {
         return host.empty() ? ShownDosPath(entry.target) : HostPaths::Shown(host);
     }
     if (entry.status == EntryStatus::Packed || entry.status == EntryStatus::SkippedArchiveItself ||
-        entry.status == EntryStatus::Kept) {
+        entry.status == EntryStatus::PathTooLong || entry.status == EntryStatus::Kept) {
         if (settings_.hostNameOf) return settings_.hostNameOf(entry.name);
         return ShownDosPath(entry.name);
     }
@@ -75,6 +75,9 @@ void CliReport::EntryEnds(const engine::EntryReport& entry) {
         case EntryStatus::Deleted: Line("deleted    " + name); return;
         case EntryStatus::SkippedArchiveItself:
             Problem(name + ": is the archive itself; left out");
+            return;
+        case EntryStatus::PathTooLong:
+            Problem(name + ": its directory is longer than an entry holds (67); left out");
             return;
         case EntryStatus::Refused:
             Problem(name + ": name refused (it could write outside the target); not extracted");

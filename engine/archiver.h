@@ -67,6 +67,7 @@ enum class EntryStatus : std::uint8_t {
     Packed,                // packed into the archive (packed: its bytes of blocks)
     Kept,                  // update, freshen: the file is not newer, the entry stays
     SkippedArchiveItself,  // the file is the archive being written
+    PathTooLong,           // the file's directory, made relative, is longer than an entry holds
     Extracted,             // written, its check value right
     Tested,                // decoded, its check value right
     BadCheck,              // decoded whole, but the check value is wrong: damaged data

@@ -100,6 +100,14 @@ Listing ReadDirectory(dos::File& archive, std::uint32_t size, const std::string&
 
     std::uint32_t position = start + formats::kArchiveHeaderSize + listing.header.commentLength;
     bool afterDamage = false;
+    if (position > size) {
+        // The comment's length runs past the end: the entries are searched for behind the
+        // archive header instead of being taken for comment text.
+        listing.damageAt = start + formats::kArchiveHeaderSize;
+        afterDamage = true;
+        position =
+            SearchNextEntry(archive, start + formats::kArchiveHeaderSize, size).value_or(size);
+    }
     bool lastContinues = false;
     while (position < size) {
         const std::optional<formats::EntryHeader> header = HeaderAt(archive, position, size);

@@ -1,5 +1,7 @@
 #include "engine/entry_io.h"
 
+#include <algorithm>
+
 #include "common/io_errors.h"
 
 namespace engine {
@@ -13,6 +15,19 @@ std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t 
 
 std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+bool CommentEndsSoundly(dos::File& archive, std::uint32_t archiveStart,
+                        const formats::ArchiveHeader& header) {
+    std::uint32_t size = 0;
+    common::CheckIO(archive.Size(size));
+    formats::ArchiveWalk walk(header, std::int64_t{size} - archiveStart);
+    if (walk.atEnd()) return true;
+    const auto at =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(archiveStart + walk.position(), size));
+    const std::string first = ReadArchiveAt(archive, at, formats::kEntryHeaderSize);
+    formats::EntryHeader entry;
+    return walk.Step(AsBytes(first), entry) == formats::WalkStep::Entry;
 }
 
 int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {

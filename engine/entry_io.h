@@ -9,6 +9,7 @@
 
 #include "codec/codec.h"
 #include "engine/engine_state.h"
+#include "formats/archive_format.h"
 #include "platform/dos/dos.h"
 
 namespace engine {
@@ -16,6 +17,13 @@ namespace engine {
 // `count` bytes at `offset` of the archive; fewer where it ends first.
 std::string ReadArchiveAt(dos::File& archive, std::uint32_t offset, std::size_t count);
 std::span<const std::uint8_t> AsBytes(const std::string& bytes);
+
+// Whether the comment of the archive at `archiveStart`, whose header is `header`, ends within
+// the file and is followed by its end or a sound entry header: a commentLength that runs past
+// either would take entries for comment text. Every reader checks it before it trusts the
+// comment's length.
+bool CommentEndsSoundly(dos::File& archive, std::uint32_t archiveStart,
+                        const formats::ArchiveHeader& header);
 
 // Reads the archive from where it stands; a retry goes back to where the last read began.
 class ArchiveEntrySource : public codec::EntrySource {

@@ -236,8 +236,14 @@ Outcome Extract(EngineState& state) {
         return Outcome::Stopped;
     }
     const formats::ArchiveHeader archiveHeader = formats::ReadArchiveHeader(headerBytes);
+    if (!CommentEndsSoundly(archive, state.archiveStart, archiveHeader)) {
+        ReportDamage(state);
+        CloseRun(state);
+        return Outcome::Stopped;
+    }
     if (archiveHeader.commentLength != 0) {
-        const std::string comment = ReadArchiveBytes(archive, archiveHeader.commentLength);
+        const std::string comment = ReadArchiveAt(
+            archive, state.archiveStart + formats::kArchiveHeaderSize, archiveHeader.commentLength);
         if (!comment.empty()) state.report->Comment(comment, false);
     }
 

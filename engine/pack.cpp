@@ -242,7 +242,7 @@ Rebuild::Search Rebuild::FindRecord(const formats::EntryHeader& entry,
             formats::EntryExtension(naming.header) != entryExtension) {
             continue;
         }
-        if (shared && !SameDosPath(naming.storedPath, storedPath)) continue;
+        if (shared && !(naming.storedPath && SameDosPath(*naming.storedPath, storedPath))) continue;
         EmptyWorkRecord(state_, index);
         return Search::Found;
     }

@@ -105,8 +105,16 @@ EntryReport ReportOf(std::string_view name, EntryStatus status) {
     return entry;
 }
 
-void ReportSkipped(EngineState& state, std::string_view name) {
-    state.report->EntryEnds(ReportOf(name, EntryStatus::SkippedArchiveItself));
+// Why the file `name` is left out, if it is: it is the archive being written, or its directory
+// does not fit an entry.
+std::optional<EntryStatus> Refusal(const EngineState& state, std::string_view name) {
+    if (IsArchiveBeingWritten(state, name)) return EntryStatus::SkippedArchiveItself;
+    if (!NameEntry(name).storedPath) return EntryStatus::PathTooLong;
+    return std::nullopt;
+}
+
+void ReportSkipped(EngineState& state, std::string_view name, EntryStatus why) {
+    state.report->EntryEnds(ReportOf(name, why));
     ++state.processedCount;
     ReportProgress(state, Moved::Count);
 }
@@ -123,7 +131,7 @@ Source Describe(std::string_view name) {
     EntryNaming naming = NameEntry(name);
     Source source;
     source.header = naming.header;
-    source.storedPath = std::move(naming.storedPath);
+    source.storedPath = std::move(naming.storedPath).value_or("");
     return source;
 }
 
@@ -206,7 +214,7 @@ public:
         std::size_t taken = 0;
         for (; taken < names.size(); ++taken) {
             File& file = files_[taken];
-            file.skipped = IsArchiveBeingWritten(state, names[taken]);
+            file.skipped = Refusal(state, names[taken]);
             if (file.skipped) continue;
             file.source = Describe(names[taken]);
             file.openError = OpenSource(names[taken], file.source);
@@ -252,7 +260,7 @@ private:
     }
 
     struct File {
-        bool skipped = false;
+        std::optional<EntryStatus> skipped;
         Source source;
         dos::Error openError = dos::errNone;
         std::optional<DosFileSource> reader;
@@ -265,7 +273,7 @@ private:
         for (; next_ < end; ++next_) {
             File& file = files_[next_];
             if (file.skipped) {
-                ReportSkipped(state_, names_[next_]);
+                ReportSkipped(state_, names_[next_], *file.skipped);
                 if (!Report(next_, PackOutcome::Skipped)) return false;
             } else {
                 output_.BeginEntry(file.source.header, file.source.storedPath);
@@ -339,8 +347,10 @@ EntryNaming NameEntry(std::string_view name) {
     const std::string_view extension =
         std::string_view(parts.extension).substr(parts.extension.empty() ? 0 : 1);
     EntryNaming naming{formats::NewEntryHeader(parts.name, extension),
-                       formats::StoredPath(parts.directory)};
-    naming.header.pathLength = static_cast<std::uint8_t>(naming.storedPath.size());
+                       formats::StoredPath(formats::DirectoryOf(name))};
+    if (naming.storedPath) {
+        naming.header.pathLength = static_cast<std::uint8_t>(naming.storedPath->size());
+    }
     return naming;
 }
 
@@ -350,8 +360,8 @@ codec::FilePacker MakeFilePacker(const EngineState& state) {
 
 PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_view name,
                      EntryOutput& output) {
-    if (IsArchiveBeingWritten(state, name)) {
-        ReportSkipped(state, name);
+    if (const std::optional<EntryStatus> why = Refusal(state, name)) {
+        ReportSkipped(state, name, *why);
         return PackOutcome::Skipped;
     }
     Source source = Describe(name);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,15 +55,17 @@ private:
 
 enum class PackOutcome {
     Packed,   // the entry is complete
-    Skipped,  // the file is the archive being written: not packed, a log line says so
+    Skipped,  // the file is the archive being written, or its directory does not fit an entry:
+              // not packed, a log line says so
     Aborted,  // Esc between two blocks: state.userAbort is set, the entry is unfinished
 };
 
 // How an entry names the work-list file `name`: the header's name and extension (the rest
-// of the header zero) and the stored path, the directory made relative.
+// of the header zero) and the stored path, the directory made relative; no stored path when
+// that is longer than an entry holds (the file is refused, never stored under a cut path).
 struct EntryNaming {
     formats::EntryHeader header;
-    std::string storedPath;
+    std::optional<std::string> storedPath;
 };
 EntryNaming NameEntry(std::string_view name);
 

@@ -305,6 +305,10 @@ void ScreenReport::EntryEnds(const EntryReport& entry) {
             LogLine(entry.name);
             LogText(common::Cp437("   Ist das Archiv selbst! Datei übersprungen."));
             return;
+        case EntryStatus::PathTooLong:
+            LogLine(entry.name);
+            LogText(common::Cp437("   Pfad zu lang! Datei übersprungen."));
+            return;
         case EntryStatus::Refused:
             LogLine(Shown(kind_ == OperationKind::Extract ? entry.fileName : entry.name));
             LogText(common::Cp437("   Unzulässiger Name! Datei übersprungen."));

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "common/common.h"
+#include "engine/entry_io.h"
 #include "engine/operation_start.h"
 #include "engine/volume_operations.h"
 
@@ -104,10 +105,16 @@ Outcome ReadVolumes(EngineState& state, OperationKind kind) {
         return Outcome::Stopped;
     }
     const formats::ArchiveHeader header = formats::ReadArchiveHeader(bytes);
+    if (!CommentEndsSoundly(io.archiveFile, state.archiveStart, header)) {
+        ReportDamage(state);
+        io.archiveFile.Close();
+        return Outcome::Stopped;
+    }
     if (header.commentLength != 0) {
-        std::string comment(header.commentLength, '\0');
-        comment.resize(common::ReadBlock(io.archiveFile, comment.data(), header.commentLength));
-        state.report->Comment(comment, false);
+        state.report->Comment(
+            ReadArchiveAt(io.archiveFile, state.archiveStart + formats::kArchiveHeaderSize,
+                          header.commentLength),
+            false);
     }
 
     VolumeReader volumes(state, state.archiveStart, volumeSize, header);

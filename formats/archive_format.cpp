@@ -1,6 +1,7 @@
 #include "formats/archive_format.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "formats/little_endian.h"
 
@@ -104,11 +105,15 @@ std::string EntryFileName(const EntryHeader& header) {
     return extension.empty() ? EntryName(header) : EntryName(header) + "." + extension;
 }
 
+std::string_view DirectoryOf(std::string_view path) {
+    const std::size_t directoryEnd = path.find_last_of("\\:");
+    return path.substr(0, directoryEnd == std::string_view::npos ? 0 : directoryEnd + 1);
+}
+
 PathParts SplitPath(std::string_view path) {
     constexpr std::size_t kDirectoryLimit = 67, kNameLimit = 8, kExtensionLimit = 4;
     PathParts parts;
-    const std::size_t directoryEnd = path.find_last_of("\\:");
-    const std::size_t fileStart = directoryEnd == std::string_view::npos ? 0 : directoryEnd + 1;
+    const std::size_t fileStart = DirectoryOf(path).size();
     const std::string_view file = path.substr(fileStart);
     const std::size_t dot = file.rfind('.');
     const std::string_view name = file.substr(0, dot);
@@ -119,12 +124,26 @@ PathParts SplitPath(std::string_view path) {
     return parts;
 }
 
-std::string StoredPath(std::string_view directory) {
+std::optional<std::string> StoredPath(std::string_view directory) {
     if (directory.size() >= 2 && directory[1] == ':') directory.remove_prefix(2);
     while (!directory.empty() && (directory.front() == '\\' || directory.front() == '.')) {
         directory.remove_prefix(1);
     }
-    return std::string(directory.substr(0, kMaxStoredPath));
+    std::vector<std::string_view> parts;
+    while (!directory.empty()) {
+        const std::size_t end = std::min(directory.find('\\'), directory.size());
+        const std::string_view part = directory.substr(0, end);
+        directory.remove_prefix(std::min(end + 1, directory.size()));
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+    }
+    std::string stored;
+    for (const std::string_view part : parts) (stored += part) += '\\';
+    if (stored.size() > kMaxStoredPath) return std::nullopt;
+    return stored;
 }
 
 namespace {
@@ -181,7 +200,7 @@ std::optional<std::string> ExtractionTarget(std::string_view targetDir, std::str
 
 ArchiveWalk::ArchiveWalk(const ArchiveHeader& header, std::int64_t archiveSize, bool checkBound)
     : position_(std::int64_t{kArchiveHeaderSize} + header.commentLength), archiveSize_(archiveSize),
-      checkBound_(checkBound) {}
+      checkBound_(checkBound), damaged_(position_ > archiveSize) {}
 
 WalkStep ArchiveWalk::Step(std::span<const std::uint8_t> headerBytes, EntryHeader& header) {
     if (damaged_) return WalkStep::Damaged;

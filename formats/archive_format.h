@@ -4,9 +4,10 @@
 // Everything here works on byte buffers; readers and writers do the file access themselves.
 // Integers are little-endian and every field is read and written one by one.
 //
-// A walk over the entries (ArchiveWalk) never trusts a header further than it can check: a
-// short header read, a wrong entryMagic or a totalLength smaller than the header, path and
-// comment it announces all end the walk as damage, so a walk always advances.
+// A walk over the entries (ArchiveWalk) never trusts a header further than it can check: an
+// archive comment that runs past the end, a short header read, a wrong entryMagic or a
+// totalLength smaller than the header, path and comment it announces all end the walk as
+// damage, so a walk always advances and never takes entries for comment text.
 #pragma once
 
 #include <array>
@@ -101,11 +102,16 @@ struct PathParts {
     std::string extension;
 };
 PathParts SplitPath(std::string_view path);
+// The whole directory part of `path`, up to and including the last "\\" or ":", not cut.
+std::string_view DirectoryOf(std::string_view path);
 
-// The stored path of a file given as `directory` (the directory part of its work-list name):
-// a drive letter and colon removed, then every leading "\" and "." one at a time, cut to 67.
-// "..\X\" gives "X\", "C:\A\B\" gives "A\B\".
-std::string StoredPath(std::string_view directory);
+// The stored path of a file given as `directory` (the whole directory part of its work-list
+// name): a drive letter and colon removed, then every leading "\" and "." one at a time; of
+// the rest, "." and empty parts dropped and each ".." taking the part before it away; every
+// part ends in "\". "..\X\" gives "X\", "C:\A\B\" gives "A\B\", "Q\..\D1\" gives "D1\".
+// Nothing when that is longer than an entry holds (kMaxStoredPath): such a path is refused,
+// never cut into another one.
+std::optional<std::string> StoredPath(std::string_view directory);
 
 // ---- Extraction targets --------------------------------------------------------------------
 inline constexpr std::size_t kMaxTargetPath = 79;
@@ -129,7 +135,8 @@ enum class WalkStep {
 
 // Walks the entries of an archive whose bytes the caller reads: ask position(), read up to
 // 35 bytes there, hand them to Step(). Entries with status bit 7 are returned too; callers
-// skip them with header.skipped().
+// skip them with header.skipped(). The archive comment must end within the archive and be
+// followed by its end or a sound entry: the first Step tells.
 class ArchiveWalk {
 public:
     // `archiveSize` counts from the archive header (the stub's own bytes excluded).
@@ -137,7 +144,8 @@ public:
     ArchiveWalk(const ArchiveHeader& header, std::int64_t archiveSize, bool checkBound = false);
 
     std::int64_t position() const { return position_; }
-    bool atEnd() const { return position_ >= archiveSize_; }
+    // A damaged walk is never at its end: Step tells the damage.
+    bool atEnd() const { return !damaged_ && position_ >= archiveSize_; }
 
     // Reads the header bytes found at position(); on Entry, `header` holds it and position()
     // is the next entry's. After Damaged the walk stays damaged.

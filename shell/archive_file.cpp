@@ -51,11 +51,7 @@ WalkEnd WalkArchive(dos::File& file, const std::function<bool(const WalkedEntry&
     if (ReadArchiveHeader(file, archiveHeader) == HeaderCheck::NotAnArchive) {
         return WalkEnd::Damaged;
     }
-    const bool withinFile = checks == WalkChecks::WithinFile;
-    if (withinFile && formats::kArchiveHeaderSize + archiveHeader.commentLength > size) {
-        return WalkEnd::Damaged;
-    }
-    formats::ArchiveWalk walk(archiveHeader, size, withinFile);
+    formats::ArchiveWalk walk(archiveHeader, size, checks == WalkChecks::WithinFile);
     while (!walk.atEnd()) {
         WalkedEntry entry;
         entry.offset = static_cast<std::uint32_t>(walk.position());

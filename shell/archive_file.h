@@ -47,13 +47,14 @@ struct WalkedEntry {
 
 enum class WalkEnd {
     End,      // every entry up to the end of the file was visited
-    Damaged,  // a short header, a wrong entryMagic or a totalLength too small for its entry
+    Damaged,  // an archive comment that runs past the end or into the first entry, a short
+              // header, a wrong entryMagic or a totalLength too small for its entry
     Stopped,  // the visitor asked to stop
 };
 
 // How much a walk checks: each header (entryMagic, a totalLength that holds the header, the
-// path and the comment), or also that each entry and the archive comment end within the file,
-// as the shell's own rebuilds require before they copy a byte.
+// path and the comment), or also that each entry ends within the file, as the shell's own
+// rebuilds require before they copy a byte.
 enum class WalkChecks { Headers, WithinFile };
 
 // Walks the entries of the archive in `file` from the start, skipped entries (status bit 7)

@@ -5,6 +5,8 @@
 
 #include "common/common.h"
 #include "engine/engine_state.h"
+#include "engine/entry_io.h"
+#include "engine/screen.h"
 #include "engine/volume_operations.h"
 #include "formats/archive_format.h"
 #include "platform/console/console.h"
@@ -127,6 +129,15 @@ void Run(engine::EngineState& state, std::string_view program, std::uint32_t arc
         common::FailIO(kHeaderTooShort);
     }
     const formats::ArchiveHeader header = formats::ReadArchiveHeader(headerBytes);
+    if (!engine::CommentEndsSoundly(io.archiveFile, archiveStart, header)) {
+        dialogue.ErrorBox(
+            engine::ScreenText({engine::MessageKind::DamagedArchive, state.archiveTitle},
+                               engine::OperationKind::SelfExtractor));
+        tally.incomplete = true;
+        end.asked = true;  // its end leaves the screen as after a declined start
+        return;
+    }
+    common::CheckIO(io.archiveFile.Seek(archiveStart + formats::kArchiveHeaderSize));
     if (header.commentLength > 0) {
         std::string comment(header.commentLength, '\0');
         if (common::ReadBlock(io.archiveFile, comment.data(), header.commentLength) !=

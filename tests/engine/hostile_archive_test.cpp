@@ -126,6 +126,52 @@ TEST(HostileArchive, HeaderLengthsThatLie) {
     }
 }
 
+// An archive comment whose length runs past the end of the file, or into the first entry,
+// would make the entries comment text: every operation refuses the archive as damaged and
+// leaves it as it is (a rebuild would otherwise write the new archive without them).
+TEST(HostileArchive, ACommentLengthThatRunsOnIsDamage) {
+    const SmallArchive archive;
+    TempMachine machine;
+    testkit::WriteHostFile(machine.c() / "NEU.TXT", "neu");
+    struct Length {
+        const char* what;
+        std::uint16_t value;
+    };
+    const Length lengths[] = {
+        {"past the end", 0xFFFF},
+        {"into the first entry", static_cast<std::uint16_t>(archive.offsets[0] - 12 + 5)},
+    };
+    const char* const words[] = {"add",         "update", "freshen",   "extract",
+                                 "extractpath", "test",   "extractmva"};
+    for (const Length& length : lengths) {
+        std::vector<std::uint8_t> bytes = archive.bytes;
+        bytes[10] = static_cast<std::uint8_t>(length.value & 0xFF);
+        bytes[11] = static_cast<std::uint8_t>(length.value >> 8);
+        for (const std::string word : words) {
+            SCOPED_TRACE(word + ", " + length.what);
+            fs::remove_all(machine.c() / "OUT");
+            fs::create_directories(machine.c() / "OUT");
+            testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", bytes);
+            formats::Request request = ExtractAll(archive.offsets);
+            request.word = word;
+            if (word == "add" || word == "update" || word == "freshen") {
+                request.workList = {"NEU.TXT", "EINS.TXT"};
+            }
+            const EngineRun run = machine.Run(request, "Enter");
+            EXPECT_EQ(run.exitCode, 0);
+            ASSERT_FALSE(run.screens.empty());
+            EXPECT_THAT(run.screens.front(),
+                        HasSubstr(word == "freshen" ? "Strukture von ARCHIV.HBX ist zerstört"
+                                                    : "Struktur von ARCHIV.HBX ist zerstört"));
+            EXPECT_EQ(testkit::ReadHostFile(machine.c() / "ARCHIV.HBX"),
+                      std::string(bytes.begin(), bytes.end()));
+            EXPECT_TRUE(fs::is_empty(machine.c() / "OUT"));
+            EXPECT_TRUE(fs::is_empty(machine.c() / "WORK") ||
+                        !fs::exists(machine.c() / "WORK" / "TMPAHBX.&&&"));
+        }
+    }
+}
+
 TEST(HostileArchive, OffsetsThatPointAnywhere) {
     const SmallArchive archive;
     TempMachine machine;

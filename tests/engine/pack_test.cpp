@@ -78,7 +78,7 @@ protected:
         ArchiveMember member;
         member.name = parts.name;
         member.extension = parts.extension.empty() ? "" : parts.extension.substr(1);
-        member.storedPath = formats::StoredPath(parts.directory);
+        member.storedPath = formats::StoredPath(formats::DirectoryOf(name)).value();
         member.data = data;
         member.writer = WriterOf(method);
         member.dateTime = static_cast<std::int32_t>(dos::PackedFromUnixTime(time));
@@ -508,6 +508,34 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
                         HasSubstr("LINK.HBX   Ist das Archiv selbst! Datei übersprungen."));
         }
     }
+}
+
+// A work-list name is made relative and its "." and ".." parts resolved before its directory is
+// measured: a path that fits then is stored whole, one that still does not fit is refused with
+// a log line (and not deleted after), never cut into another path.
+TEST_F(PackTest, WorkListDirectoriesAreResolvedBeforeTheyAreMeasured) {
+    std::string deep;  // 66 characters: one short of what an entry holds
+    for (int i = 0; i < 7; ++i) deep += "DIRECTRY\\";
+    deep += "DD\\";
+    const std::string tooDeep = deep + "XY\\";  // 69
+    Source(deep + "F.TXT", Text(100));
+    Source(deep + "G.TXT", Text(200));
+    Source(tooDeep + "H.TXT", Text(300));
+    fs::create_directories(Host("Q"));
+    formats::Request request =
+        Request("add", {".\\.\\" + deep + "F.TXT", "Q\\..\\" + deep + "G.TXT", tooDeep + "H.TXT"},
+                "C:\\NEU.HBX");
+    request.options.deleteAfter = true;
+    const EngineRun run = machine_.Run(request);
+    EXPECT_EQ(Read("NEU.HBX"),
+              Build({Expected(deep + "F.TXT", Text(100)), Expected(deep + "G.TXT", Text(200))}));
+    std::string log = run.lastScreen();  // the log line runs on into the next row
+    for (std::size_t at; (at = log.find("║\n║")) != std::string::npos;) log.erase(at, 7);
+    EXPECT_THAT(log, HasSubstr(tooDeep + "H.TXT   Pfad zu lang! Datei übersprungen."));
+    EXPECT_FALSE(fs::exists(Host(deep + "F.TXT")));
+    EXPECT_FALSE(fs::exists(Host(deep + "G.TXT")));
+    EXPECT_TRUE(fs::exists(Host(tooDeep + "H.TXT")));
+    EXPECT_EQ(RoundTrip("C:\\NEU.HBX"), 2);
 }
 
 // A volume of a multi-volume set, and a damaged archive, are left as they are.

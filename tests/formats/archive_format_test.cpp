@@ -87,12 +87,20 @@ TEST(Paths, StoredPathRule) {
         {"C:A\\", "A\\"},
         {".\\.\\\\SUB\\", "SUB\\"},
         {"A.B\\C\\", "A.B\\C\\"},  // only leading dots go
+        {"Q\\..\\D1\\", "D1\\"},
+        {"A\\.\\B\\\\C\\", "A\\B\\C\\"},
+        {"A\\..\\..\\B\\", "B\\"},
+        {"A\\B\\..\\", "A\\"},
     };
     for (const auto& [directory, stored] : cases) {
         EXPECT_EQ(StoredPath(directory), stored) << directory;
     }
-    const std::string longPath(100, 'D');
-    EXPECT_EQ(StoredPath(longPath).size(), kMaxStoredPath);
+    // Made relative first, then measured: a path that still does not fit is refused, not cut.
+    const std::string fits = std::string(66, 'D') + "\\";
+    EXPECT_EQ(StoredPath(".\\.\\" + fits), fits);
+    EXPECT_EQ(StoredPath("Q\\..\\" + fits), fits);
+    EXPECT_EQ(StoredPath(std::string(100, 'D')), std::nullopt);
+    EXPECT_EQ(StoredPath(std::string(67, 'D') + "\\"), std::nullopt);
 }
 
 TEST(Paths, SplitLikeDos) {
@@ -115,7 +123,12 @@ TEST(Paths, SplitLikeDos) {
         EXPECT_EQ(parts.directory, c.directory) << c.path;
         EXPECT_EQ(parts.name, c.name) << c.path;
         EXPECT_EQ(parts.extension, c.extension) << c.path;
+        EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
     }
+    // The split cuts the directory to 67 characters; DirectoryOf keeps it whole.
+    const std::string deep = std::string(70, 'D') + "\\";
+    EXPECT_EQ(SplitPath(deep + "F.TXT").directory, deep.substr(0, 67));
+    EXPECT_EQ(DirectoryOf(deep + "F.TXT"), deep);
 }
 
 // An archive in memory for the walk: header, comment, then the given entries.
@@ -192,6 +205,29 @@ TEST(ArchiveWalk, ShortHeaderAtTheEndIsDamage) {
     archive.Add(35, 0);
     archive.bytes.resize(archive.bytes.size() + 20, 0x94);  // a partial header after the entry
     EXPECT_EQ(Walk(archive), (std::vector{Entry, Damaged}));
+}
+
+// The archive comment must end within the archive, at its end or at a sound entry: a
+// length that runs past the end or into the first entry would take entries for comment.
+TEST(ArchiveWalk, CommentMustEndAtAnEntryOrTheEnd) {
+    struct Case {
+        const char* what;
+        int lengthChange;  // added to the comment length the archive really has
+        std::vector<WalkStep> steps;
+    };
+    const Case cases[] = {
+        {"the comment as it is", 0, {Entry, End}}, {"past the end of the file", 1000, {Damaged}},
+        {"into the first entry", 10, {Damaged}},   {"one byte past the end", 35 + 1, {Damaged}},
+        {"up to the end exactly", 35, {End}},
+    };
+    for (const Case& c : cases) {
+        TestArchive archive(3);
+        archive.Add(35, 0);
+        const auto length = static_cast<std::uint16_t>(3 + c.lengthChange);
+        archive.bytes[10] = static_cast<std::uint8_t>(length & 0xFF);
+        archive.bytes[11] = static_cast<std::uint8_t>(length >> 8);
+        EXPECT_EQ(Walk(archive), c.steps) << c.what;
+    }
 }
 
 TEST(ArchiveWalk, PathAndCommentCountInTheLeastLength) {

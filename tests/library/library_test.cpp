@@ -219,6 +219,50 @@ TEST_F(Library, EntriesBehindADamagedHeaderAreFoundAndExtracted) {
     EXPECT_THAT(Files(), ElementsAre("ARCHIV.HBX", "OUT/DREI.TXT", "OUT/EINS.TXT"));
 }
 
+// A comment length that runs past the end: the listing tells the damage and finds the entries
+// behind the header; every call that would rebuild or unpack the archive refuses it as damaged
+// and leaves it as it is.
+TEST_F(Library, ACommentLengthThatRunsOnIsDamage) {
+    ArchiveBuilder builder("Kommentar");
+    ArchiveMember member;
+    member.name = "EINS";
+    member.data = engine_test::TextData(2000);
+    const std::uint32_t entry = builder.Add(member);
+    std::vector<std::uint8_t> bytes = builder.bytes();
+    bytes[10] = bytes[11] = 0xFF;
+    testkit::WriteHostFile(C("ARCHIV.HBX"), bytes);
+    Write("NEU.TXT", engine_test::TextData(10));
+
+    const engine::Listing listing = engine::ListArchive("C:\ARCHIV.HBX");
+    ASSERT_FALSE(listing.fatal);
+    EXPECT_EQ(listing.damageAt, 12u);
+    ASSERT_EQ(listing.entries.size(), 1u);
+    EXPECT_EQ(listing.entries[0].offset, entry);
+
+    const auto damaged = [](const engine::Result& result) {
+        return !result.fatal && result.outcome == Outcome::Stopped && result.notices.size() == 1 &&
+               result.notices[0].kind == engine::MessageKind::DamagedArchive;
+    };
+    engine::PackRequest pack;
+    pack.archive = "C:\ARCHIV.HBX";
+    pack.files = {"NEU.TXT"};
+    EXPECT_TRUE(damaged(engine::AddFiles(pack, {})));
+    EXPECT_TRUE(damaged(engine::UpdateFiles(pack, {})));
+    EXPECT_TRUE(damaged(engine::FreshenFiles(pack, {})));
+    const auto every = [](const formats::EntryHeader&, std::string_view, std::uint32_t) {
+        return true;
+    };
+    EXPECT_TRUE(damaged(engine::DeleteEntries("C:\ARCHIV.HBX", every, {})));
+    EXPECT_TRUE(damaged(engine::SetComment("C:\ARCHIV.HBX", "neu", std::nullopt, {})));
+    engine::UnpackRequest unpack;
+    unpack.archive = "C:\ARCHIV.HBX";
+    unpack.targetDir = "C:\OUT";
+    EXPECT_TRUE(damaged(engine::ExtractEntries(unpack, {})));
+    EXPECT_TRUE(damaged(engine::TestEntries(unpack, {})));
+    EXPECT_TRUE(SameBytes(C("ARCHIV.HBX"), bytes));
+    EXPECT_THAT(Files(), ElementsAre("ARCHIV.HBX", "NEU.TXT"));
+}
+
 TEST_F(Library, HostileNamesAreRefusedAndNothingIsWrittenOutsideTheTarget) {
     ArchiveBuilder builder;
     for (const char* path : {"..\\", "\\ETC\\", "A\\..\\..\\", "C:\\", "OK\\"}) {

@@ -343,6 +343,26 @@ TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
     }
 }
 
+// An archive comment whose length runs past the end of the file, or into the first entry, is
+// damage: its entries are not taken for comment text.
+TEST_F(ShellArchive, ACommentLengthThatRunsOnIsDamage) {
+    for (const std::uint16_t commentLength : {0xFFFF, 5}) {
+        TestArchive archive("Kommentar");
+        archive.Add({.name = "A.TXT", .fileSize = 3, .compressed = 3});
+        std::string bytes = archive.bytes();
+        bytes[10] = static_cast<char>(commentLength & 0xFF);
+        bytes[11] = static_cast<char>(commentLength >> 8);
+        MakeFile("START/BRIEFE.HBX", bytes);
+        dos::Erase(Paths().RequestFile());
+        console::ResetHeadless();
+        const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
+        EXPECT_THAT(ScreenWith(screens, "Struktur von"),
+                    HasSubstr("Struktur von   BRIEFE.HBX ist "))
+            << commentLength;
+        EXPECT_THAT(screens.back(), Not(HasSubstr("A        TXT"))) << commentLength;
+    }
+}
+
 TEST_F(ShellArchive, AnEntryPastTheEndEndsTheShell) {
     TestArchive archive;
     archive.Add({.name = "A.TXT", .fileSize = 3, .compressed = 3});

@@ -487,5 +487,22 @@ TEST_F(StubLinesTest, TheNextVolumeIsAskedForWithALine) {
     EXPECT_EQ(Read(Out("TEIL.TXT")), data);
 }
 
+// A comment length that runs past the end of the program, or into the first entry, is the
+// damage of the archive: nothing is unpacked.
+TEST_F(StubTest, ACommentLengthThatRunsOnIsDamage) {
+    for (const std::uint16_t commentLength : {0xFFFF, 5}) {
+        ArchiveBuilder builder("Kommentar");
+        builder.Add(MakeEntry("ERST", TextData(100)));
+        Bytes archive = builder.bytes();
+        archive[10] = static_cast<std::uint8_t>(commentLength & 0xFF);
+        archive[11] = static_cast<std::uint8_t>(commentLength >> 8);
+        MakeProgram(archive);
+        const StubRun run = Run("Enter Enter Enter");
+        EXPECT_EQ(run.exitCode, 1) << commentLength;
+        EXPECT_THAT(run.screens, HasSubstr(" Struktur von NAME.EXE ist zerstört")) << commentLength;
+        EXPECT_FALSE(fs::exists(Out("ERST.TXT"))) << commentLength;
+    }
+}
+
 }  // namespace
 }  // namespace engine_test
