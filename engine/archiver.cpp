@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kTemporaryNames = 100;
 constexpr std::uint8_t kFindAnyFile = 0x27;
+constexpr std::uint8_t kFindDirectory = 0x10;
 
 // Passes every report on to the caller's and keeps what the Result hands back.
 class Recorder : public Report {
@@ -143,11 +144,21 @@ void RequireArchive(const EngineState& state) {
     if (!ArchiveExists(state)) common::FailIO(dos::errFileNotFound);
 }
 
-// The target directory with its missing parents (the full path "C:\\A\\B").
+// The target directory with its missing parents (the full path "C:\\A\\B"). The caller
+// named it, so the links on the way to it are followed.
 void MakeTargetDir(const std::string& targetDir) {
-    const std::string root = targetDir.substr(0, 3);
-    const std::string below = targetDir.substr(root.size());
-    if (!below.empty()) MakeDirs(root, below.back() == '\\' ? below : below + '\\');
+    std::string work = targetDir.substr(0, 2);
+    std::size_t start = 3;
+    while (start < targetDir.size()) {
+        std::size_t end = targetDir.find('\\', start);
+        if (end == std::string::npos) end = targetDir.size();
+        work += "\\" + targetDir.substr(start, end - start);
+        dos::SearchRec found;
+        if (dos::FindFirst(work + "\\.", kFindDirectory, found) != dos::errNone) {
+            dos::MakeDirectory(work);
+        }
+        start = end + 1;
+    }
 }
 
 void TakePassword(EngineState& state, std::string_view password) {
