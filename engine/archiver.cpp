@@ -105,14 +105,20 @@ private:
 };
 
 // A name beside the archive for its rebuild, created exclusively, so that the finished one is
-// renamed over the archive on one file system.
-std::string ReserveTemporaryName(const std::string& directory) {
+// renamed over the archive on one file system. It has the archive's mode from the start: what
+// is written into it is no more readable than the archive.
+void ReserveTemporaryName(EngineState& state) {
     for (int n = 0; n < kTemporaryNames; ++n) {
-        const std::string path = directory + "HBXNEW" + char('0' + n / 10) + char('0' + n % 10) +
-                                 std::string(formats::kWorkFileExtension);
+        const std::string path = state.archiveDir + "HBXNEW" + char('0' + n / 10) +
+                                 char('0' + n % 10) + std::string(formats::kWorkFileExtension);
         dos::File file;
         const dos::Error error = dos::CreateNew(path, file);
-        if (error == dos::errNone) return path;
+        if (error == dos::errNone) {
+            state.tempArchivePath = path;  // from here the run's end removes it
+            common::CheckIO(file.TakeModeOf(state.archivePath));
+            common::CheckIO(file.Close());
+            return;
+        }
         if (error != dos::errFileExists) common::FailIO(error);
     }
     common::FailIO(dos::errFileExists);
@@ -130,7 +136,7 @@ void NameArchive(EngineState& state, std::string_view archive, std::string_view 
 
 // The rebuild goes beside the archive and is renamed over it.
 void RebuildBeside(EngineState& state) {
-    state.tempArchivePath = ReserveTemporaryName(state.archiveDir);
+    ReserveTemporaryName(state);
     state.renameTempIntoPlace = true;
 }
 
