@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "launcher/directories.h"
@@ -33,6 +34,14 @@ int Fail(const std::string& text) {
     return 1;
 }
 
+// The work directory made ready; a directory emptied on the way is told on standard error.
+std::optional<std::string> PrepareWorkDir(const std::string& workDir) {
+    std::string notice;
+    std::optional<std::string> error = launcher::PrepareWorkDir(workDir, &notice);
+    if (!notice.empty()) std::fprintf(stderr, "hbxrun: %s\n", notice.c_str());
+    return error;
+}
+
 int Usage() {
     std::fprintf(stderr, "Aufruf: hbxrun [Startverzeichnis]\n       hbxrun --disk [A:|B:]\n");
     return 2;
@@ -46,7 +55,7 @@ int ChangeDisk(int argc, char** argv) {
     }
     const char letter = drive.empty() ? 0 : static_cast<char>(std::toupper(drive[0]));
     const std::string workDir = launcher::UserWorkDir();
-    if (auto error = launcher::PrepareWorkDir(workDir)) return Fail(*error);
+    if (auto error = PrepareWorkDir(workDir)) return Fail(*error);
     std::string report;
     if (auto error = launcher::NextDisk(workDir, letter, report)) {
         return Fail(*error);
@@ -79,7 +88,7 @@ int main(int argc, char** argv) {
                                                  launcher::InstalledFileDirs(dirs.binDir))) {
         return Fail(*error);
     }
-    if (auto error = launcher::PrepareWorkDir(dirs.workDir)) return Fail(*error);
+    if (auto error = PrepareWorkDir(dirs.workDir)) return Fail(*error);
 
     launcher::CycleSetup setup;
     if (auto error = launcher::PrepareMachine(dirs, setup)) return Fail(*error);
