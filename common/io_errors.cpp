@@ -178,6 +178,7 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
     io.workFile = CreateBeside(io.archivePath, io.workFilePath);
     io.workFileIsScratch = true;
+    CheckIO(io.workFile.TakeModeOf(io.archivePath));  // private until it replaces the archive
     std::vector<std::uint8_t> buffer(kCopyBufferSize);
     while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
         WriteBlock(io.workFile, buffer.data(), read);

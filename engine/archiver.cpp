@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kTemporaryNames = 100;
 constexpr std::uint8_t kFindAnyFile = 0x27;
+constexpr std::uint8_t kFindDirectory = 0x10;
 
 // Passes every report on to the caller's and keeps what the Result hands back.
 class Recorder : public Report {
@@ -104,14 +105,20 @@ private:
 };
 
 // A name beside the archive for its rebuild, created exclusively, so that the finished one is
-// renamed over the archive on one file system.
-std::string ReserveTemporaryName(const std::string& directory) {
+// renamed over the archive on one file system. It has the archive's mode from the start: what
+// is written into it is no more readable than the archive.
+void ReserveTemporaryName(EngineState& state) {
     for (int n = 0; n < kTemporaryNames; ++n) {
-        const std::string path = directory + "HBXNEW" + char('0' + n / 10) + char('0' + n % 10) +
-                                 std::string(formats::kWorkFileExtension);
+        const std::string path = state.archiveDir + "HBXNEW" + char('0' + n / 10) +
+                                 char('0' + n % 10) + std::string(formats::kWorkFileExtension);
         dos::File file;
         const dos::Error error = dos::CreateNew(path, file);
-        if (error == dos::errNone) return path;
+        if (error == dos::errNone) {
+            state.tempArchivePath = path;  // from here the run's end removes it
+            common::CheckIO(file.TakeModeOf(state.archivePath));
+            common::CheckIO(file.Close());
+            return;
+        }
         if (error != dos::errFileExists) common::FailIO(error);
     }
     common::FailIO(dos::errFileExists);
@@ -129,7 +136,7 @@ void NameArchive(EngineState& state, std::string_view archive, std::string_view 
 
 // The rebuild goes beside the archive and is renamed over it.
 void RebuildBeside(EngineState& state) {
-    state.tempArchivePath = ReserveTemporaryName(state.archiveDir);
+    ReserveTemporaryName(state);
     state.renameTempIntoPlace = true;
 }
 
@@ -143,11 +150,21 @@ void RequireArchive(const EngineState& state) {
     if (!ArchiveExists(state)) common::FailIO(dos::errFileNotFound);
 }
 
-// The target directory with its missing parents (the full path "C:\\A\\B").
+// The target directory with its missing parents (the full path "C:\\A\\B"). The caller
+// named it, so the links on the way to it are followed.
 void MakeTargetDir(const std::string& targetDir) {
-    const std::string root = targetDir.substr(0, 3);
-    const std::string below = targetDir.substr(root.size());
-    if (!below.empty()) MakeDirs(root, below.back() == '\\' ? below : below + '\\');
+    std::string work = targetDir.substr(0, 2);
+    std::size_t start = 3;
+    while (start < targetDir.size()) {
+        std::size_t end = targetDir.find('\\', start);
+        if (end == std::string::npos) end = targetDir.size();
+        work += "\\" + targetDir.substr(start, end - start);
+        dos::SearchRec found;
+        if (dos::FindFirst(work + "\\.", kFindDirectory, found) != dos::errNone) {
+            dos::MakeDirectory(work);
+        }
+        start = end + 1;
+    }
 }
 
 void TakePassword(EngineState& state, std::string_view password) {

@@ -74,9 +74,10 @@ enum class EntryStatus : std::uint8_t {
     Damaged,               // the coded data cannot be decoded
     WrongPassword,         // a protected entry decoded whole whose check fails with the password
     PasswordMissing,       // a protected entry, and no password given
-    Refused,               // its name could write outside the target or names no DOS file
-    NotOverwritten,        // the target exists and was not to be overwritten
-    Deleted,               // taken out of the archive (DeleteEntries)
+    Refused,  // its name could write outside the target (its path runs through a link below the
+              // target, a ".." part, a drive, ...) or names no DOS file
+    NotOverwritten,  // the target exists and was not to be overwritten
+    Deleted,         // taken out of the archive (DeleteEntries)
 };
 
 // True for the statuses whose entry was not written or failed its check.

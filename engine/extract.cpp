@@ -13,10 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr std::uint8_t kFindAnyFile = 0x27;  // read-only, hidden, system and archive files
-constexpr std::uint8_t kFindDirectory = 0x10;
 constexpr int kTemporaryNames = 100;
-constexpr std::size_t kTemporaryNameLength = 12;  // HBXTMPnn.&&&
 
 void ReportDamage(const EngineState& state) {
     state.report->Notice({MessageKind::DamagedArchive, state.archiveTitle});
@@ -48,26 +45,24 @@ void CountSkipped(EngineState& state, const formats::EntryHeader& header) {
     ReportProgress(state, Moved::Bytes);
 }
 
-bool TargetExists(const std::string& target) {
-    dos::SearchRec found;
-    return dos::FindFirst(target, kFindAnyFile, found) == dos::errNone;
+EntryOutcome Refuse(EngineState& state, EntryReport& entry, const formats::EntryHeader& header) {
+    entry.status = EntryStatus::Refused;
+    state.report->EntryEnds(entry);
+    CountSkipped(state, header);
+    return EntryOutcome::Done;
 }
 
-// A new file for the decoded entry, created exclusively beside the target, so that the
-// rename into place stays in one directory. Where the DOS path limit leaves no room for its
-// name there (a directory deeper than DOS makes, which only the host can have made), it goes
-// into the nearest directory above that has room: still on the target's drive.
-void CreateTemporaryFor(common::IoState& io, const std::string& target) {
-    std::string directory = target.substr(0, target.rfind('\\') + 1);
-    while (directory.size() + kTemporaryNameLength > formats::kMaxTargetPath) {
-        directory.erase(directory.rfind('\\', directory.size() - 2) + 1);
-    }
+// A new file for the decoded entry, created exclusively in the target's own directory, so that
+// the rename into place stays in that directory. Its DOS path, which a fatal end removes, may
+// pass the DOS limit beside a target in a directory deeper than DOS makes: only the host has
+// made those, and the directory handle reaches the name all the same.
+void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std::string& name) {
     for (int n = 0; n < kTemporaryNames; ++n) {
-        const std::string path = directory + "HBXTMP" + char('0' + n / 10) + char('0' + n % 10) +
-                                 std::string(formats::kWorkFileExtension);
-        const dos::Error error = dos::CreateNew(path, io.workFile);
+        name = "HBXTMP" + std::string{char('0' + n / 10), char('0' + n % 10)} +
+               std::string(formats::kWorkFileExtension);
+        const dos::Error error = dos::CreateNewIn(directory, name, io.workFile);
         if (error == dos::errNone) {
-            io.workFilePath = path;
+            io.workFilePath = directory.path() + name;
             io.workFileIsScratch = true;
             return;
         }
@@ -78,17 +73,22 @@ void CreateTemporaryFor(common::IoState& io, const std::string& target) {
 
 // Closes the decoded file and renames it over the target, or removes it when its check failed.
 // A file that replaces one goes to stable storage first, so that the old file is only ever
-// replaced by the whole new one; a new file has nothing to protect.
-void FinishOutput(common::IoState& io, const std::string& target,
+// replaced by the whole new one; a new file has nothing to protect. The new file takes the
+// old one's mode and owner, and its date and attributes, before the rename.
+void FinishOutput(common::IoState& io, const dos::Directory& directory,
+                  const std::string& temporary, const std::string& name,
                   const formats::EntryHeader& header, bool good, bool replaces) {
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
+    if (good) {
+        common::CheckIO(io.workFile.TakeModeOf(directory, name));
+        io.workFile.SetAttributes(header.attributes);
+    }
     if (good && replaces) common::CheckIO(io.workFile.Commit());
     common::CheckIO(io.workFile.Close());
     if (good) {
-        common::CheckIO(dos::Rename(io.workFilePath, target));
-        common::CheckIO(dos::SetAttributes(target, header.attributes));
+        common::CheckIO(dos::RenameIn(directory, temporary, name));
     } else {
-        common::CheckIO(dos::Erase(io.workFilePath));
+        common::CheckIO(dos::EraseIn(directory, temporary));
     }
     io.workFilePath.clear();
     io.workFileIsScratch = false;
@@ -145,20 +145,20 @@ void TakeEntryComment(EngineState& state, const formats::EntryHeader& header) {
 
 }  // namespace
 
-void MakeDirs(std::string_view targetDir, std::string_view storedPath) {
-    std::string work(targetDir);
+dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath) {
     std::size_t start = 0;
     while (start < storedPath.size()) {
         std::size_t end = storedPath.find('\\', start);
         if (end == std::string_view::npos) end = storedPath.size();
-        if (!work.empty() && work.back() != '\\') work += '\\';
-        work += storedPath.substr(start, end - start);
-        dos::SearchRec found;
-        if (dos::FindFirst(work + "\\.", kFindDirectory, found) != dos::errNone) {
-            dos::MakeDirectory(work);
-        }
+        const std::string_view part = storedPath.substr(start, end - start);
         start = end + 1;
+        if (part.empty() || part == ".") continue;
+        dos::Directory below;
+        if (const dos::Error error = dos::EnterDirectory(directory, part, true, below))
+            return error;
+        directory = std::move(below);
     }
+    return dos::errNone;
 }
 
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
@@ -171,12 +171,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     entry.size = static_cast<std::uint32_t>(header.fileSize);
     const std::optional<std::string> target =
         formats::ExtractionTarget(state.targetDir, storedPath, header, state.flatExtract);
-    if (!target) {
-        entry.status = EntryStatus::Refused;
-        state.report->EntryEnds(entry);
-        CountSkipped(state, header);
-        return EntryOutcome::Done;
-    }
+    if (!target) return Refuse(state, entry, header);
 
     if (state.testMode) {
         entry.status = EntryStatus::Tested;
@@ -189,11 +184,19 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
         return EntryOutcome::Done;
     }
 
-    if (!state.flatExtract) MakeDirs(state.targetDir, storedPath);
+    // Below the target nothing is reached through a link: an entry whose path runs through
+    // one is refused as a name that could write outside. Any other failure on the way shows
+    // once the entry's line is there, as the file's creation would.
+    dos::Directory directory;
+    dos::Error walked = dos::OpenDirectory(state.targetDir, directory);
+    if (walked == dos::errNone && !state.flatExtract) walked = MakeDirs(directory, storedPath);
+    if (walked == dos::errThroughLink) return Refuse(state, entry, header);
+    const std::string name = target->substr(target->rfind('\\') + 1);
     entry.target = *target;
     entry.status = EntryStatus::Extracted;
     state.report->EntryBegins(entry);
-    const bool replaces = TargetExists(*target);
+    common::CheckIO(walked);
+    const bool replaces = dos::FileExistsIn(directory, name);
     if (state.askOverwrite && replaces) {
         switch (state.report->AskOverwrite(entry)) {
             case OverwriteAnswer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
@@ -205,7 +208,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
             case OverwriteAnswer::Overwrite: break;
         }
     }
-    CreateTemporaryFor(state.io, *target);
+    std::string temporary;
+    CreateTemporaryIn(state.io, directory, temporary);
 
     TakeEntryComment(state, header);
     FileSink sink(state.io.workFile, replaces);
@@ -215,7 +219,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
         return EntryOutcome::Aborted;
     }
     entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
-    FinishOutput(state.io, *target, header, !FailedCheck(entry.status), replaces);
+    FinishOutput(state.io, directory, temporary, name, header, !FailedCheck(entry.status),
+                 replaces);
     state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }

@@ -3,8 +3,11 @@
 //
 // An entry is decoded into a temporary file created exclusively beside its target and put in
 // place by a rename only when its check value is right, so a damaged entry, Esc or a fatal
-// error never costs an existing file. Entries whose names could write outside the target are
-// refused one by one (formats::ExtractionTarget).
+// error never costs an existing file; the new file takes the mode and owner of the one it
+// replaces. Entries whose names could write outside the target are refused one by one
+// (formats::ExtractionTarget), and so is an entry whose stored path runs through a symbolic
+// link below the target: every directory below it is entered from the one above without
+// following a link (dos::Directory). A link in the place of the file itself is replaced.
 #pragma once
 
 #include <string>
@@ -14,15 +17,18 @@
 #include "engine/engine_state.h"
 #include "engine/operations.h"
 #include "formats/archive_format.h"
+#include "platform/dos/dos.h"
 
 namespace engine {
 
 // The operations "extract", "extractpath" (flatExtract decides) and "test" (testMode).
 Outcome Extract(EngineState& state);
 
-// Creates the directories of `storedPath` (which ends in "\") below `targetDir` that are
-// missing. One that cannot be made shows when the file below it is created.
-void MakeDirs(std::string_view targetDir, std::string_view storedPath);
+// Enters the directories of `storedPath` (which ends in "\") below `directory`, the target
+// directory, making those that are missing; `directory` ends as the deepest. errThroughLink
+// when one of them is a symbolic link (the entry is then refused), another DOS error when one
+// cannot be entered or made.
+dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath);
 
 enum class EntryOutcome {
     Done,     // extracted or tested, whatever its check said; or refused or skipped

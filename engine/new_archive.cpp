@@ -46,6 +46,7 @@ bool PutNewArchiveInPlace(EngineState& state) {
         if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
         dos::File temporary;
         common::CheckIO(dos::Open(io.workFilePath, dos::Access::Read, temporary));
+        common::CheckIO(temporary.TakeModeOf(io.archivePath));
         common::CheckIO(temporary.Commit());
         common::CheckIO(temporary.Close());
         common::CheckIO(dos::Rename(io.workFilePath, io.archivePath));

@@ -19,10 +19,15 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Empties the password record; false, with its message, when that failed.
+bool ClearPassword(const CycleSetup& setup) {
+    if (ClearPasswordRecord(setup.requestFile)) return true;
+    Report("das Passwort in " + setup.requestFile + " konnte nicht gelöscht werden");
+    return false;
+}
+
 int EndCycle(const CycleSetup& setup, int code) {
-    if (!ClearPasswordRecord(setup.requestFile)) {
-        Report("das Passwort in " + setup.requestFile + " konnte nicht gelöscht werden");
-    }
+    ClearPassword(setup);
     return code;
 }
 
@@ -31,10 +36,19 @@ int EndCycle(const CycleSetup& setup, int code) {
 int RunCycle(const CycleSetup& setup, const ProgramRunner& run) {
     const std::string shellName = BaseName(setup.shellProgram);
     const std::string engineName = BaseName(setup.engineProgram);
-    MakeRequestFilePrivate(setup.requestFile);
+    // A run ended by a signal or a crash left its password behind: gone before the shell
+    // restores its state from the file.
+    if (auto refused = MakeRequestFilePrivate(setup.requestFile)) {
+        Report(*refused + "; der Ablauf wurde nicht gestartet.");
+        return 1;
+    }
+    if (!ClearPassword(setup)) return 1;
     for (;;) {
         const ProgramEnd shell = run(setup.shellProgram, setup.arguments);
-        MakeRequestFilePrivate(setup.requestFile);
+        if (auto refused = MakeRequestFilePrivate(setup.requestFile)) {
+            Report(*refused + "; der Ablauf wurde angehalten.");
+            return 1;
+        }
         if (!shell.exited || shell.code != 0) {
             // The request file still holds the request before this run: never carry it out again.
             Report(Describe(shellName, shell) + "; der Ablauf wurde angehalten.");

@@ -1,5 +1,6 @@
 #include "launcher/directories.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,6 +71,36 @@ std::optional<std::string> CopyFile(const std::string& source, const std::string
     return std::nullopt;
 }
 
+// Whether others than the owner may add or replace its entries (a sticky directory lets no one
+// touch another's entries).
+bool WritableByOthers(const struct stat& directory) {
+    return (directory.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (directory.st_mode & S_ISVTX) == 0;
+}
+
+// Removes everything in the directory open as `fd`, sub-directories with what they hold; a
+// link is removed itself, never followed.
+bool EmptyDirectory(int fd) {
+    std::vector<std::string> names;
+    DIR* listing = ::fdopendir(::dup(fd));
+    if (listing == nullptr) return false;
+    while (const struct dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0) continue;
+        if (errno != EISDIR) return false;
+        FileDescriptor below(
+            ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!below.valid() || !EmptyDirectory(below.get()) ||
+            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 enum class Refresh { WhenMissing, WhenChanged };
 
 std::optional<std::string> Install(const std::string& name, const std::string& programDir,
@@ -133,16 +164,34 @@ std::optional<std::string> PrepareProgramDir(const std::string& programDir,
     return Install("XSTUB.OVL", programDir, sources, Refresh::WhenChanged);
 }
 
-std::optional<std::string> PrepareWorkDir(const std::string& workDir) {
+std::optional<std::string> PrepareWorkDir(const std::string& workDir, std::string* notice) {
     if (auto error = MakeDirectories(workDir, 0700)) return error;
+    const std::size_t slash = workDir.find_last_of('/');
+    const std::string parent =
+        slash == 0 || slash == std::string::npos ? "/" : workDir.substr(0, slash);
+    struct stat above {};
+    if (::stat(parent.c_str(), &above) != 0) return ErrorText("kann nicht prüfen:", parent);
+    if ((above.st_uid != ::geteuid() && above.st_uid != 0) || WritableByOthers(above)) {
+        return "das Verzeichnis " + parent +
+               " über dem Arbeitsverzeichnis ist für andere Benutzer beschreibbar; es wird nicht "
+               "benutzt";
+    }
+    FileDescriptor dir(::open(workDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (::lstat(workDir.c_str(), &info) != 0) return ErrorText("kann nicht prüfen:", workDir);
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    if (!dir.valid() || ::fstat(dir.get(), &info) != 0 || info.st_uid != ::geteuid()) {
         errno = EPERM;
         return ErrorText("Arbeitsverzeichnis gehört nicht diesem Benutzer:", workDir);
     }
-    if ((info.st_mode & 0777) != 0700 && ::chmod(workDir.c_str(), 0700) != 0) {
-        return ErrorText("kann Rechte nicht setzen:", workDir);
+    if ((info.st_mode & 07777) == 0700) return std::nullopt;
+    if (::fchmod(dir.get(), 0700) != 0) return ErrorText("kann Rechte nicht setzen:", workDir);
+    // Another user could have put anything in it, links to their files above all: nothing in
+    // it is used.
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        if (!EmptyDirectory(dir.get())) return ErrorText("kann nicht leeren:", workDir);
+        if (notice) {
+            *notice = "das Arbeitsverzeichnis " + workDir +
+                      " war für andere Benutzer beschreibbar; es wurde geleert";
+        }
     }
     return std::nullopt;
 }

@@ -34,8 +34,11 @@ std::optional<std::string> MakeDirectories(const std::string& path, unsigned mod
 std::optional<std::string> PrepareProgramDir(const std::string& programDir,
                                              const std::vector<std::string>& sources);
 
-// Creates the work directory with mode 0700, or makes an existing one private again; refuses a
-// directory that belongs to another user.
-std::optional<std::string> PrepareWorkDir(const std::string& workDir);
+// Creates the work directory with mode 0700, or makes an existing one private again and, when
+// others could write into it, empties it (`notice` then says so). Refuses a directory that
+// belongs to another user or is a symbolic link, and one whose parent others may write in
+// (they could put another directory in its place).
+std::optional<std::string> PrepareWorkDir(const std::string& workDir,
+                                          std::string* notice = nullptr);
 
 }  // namespace launcher

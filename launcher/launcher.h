@@ -35,7 +35,9 @@ struct CycleSetup {
 // Runs shell and engine until the shell asks to quit. Returns the launcher's exit code: 0 after
 // "quit", 1 when the cycle stopped early (a message on standard error says why). The engine is
 // started only after the shell ended normally, so a request left over from a failed shell run
-// is never carried out. At every end the password record of the request file is emptied.
+// is never carried out. The password record of the request file is emptied before the first
+// start of the shell (a run killed before its end left it there) and at every end. A request
+// file that is a symbolic link or belongs to another user stops the cycle, untouched.
 int RunCycle(const CycleSetup& setup, const ProgramRunner& run);
 
 }  // namespace launcher

@@ -1,7 +1,5 @@
 #include "launcher/machine_setup.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 
 #include "formats/request_file.h"
@@ -48,7 +46,6 @@ std::optional<std::string> PrepareMachine(const LaunchDirectories& dirs, CycleSe
     if (dos::ChangeDirectory(startDir) != dos::errNone || dos::SaveMachineState() != dos::errNone) {
         return "der Maschinenzustand in " + machineFile + " konnte nicht angelegt werden";
     }
-    ::chmod(machineFile.c_str(), 0600);
 
     if (dos::DosToHostPath(requestDosPath, setup.requestFile) != dos::errNone) {
         return "die Anfragedatei " + requestDosPath + " ist nicht erreichbar";

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "launcher/directories.h"
@@ -37,6 +38,14 @@ constexpr usage::ProgramHelp kHelp{
 int Fail(const std::string& text) {
     std::fprintf(stderr, "hbxrun: %s\n", text.c_str());
     return 1;
+}
+
+// The work directory made ready; a directory emptied on the way is told on standard error.
+std::optional<std::string> PrepareWorkDir(const std::string& workDir) {
+    std::string notice;
+    std::optional<std::string> error = launcher::PrepareWorkDir(workDir, &notice);
+    if (!notice.empty()) std::fprintf(stderr, "hbxrun: %s\n", notice.c_str());
+    return error;
 }
 
 int Usage() {
@@ -71,7 +80,7 @@ int ChangeDisk(int argc, char** argv) {
     }
     if (at < argc) return Usage();
     const std::string workDir = launcher::UserWorkDir();
-    if (auto error = launcher::PrepareWorkDir(workDir)) return Fail(*error);
+    if (auto error = PrepareWorkDir(workDir)) return Fail(*error);
     std::string report;
     if (auto error = launcher::ChangeDisk(workDir, letter, disk, report)) return Fail(*error);
     std::printf("%s\n", report.c_str());
@@ -111,7 +120,7 @@ int main(int argc, char** argv) {
                                                  launcher::InstalledFileDirs(dirs.binDir))) {
         return Fail(*error);
     }
-    if (auto error = launcher::PrepareWorkDir(dirs.workDir)) return Fail(*error);
+    if (auto error = PrepareWorkDir(dirs.workDir)) return Fail(*error);
 
     launcher::CycleSetup setup;
     if (auto error = launcher::PrepareMachine(dirs, setup)) return Fail(*error);

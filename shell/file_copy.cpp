@@ -62,6 +62,7 @@ CopyOutcome CopyFile(common::IoState& io, const std::string& source, const std::
 
     io.workFile = common::CreateBeside(target, io.workFilePath);
     io.workFileIsScratch = true;
+    common::CheckIO(io.workFile.TakeModeOf(target));  // a file it replaces keeps its mode
     std::vector<std::uint8_t> block(kCopyBlock);
     while (const std::uint32_t got = common::ReadBlock(in, block.data(), kCopyBlock)) {
         common::WriteBlock(io.workFile, block.data(), got);

@@ -26,6 +26,9 @@ inline constexpr Error errReadFault = 30;
 inline constexpr Error errGeneralFailure = 31;
 inline constexpr Error errDiskFull = 39;  // no space for a new directory entry or directory
 inline constexpr Error errFileExists = 80;
+// The layer's own: a symbolic link where a walk below a directory held open must not pass one
+// (files.h, Directory). Its low byte, what a program stores, reads as access denied.
+inline constexpr Error errThroughLink = 0x100 | errAccessDenied;
 
 // The DOS error for a host errno value (ENOENT -> 2, ENOTDIR -> 3, EMFILE -> 4, EACCES -> 5,
 // EBADF -> 6, EROFS -> 19, EIO -> 31, ENOSPC -> 39, EEXIST -> 80, anything unknown -> 31).

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
+#include "platform/dos/detail/file_access.h"
 #include "platform/dos/detail/listing.h"
 #include "platform/dos/detail/resolve.h"
 #include "platform/dos/files.h"
@@ -49,33 +51,56 @@ Error CheckOpenable(const struct stat& st) {
 
 }  // namespace
 
-// The opening functions fill a File's private fields.
-struct FileAccess {
-    static Error OpenHost(const Target& target, int flags, File& file) {
-        const bool creating = flags & O_CREAT;
-        // Non-blocking, so that a FIFO put in place since the look-up cannot hang the open.
-        const int fd = open(target.hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0) return ErrorFromErrno(errno);
-        struct stat st;
-        Error err = fstat(fd, &st) == 0 ? CheckOpenable(st) : ErrorFromErrno(errno);
-        if (err == errNone && fcntl(fd, F_SETFL, 0) != 0) err = ErrorFromErrno(errno);
-        if (err) {
-            close(fd);
-            return err;
-        }
-        if (creating) detail::ClearStoredBits(fd);  // a file made anew has the default bits
-        file.Close();
-        file.fd_ = fd;
-        file.drive_ = target.drive;
-        file.capacity_ = target.capacity;
-        file.diskRoot_ = target.capacity ? target.diskRoot : std::string();
-        return errNone;
+Error FileAccess::Adopt(int fd, const detail::Target& where, bool created, File& file) {
+    struct stat st;
+    Error err = fstat(fd, &st) == 0 ? CheckOpenable(st) : ErrorFromErrno(errno);
+    if (err == errNone && fcntl(fd, F_SETFL, 0) != 0) err = ErrorFromErrno(errno);
+    if (err) {
+        close(fd);
+        return err;
     }
-};
+    file.Close();
+    file.fd_ = fd;
+    file.drive_ = where.drive;
+    file.capacity_ = where.capacity;
+    file.diskRoot_ = where.capacity ? where.diskRoot : std::string();
+    file.created_ = created;
+    return errNone;
+}
+
+mode_t detail::NewFileMode() {
+    static const mode_t mode = [] {
+        // The umask read without changing it, which another thread could notice.
+        if (FILE* status = std::fopen("/proc/self/status", "re")) {
+            char line[256];
+            unsigned umaskValue = 0;
+            bool found = false;
+            while (!found && std::fgets(line, sizeof line, status))
+                found = std::sscanf(line, "Umask: %o", &umaskValue) == 1;
+            std::fclose(status);
+            if (found) return static_cast<mode_t>(0666 & ~umaskValue);
+        }
+        const mode_t mask = umask(022);
+        umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
 
 namespace {
 
-// Create, CreateNew: a new or truncated file named by its DOS name.
+// Opens the entry of `target`; a file made anew (O_EXCL) is private until its handle is closed.
+// Non-blocking, so that a FIFO put in place since the look-up cannot hang the open.
+Error OpenHost(const Target& target, int flags, File& file) {
+    const int fd = open(target.hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return ErrorFromErrno(errno);
+    if (Error err = FileAccess::Adopt(fd, target, (flags & O_EXCL) != 0, file)) return err;
+    if (flags & O_CREAT) detail::ClearStoredBits(fd);  // a file made anew has the default bits
+    return errNone;
+}
+
+// Create, CreateNew: a new or truncated file named by its DOS name. One that was not there at
+// the look-up is made exclusively, so that a link put in its place is never followed.
 Error CreateFile(std::string_view path, bool exclusive, File& file) {
     return detail::WithCriticalRetry(true, [&](char& drive) {
         Target target;
@@ -88,8 +113,11 @@ Error CreateFile(std::string_view path, bool exclusive, File& file) {
             if (Error err = CheckOpenable(st)) return err;
             if (detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
         }
-        const int flags = O_RDWR | O_CREAT | (exclusive ? O_EXCL : O_TRUNC);
-        if (Error err = FileAccess::OpenHost(target, flags, file)) return err;
+        const int flags = O_RDWR | O_CREAT | (target.exists ? O_TRUNC : O_EXCL);
+        if (Error err = OpenHost(target, flags, file)) {
+            // What DOS does not see stands there: a link to nowhere, a FIFO, a device.
+            return err == errFileExists && !exclusive ? errAccessDenied : err;
+        }
         if (!target.exists) detail::NoteCreated(target.hostDir, target.hostName, false);
         return errNone;
     });
@@ -111,18 +139,33 @@ File& File::operator=(File&& other) noexcept {
         written_ = std::exchange(other.written_, false);
         timeSet_ = std::exchange(other.timeSet_, false);
         time_ = other.time_;
+        created_ = std::exchange(other.created_, false);
+        modeTaken_ = std::exchange(other.modeTaken_, false);
+        mode_ = other.mode_;
+        executable_ = std::exchange(other.executable_, false);
+        attributesSet_ = std::exchange(other.attributesSet_, false);
+        attributes_ = other.attributes_;
     }
     return *this;
 }
 
+// Permissions first, so that the read-only attribute takes its write bits from the final mode.
 Error File::Close() {
     if (fd_ < 0) return errInvalidHandle;
     Error err = errNone;
     if (written_) detail::MarkWritten(fd_);
-    if (timeSet_) err = SetHostTime(fd_, time_);
+    if (created_ || modeTaken_ || executable_) {
+        mode_t mode = modeTaken_ ? mode_ : detail::NewFileMode();
+        struct stat st;
+        if (!created_ && !modeTaken_) mode = fstat(fd_, &st) == 0 ? st.st_mode & 0777 : 0;
+        if (executable_) mode |= (mode & 0444) >> 2;
+        if (mode != 0 && fchmod(fd_, mode) != 0) err = ErrorFromErrno(errno);
+    }
+    if (attributesSet_ && err == errNone) err = detail::StoreAttributes(fd_, attributes_);
+    if (timeSet_ && err == errNone) err = SetHostTime(fd_, time_);
     if (close(fd_) != 0 && err == errNone) err = ErrorFromErrno(errno);
     fd_ = -1;
-    written_ = timeSet_ = false;
+    written_ = timeSet_ = created_ = modeTaken_ = executable_ = attributesSet_ = false;
     return err;
 }
 
@@ -250,6 +293,40 @@ Error File::SetTime(std::uint32_t packed) {
     return SetHostTime(fd_, packed);
 }
 
+void File::SetAttributes(std::uint8_t attributes) {
+    attributes_ = attributes;
+    attributesSet_ = true;
+}
+
+// The old file's owner where the host lets the process give it (a user who is no superuser may
+// still give a group of its own); only its permissions, never set-id bits, for content that is
+// not the old file's.
+Error File::TakeModeFrom(int directoryFd, const std::string& hostName) {
+    if (fd_ < 0) return errInvalidHandle;
+    struct stat old, own;
+    if (fstatat(directoryFd, hostName.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(old.st_mode) || fstat(fd_, &own) != 0) {
+        return errNone;
+    }
+    if ((old.st_uid != own.st_uid || old.st_gid != own.st_gid) &&
+        fchown(fd_, old.st_uid, old.st_gid) != 0 && old.st_gid != own.st_gid) {
+        [[maybe_unused]] const int groupOnly = fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    }
+    mode_ = static_cast<std::uint16_t>(old.st_mode & 0777);
+    modeTaken_ = true;
+    return errNone;
+}
+
+Error File::TakeModeOf(std::string_view path) {
+    if (fd_ < 0) return errInvalidHandle;
+    return detail::WithCriticalRetry(false, [&](char& drive) {
+        Target target;
+        if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
+        if (!target.exists || target.isDirectory) return errNone;
+        return TakeModeFrom(AT_FDCWD, target.hostPath);
+    });
+}
+
 Error Create(std::string_view path, File& file) { return CreateFile(path, false, file); }
 
 Error CreateNew(std::string_view path, File& file) { return CreateFile(path, true, file); }
@@ -269,7 +346,7 @@ Error Open(std::string_view path, Access access, File& file) {
         const int flags = access == Access::Read    ? O_RDONLY
                           : access == Access::Write ? O_WRONLY
                                                     : O_RDWR;
-        return FileAccess::OpenHost(target, flags, file);
+        return OpenHost(target, flags, file);
     });
 }
 

@@ -43,9 +43,15 @@ std::int64_t UnixTimeFromPacked(std::uint32_t packed);  // the local time it sta
 enum class Access : std::uint8_t { Read, Write, ReadWrite };
 enum class SeekFrom : std::uint8_t { Start, Current, End };
 
+class Directory;
+
 // An open DOS file. Move-only; the destructor closes it. A file of 2^31 bytes or more is never
 // opened, and writing stops short at 2^31 - 1 bytes or when the disk is full (DOS reports a
 // full disk as a short count, not as an error).
+//
+// A file made anew (Create of a missing file, CreateNew, CreateNewIn) is private to its owner
+// (host mode 0600) while it is written: when its handle is closed it gets the mode a new file
+// gets on the host (0666 less the umask), or the one TakeModeOf gave it.
 class File {
 public:
     File() = default;
@@ -56,7 +62,9 @@ public:
     File& operator=(const File&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
-    Error Close();  // errInvalidHandle when not open
+    // Gives the file its time, mode and attributes (as set below) and closes it;
+    // errInvalidHandle when not open.
+    Error Close();
 
     Error Read(void* buffer, std::uint32_t count, std::uint32_t& done);  // done 0 at end
     Error Write(const void* buffer, std::uint32_t count, std::uint32_t& done);
@@ -75,9 +83,23 @@ public:
     void StartCommit();
     Error GetTime(std::uint32_t& packed) const;  // the file's packed date and time
     Error SetTime(std::uint32_t packed);         // takes effect now and again at Close
+    // The DOS attributes the file has once closed (writing sets the archive bit before).
+    void SetAttributes(std::uint8_t attributes);
+
+    // For a file that is to be renamed over another: it takes the host permissions (without
+    // set-id bits) and, where the host permits, the owner and group of the regular file at
+    // `path`, or of `name` in `directory`; the permissions when closed. A link or nothing there
+    // leaves the file as it is.
+    Error TakeModeOf(std::string_view path);
+    Error TakeModeOf(const Directory& directory, std::string_view name);
+    // A program: once closed, the host's execute permission wherever its mode gives read
+    // permission. DOS knows no such bit; the host needs it to run the file.
+    void MarkExecutable() { executable_ = true; }
 
 private:
-    friend struct FileAccess;  // the opening functions (files.cpp)
+    friend struct FileAccess;  // the opening functions (detail/file_access.h)
+    Error TakeModeFrom(int directoryFd, const std::string& hostName);
+
     int fd_ = -1;
     char drive_ = 0;              // for the critical-error handler
     std::string diskRoot_;        // removable drives: the disk, and
@@ -85,6 +107,12 @@ private:
     bool written_ = false;
     bool timeSet_ = false;
     std::uint32_t time_ = 0;
+    bool created_ = false;  // made by this handle: private until closed
+    bool modeTaken_ = false;
+    std::uint16_t mode_ = 0;  // host permissions given at Close (created_ or modeTaken_)
+    bool executable_ = false;
+    bool attributesSet_ = false;
+    std::uint8_t attributes_ = 0;
 };
 
 // Create (or truncate) a file for reading and writing; a DOS name gets its upper-case host
@@ -112,5 +140,52 @@ Error SetFileTime(std::string_view path, std::uint32_t packed);
 // file below it still has a path of at most 79.
 Error MakeDirectory(std::string_view path);
 Error RemoveDirectory(std::string_view path);  // must be empty
+
+// ---- Directories held open ------------------------------------------------------------------
+// A directory held by its host descriptor, and the calls that act on one name in it (a DOS name,
+// no "\"). A sub-directory is entered from its parent's descriptor without following a link,
+// and files are made exclusively and renamed within the directory, so what is written through
+// them stays below the directory first opened, whatever links the tree below it holds or
+// someone puts there meanwhile: extraction works so below its target directory. A link in
+// the place of a file is no way out: a rename replaces the link itself.
+class Directory {
+public:
+    Directory() = default;
+    ~Directory();
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }  // its full DOS path, ending in "\"
+
+private:
+    friend struct DirectoryAccess;  // the calls below (directory.cpp)
+    friend class File;
+    int fd_ = -1;
+    std::string path_;
+    std::string hostPath_;  // where the DOS names of its entries are looked up
+    char drive_ = 0;
+    std::string diskRoot_;
+    std::uint32_t capacity_ = 0;
+};
+
+// Opens the existing directory `path`; the links on the way to it are followed (they are the
+// caller's choice). errPathNotFound when it is no directory.
+Error OpenDirectory(std::string_view path, Directory& directory);
+// Enters the sub-directory `name` of `parent`, making it first when it is missing and `create`
+// is set (within the 66 characters of a directory path). A symbolic link there, to whatever:
+// errThroughLink; a file: errPathNotFound.
+Error EnterDirectory(const Directory& parent, std::string_view name, bool create,
+                     Directory& directory);
+// Whether `name` in `directory` is a file (or a link to one: what a rename there replaces).
+bool FileExistsIn(const Directory& directory, std::string_view name);
+// A new file `name` in `directory`; errFileExists when anything has that name, a link too.
+Error CreateNewIn(const Directory& directory, std::string_view name, File& file);
+// Renames the file `from` in `directory` to `to`, replacing a file or link of that name.
+Error RenameIn(const Directory& directory, std::string_view from, std::string_view to);
+// Deletes the file (or link) `name` in `directory`; a read-only file: errAccessDenied.
+Error EraseIn(const Directory& directory, std::string_view name);
 
 }  // namespace dos

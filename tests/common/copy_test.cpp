@@ -85,6 +85,24 @@ TEST_F(CopyTest, TempArchiveReplacesTheArchive) {
     EXPECT_THAT(console::RowText(9), HasSubstr("Kopiere auf tempor"));
 }
 
+// The copy that replaces the archive (the shell's rebuilds, the engine's copy back) takes its
+// mode: a private archive stays private, on the work directory's drive and on A:.
+TEST_F(CopyTest, TheCopyTakesTheArchivesMode) {
+    for (const char* archive : {"C:\\ARCHIV.HBX", "A:\\ARCHIV.HBX"}) {
+        SCOPED_TRACE(archive);
+        WriteHostFile(machine_.HostPath(archive), "old archive");
+        fs::permissions(machine_.HostPath(archive), fs::perms::owner_read | fs::perms::owner_write);
+        WriteHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&"), Pattern(7000));
+        io_.archivePath = archive;
+        io_.archiveDrive = static_cast<std::uint8_t>(archive[0] - 64);
+        io_.workFilePath = "C:\\WORK\\TMPAHBX.&&&";
+        ASSERT_TRUE(CopyTempToArchive(io_));
+        EXPECT_EQ(ReadHostFile(machine_.HostPath(archive)), Pattern(7000));
+        EXPECT_EQ(fs::status(machine_.HostPath(archive)).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 // Free space on A: is the capacity less the clusters in use (old archive: 1 cluster).
 TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
     struct Case {

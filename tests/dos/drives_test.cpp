@@ -331,6 +331,21 @@ TEST_F(DrivesTest, AfterTheLastDiskNumberComesDiskOne) {
     EXPECT_LE(CurrentDisk('A'), kMaxDisk);
 }
 
+// The state file is written private, beside itself and renamed over it, never through a link
+// someone put at the name it is written under.
+TEST_F(DrivesTest, TheStateFileIsPrivateAndNeverWrittenThroughALink) {
+    MakeHostFile("OTHER.TXT", "someone's file");
+    std::filesystem::permissions(Host("OTHER.TXT"), std::filesystem::perms(0644));
+    ASSERT_EQ(symlink(Host("OTHER.TXT").c_str(), Host("machine.new").c_str()), 0);
+    EXPECT_NE(SaveMachineState(), errNone);
+    EXPECT_EQ(testkit::ReadHostFile(Host("OTHER.TXT")), "someone's file");
+    std::filesystem::remove(Host("machine.new"));
+    MakeHostFile("machine.new", "left over");
+    std::filesystem::permissions(Host("machine.new"), std::filesystem::perms(0644));
+    ASSERT_EQ(SaveMachineState(), errNone);
+    EXPECT_EQ(std::filesystem::status(Host("machine")).permissions(), std::filesystem::perms(0600));
+}
+
 TEST_F(DrivesTest, WithoutAStateFileTheHostDirectoryIsTheStart) {
     MakeHostDir("c/START/HERE");
     testkit::ScopedEnv noStateFile("HBX_MACHINE", std::nullopt);

@@ -221,9 +221,9 @@ TEST(Extract, BadEntryLeavesTheExistingFile) {
                                                          "c/OUT/ALT.TXT", "c/OUT/NEU.TXT"}));
 }
 
-// A directory deeper than DOS makes (68 characters, made on the host) leaves no room beside
-// its files for the temporary name: the entry is decoded in the directory above and renamed
-// into place, so a damaged entry still costs nothing there.
+// A directory deeper than DOS makes (68 characters, made on the host) leaves no room in a DOS
+// path for the temporary name beside its files: the entry is decoded there all the same,
+// through the directory's handle, and renamed into place, so a damaged entry costs nothing.
 TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
     TempMachine machine;
     std::string storedPath;
@@ -329,6 +329,72 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
                   (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GUT.TXT"}))
             << c.name;
     }
+}
+
+// Links a careless or hostile user put in the target: a stored path is walked below the target
+// without following one (an entry through a link is refused as a name that could write
+// outside), and a link in the place of the file is replaced, its target untouched.
+TEST(Extract, LinksInTheTargetAreNeverFollowed) {
+    struct Case {
+        const char* what;
+        std::string storedPath;
+        const char* linkAt;  // below OUT, to the directory or file at the machine's root
+        const char* linkTo;
+        const char* firstLog;
+    };
+    const Case cases[] = {
+        {"a directory link", "SUB\\", "SUB", "elsewhere",
+         "SUB\\X.TXT   Unzulässiger Name! Datei übersprungen."},
+        {"a link to nowhere", "SUB\\", "SUB", "missing",
+         "SUB\\X.TXT   Unzulässiger Name! Datei übersprungen."},
+        {"a link deeper down", "REAL\\SUB\\", "REAL/SUB", "elsewhere",
+         "REAL\\SUB\\X.TXT   Unzulässiger Name! Datei übersprungen."},
+        {"a link in the file's place", "", "X.TXT", "outside.txt", "C:\\OUT\\X.TXT   CRC OK"},
+    };
+    for (const Case& c : cases) {
+        TempMachine machine;
+        const fs::path root = machine.c().parent_path();
+        fs::create_directories(root / "elsewhere");
+        testkit::WriteHostFile(root / "outside.txt", "outside");
+        const Built built =
+            BuildArchive(machine, {Entry("X", Writer::Normal, TextData(10), c.storedPath),
+                                   Entry("GUT", Writer::Normal, TextData(10))});
+        const fs::path link = machine.c() / "OUT" / c.linkAt;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(root / c.linkTo, link);
+        const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
+        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(LogLines(run.lastScreen()),
+                  (std::vector<std::string>{c.firstLog, "C:\\OUT\\GUT.TXT   CRC OK"}))
+            << c.what;
+        EXPECT_TRUE(fs::is_empty(root / "elsewhere")) << c.what;
+        EXPECT_FALSE(fs::exists(root / "missing")) << c.what;
+        EXPECT_EQ(testkit::ReadHostFile(root / "outside.txt"), "outside") << c.what;
+        EXPECT_EQ(fs::is_symlink(link), !c.storedPath.empty()) << c.what;
+        if (c.storedPath.empty()) {
+            EXPECT_EQ(testkit::ReadHostFile(link), Text(TextData(10))) << c.what;
+        }
+    }
+}
+
+// The file that replaces one takes its mode: a private file stays private. A new one gets the
+// mode of a new file.
+TEST(Extract, ReplacedFileKeepsItsMode) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("PRIVAT", Writer::Normal, TextData(10)),
+                                               Entry("NEU", Writer::Normal, TextData(10))});
+    const fs::path old = machine.c() / "OUT" / "PRIVAT.TXT";
+    testkit::WriteHostFile(old, "the old file");
+    fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write);
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+    EXPECT_EQ(testkit::ReadHostFile(old), Text(TextData(10)));
+    EXPECT_EQ(fs::status(old).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    const mode_t mask = umask(022);
+    umask(mask);
+    struct stat st {};
+    ASSERT_EQ(stat((machine.c() / "OUT" / "NEU.TXT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
 TEST(Extract, SkippedEntryIsPassedSilently) {

@@ -328,6 +328,25 @@ TEST_F(PackTest, UpdateAndFreshenReplaceOnlyWithNewerFiles) {
     }
 }
 
+// The rebuilt archive, copied back from the work directory, takes the old one's mode: a private
+// archive stays private, on the work directory's drive and on another.
+TEST_F(PackTest, APrivateArchiveStaysPrivate) {
+    const OldArchive old = MakeOldArchive();
+    for (const char* archive : {"C:\\ARCHIV.HBX", "A:\\ARCHIV.HBX"}) {
+        for (const char* word : {"add", "update", "freshen"}) {
+            SCOPED_TRACE(std::string(word) + " " + archive);
+            testkit::WriteHostFile(Host(archive), Build({old.readme, old.other}));
+            fs::permissions(Host(archive), fs::perms::owner_read | fs::perms::owner_write);
+            Source("README.TXT", Text(900), kLaterTime);
+            const EngineRun run = machine_.Run(Request(word, {"README.TXT"}, archive));
+            ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+            EXPECT_EQ(fs::status(Host(archive)).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_NE(Read(archive), Build({old.readme, old.other}));
+        }
+    }
+}
+
 // An unchanged file keeps its entry byte for byte, entry comment included; the archive
 // header is carried over as it was (here with a file count and byte total of its own).
 TEST_F(PackTest, UpdateWithAnUnchangedFileKeepsTheEntry) {

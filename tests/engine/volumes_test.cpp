@@ -122,6 +122,25 @@ TEST_F(VolumeReadTest, ABlockCutAtAnyByteReadsBackAcrossTheDiskChange) {
     }
 }
 
+// A link in the target is never followed by a set's entries either: one whose path runs
+// through a link is refused, the link's directory stays empty.
+TEST_F(VolumeReadTest, AnEntryThroughALinkInTheTargetIsRefused) {
+    const fs::path elsewhere = machine_.c().parent_path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_symlink(elsewhere, machine_.c() / "OUT" / "SUB");
+    ArchiveBuilder builder;
+    const Bytes data = TextData(40000);
+    ArchiveMember through = MakeEntry("X", data);
+    through.storedPath = "SUB\\";
+    const std::uint32_t at = builder.Add(through);
+    WriteVolumes(machine_,
+                 CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {1000}));
+    const EngineRun run = machine_.Run(ExtractRequest(), Keys(1));
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.lastScreen(), HasSubstr("SUB\\X.TXT   Unzulässiger Name! Datei übersprungen."));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
 // The continued entry, cut once, and the parts as the three disks hold them.
 struct TwoParts {
     Bytes data = TextData(40000);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "launcher/launcher.h"
 #include "launcher/request_word.h"
@@ -90,6 +94,69 @@ TEST_F(CycleTest, AFailedShellNeverStartsTheEngine) {
         EXPECT_EQ(Run({{"/bin/hbx", c.end, ""}}), 1) << c.what;
         EXPECT_EQ(ran, 1u) << c.what;
         EXPECT_EQ(ReadHostFile(setup.requestFile).substr(5 * 80, 80), std::string(80, '\0'));
+    }
+}
+
+// A run killed with its password in the request file: the next cycle empties the record before
+// the shell restores its state from the file.
+TEST_F(CycleTest, APasswordLeftByAnEarlierRunIsGoneBeforeTheShellStarts) {
+    WriteHostFile(dir / "rqstfHBX.&&&", Records({"add", "", "", "", "", "geheim", "", ""}));
+    ::chmod((dir / "rqstfHBX.&&&").c_str(), 0644);
+    std::string seenByTheShell;
+    setup.requestFile = dir / "rqstfHBX.&&&";
+    RunCycle(setup, [&](const std::string&, const std::vector<std::string>&) {
+        seenByTheShell = ReadHostFile(setup.requestFile);
+        struct stat info {};
+        EXPECT_EQ(::stat(setup.requestFile.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        return ProgramEnd{false, 9, true};
+    });
+    ASSERT_EQ(seenByTheShell.size(), 8u * 80);
+    EXPECT_EQ(seenByTheShell.substr(5 * 80, 80), std::string(80, '\0'));
+    EXPECT_EQ(seenByTheShell.substr(0, 4), std::string("\x03"
+                                                       "add"));
+}
+
+// A request file that is a link, no file, or another user's is never used: the cycle does not
+// start and the link's target keeps its mode and contents.
+TEST_F(CycleTest, ARequestFileThatIsNoneOfOursStopsTheCycleUntouched) {
+    const std::string secret = Records({"add", "", "", "", "", "geheim"});
+    WriteHostFile(dir / "target", secret);
+    ::chmod((dir / "target").c_str(), 0644);
+    struct Case {
+        const char* what;
+        bool asRootOnly;  // another user's file is made by chown
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a link", false,
+         [&](const std::string& path) {
+             ASSERT_EQ(::symlink((dir / "target").c_str(), path.c_str()), 0);
+         }},
+        {"a link to nowhere", false,
+         [&](const std::string& path) {
+             ASSERT_EQ(::symlink((dir / "nowhere").c_str(), path.c_str()), 0);
+         }},
+        {"a directory", false,
+         [&](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+        {"another user's file", true,
+         [&](const std::string& path) {
+             WriteHostFile(path, secret);
+             ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        if (c.asRootOnly && ::geteuid() != 0) continue;
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir / "rqstfHBX.&&&");
+        c.make(dir / "rqstfHBX.&&&");
+        EXPECT_EQ(Run({}), 1);
+        EXPECT_EQ(ran, 0u);
+        EXPECT_EQ(ReadHostFile(dir / "target"), secret);
+        struct stat info {};
+        ASSERT_EQ(::stat((dir / "target").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
+        EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
     }
 }
 

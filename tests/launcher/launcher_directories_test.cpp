@@ -95,6 +95,54 @@ TEST(Directories, WorkDirIsPrivate) {
     EXPECT_TRUE(PrepareWorkDir(dir / "plainfile"));
 }
 
+// What others could have put into the work directory is never used: a directory they could
+// write into is emptied (links removed, never followed), one only readable by them is kept.
+TEST(Directories, AWorkDirOthersCouldWriteIntoIsEmptied) {
+    struct Case {
+        mode_t mode;
+        bool emptied;
+    };
+    for (const Case c : {Case{0777, true}, Case{0730, true}, Case{0755, false}}) {
+        SCOPED_TRACE(c.mode);
+        TempDir dir;
+        const std::string work = dir / "state/hyperbale/work";
+        ASSERT_FALSE(MakeDirectories(work + "/SUB", 0700));
+        WriteHostFile(dir / "outside", "outside");
+        WriteHostFile(work + "/rqstfHBX.&&&", "request");
+        WriteHostFile(work + "/SUB/FILE", "x");
+        ASSERT_EQ(::symlink((dir / "outside").c_str(), (work + "/LINK").c_str()), 0);
+        ASSERT_EQ(::symlink((dir / "outside").c_str(), (work + "/SUB/LINK").c_str()), 0);
+        ::chmod(work.c_str(), c.mode);
+        std::string notice;
+        ASSERT_FALSE(PrepareWorkDir(work, &notice));
+        EXPECT_EQ(Mode(work), 0700u);
+        EXPECT_EQ(notice.empty(), !c.emptied) << notice;
+        EXPECT_EQ(std::filesystem::is_empty(work), c.emptied);
+        EXPECT_EQ(ReadHostFile(dir / "outside"), "outside");
+    }
+}
+
+// A parent others could write into lets them put another directory in the work directory's
+// place; a link in its place leads elsewhere: both are refused, and nothing is changed.
+TEST(Directories, AWorkDirThatOthersCouldReplaceIsRefused) {
+    TempDir dir;
+    const std::string parent = dir / "state/hyperbale";
+    const std::string work = parent + "/work";
+    ASSERT_FALSE(PrepareWorkDir(work));
+    WriteHostFile(work + "/KEPT", "x");
+    ::chmod(parent.c_str(), 0777);
+    EXPECT_TRUE(PrepareWorkDir(work));
+    ::chmod(parent.c_str(), 01777);  // sticky: no one replaces another's entry
+    EXPECT_FALSE(PrepareWorkDir(work));
+    ::chmod(parent.c_str(), 0755);
+    ASSERT_FALSE(MakeDirectories(dir / "elsewhere", 0700));
+    ::chmod((dir / "elsewhere").c_str(), 0777);
+    ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (parent + "/linked").c_str()), 0);
+    EXPECT_TRUE(PrepareWorkDir(parent + "/linked"));
+    EXPECT_EQ(Mode(dir / "elsewhere"), 0777u);
+    EXPECT_EQ(ReadHostFile(work + "/KEPT"), "x");
+}
+
 TEST(Directories, XdgVariablesChooseTheDirectories) {
     testkit::ScopedEnv env("XDG_CONFIG_HOME", "/tmp/cfg");
     env.Set("XDG_STATE_HOME", "relative/ignored");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 
 #include "engine/archiver.h"
 #include "tests/engine/archive_builder.h"
@@ -344,6 +345,42 @@ TEST_F(Library, DeletingEntriesAndSettingCommentsRebuildTheArchive) {
     EXPECT_THAT(Statuses(engine::TestEntries(test, {})),
                 ElementsAre(EntryStatus::Tested, EntryStatus::Tested));
     EXPECT_THAT(Files(), ElementsAre("A.TXT", "ARCHIV.HBX", "B.TXT", "C.TXT"));
+}
+
+// Every rebuild renames a new archive over the old one: it has the old one's mode, a private
+// archive stays private.
+TEST_F(Library, APrivateArchiveStaysPrivateThroughEveryRebuild) {
+    const fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+    Write("A.TXT", engine_test::TextData(500));
+    engine::PackRequest pack;
+    pack.archive = "C:\\ARCHIV.HBX";
+    pack.files = {"A.TXT"};
+    ASSERT_EQ(engine::AddFiles(pack, {}).outcome, Outcome::Done);
+    fs::permissions(C("ARCHIV.HBX"), kPrivate);
+    std::time_t stamp = 1800000000;
+    using Rebuild = std::function<engine::Result()>;
+    const std::pair<const char*, Rebuild> rebuilds[] = {
+        {"add", [&] { return engine::AddFiles(pack, {}); }},
+        {"update", [&] { return engine::UpdateFiles(pack, {}); }},
+        {"freshen", [&] { return engine::FreshenFiles(pack, {}); }},
+        {"comment", [&] { return engine::SetComment(pack.archive, "K", std::nullopt, {}); }},
+        {"delete",
+         [&] {
+             return engine::DeleteEntries(
+                 pack.archive,
+                 [](const formats::EntryHeader&, std::string_view, std::uint32_t) { return true; },
+                 {});
+         }},
+    };
+    for (const auto& [what, rebuild] : rebuilds) {
+        stamp += 86400;  // each run finds a newer file
+        const timespec later[2] = {{stamp, 0}, {stamp, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, C("A.TXT").c_str(), later, 0), 0);
+        const std::string before = testkit::ReadHostFile(C("ARCHIV.HBX"));
+        EXPECT_EQ(rebuild().outcome, Outcome::Done) << what;
+        EXPECT_NE(testkit::ReadHostFile(C("ARCHIV.HBX")), before) << what;
+        EXPECT_EQ(fs::status(C("ARCHIV.HBX")).permissions(), kPrivate) << what;
+    }
 }
 
 TEST_F(Library, VolumesOfAGivenSizeAreWrittenBesideEachOtherAndReadBack) {

@@ -153,6 +153,26 @@ TEST_F(ShellFileCommands, CopyRefusesATargetPathOverTheLimit) {
     EXPECT_EQ(ReadHost("ZIEL/NAME.TXT"), "x");
 }
 
+// The copy replaces the target by a rename: a private file stays private, a link in the
+// target's place is replaced, the file it points to untouched.
+TEST_F(ShellFileCommands, CopyKeepsTheTargetsModeAndNeverWritesThroughALink) {
+    MakeFile("START/NAME.TXT", "neu");
+    MakeFile("ZIEL/PRIVAT.TXT", "alt");
+    MakeFile("DRAUSSEN.TXT", "draußen");
+    const fs::path c = machine_.DriveDir('C');
+    fs::permissions(c / "ZIEL/PRIVAT.TXT", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(c / "DRAUSSEN.TXT", c / "ZIEL/LINK.TXT");
+    common::IoState io;
+    EXPECT_EQ(CopyFile(io, "C:\\START\\NAME.TXT", "C:\\ZIEL\\PRIVAT.TXT"), CopyOutcome::Copied);
+    EXPECT_EQ(ReadHost("ZIEL/PRIVAT.TXT"), "neu");
+    EXPECT_EQ(fs::status(c / "ZIEL/PRIVAT.TXT").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(CopyFile(io, "C:\\START\\NAME.TXT", "C:\\ZIEL\\LINK.TXT"), CopyOutcome::Copied);
+    EXPECT_FALSE(fs::is_symlink(c / "ZIEL/LINK.TXT"));
+    EXPECT_EQ(ReadHost("ZIEL/LINK.TXT"), "neu");
+    EXPECT_EQ(ReadHost("DRAUSSEN.TXT"), "draußen");
+}
+
 TEST_F(ShellFileCommands, DeleteErasesTheMarkedFilesReadOnlyOnesToo) {
     const std::vector<std::string> screens =
         RunShell(std::string(kMarkFiles) + "Alt-F5 Enter Alt-Q");

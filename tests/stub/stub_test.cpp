@@ -257,6 +257,26 @@ TEST_F(StubTest, HostileNamesWriteNothingOutsideTheTarget) {
                                                  "c/OUT/IN/GOOD.TXT", "c/WORK"}));
 }
 
+// A link in the target is never followed: an entry whose path runs through one is refused,
+// a link in the place of a file is replaced.
+TEST_F(StubTest, LinksInTheTargetAreNeverFollowed) {
+    ArchiveBuilder builder;
+    builder.Add(MakeEntry("X", TextData(300), Writer::Greedy, "SUB\\"));
+    builder.Add(MakeEntry("FILE", TextData(200)));
+    MakeProgram(builder.bytes());
+    fs::create_directories(root() / "elsewhere");
+    testkit::WriteHostFile(root() / "outside.txt", std::string("outside"));
+    fs::create_symlink(root() / "elsewhere", Out("SUB"));
+    fs::create_symlink(root() / "outside.txt", Out("FILE.TXT"));
+    const StubRun run = Run("Enter Enter");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.screens, HasSubstr("SUB\\X.TXT   Unzulässiger Name! Datei übersprungen."));
+    EXPECT_TRUE(fs::is_empty(root() / "elsewhere"));
+    EXPECT_EQ(testkit::ReadHostFile(root() / "outside.txt"), "outside");
+    EXPECT_FALSE(fs::is_symlink(Out("FILE.TXT")));
+    EXPECT_EQ(Read(Out("FILE.TXT")), TextData(200));
+}
+
 TEST_F(StubTest, ATargetThatIsNoDirectoryIsRefusedAndNothingIsUnpacked) {
     ArchiveBuilder builder;
     builder.Add(MakeEntry("DATEI", TextData(100)));

@@ -3,6 +3,7 @@
 #include <sys/xattr.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/dos/files.h"
 
@@ -33,31 +34,62 @@ std::uint8_t AttributesOf(const std::string& hostPath, const struct stat& st) {
     return attributes;
 }
 
-Error StoreAttributes(const std::string& hostPath, std::uint8_t attributes) {
-    struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+namespace {
+
+// What storing `attributes` changes on an entry: its permissions when the read-only bit
+// changes, and the value of the extended attribute (none: the attribute goes). Bits implied
+// by the host (a leading dot) need not be stored; the defaults need no attribute at all, so a
+// file system without extended attributes loses only the rest.
+struct AttributeChange {
+    std::optional<mode_t> mode;
+    std::optional<unsigned char> stored;
+};
+
+AttributeChange ChangeFor(const struct stat& st, bool dotName, std::uint8_t attributes) {
+    AttributeChange change;
     const bool directory = S_ISDIR(st.st_mode);
     if (!directory) {
         const bool readOnly = attributes & faReadOnly;
-        if (readOnly != IsReadOnlyMode(st.st_mode)) {
-            const mode_t mode = readOnly ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR);
-            if (chmod(hostPath.c_str(), mode & 07777) != 0) return ErrorFromErrno(errno);
-        }
+        if (readOnly != IsReadOnlyMode(st.st_mode))
+            change.mode = (readOnly ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR)) & 07777;
     }
-    // Bits implied by the host (a leading dot) need not be stored; the defaults need no
-    // attribute at all, so a file system without extended attributes loses only the rest.
     std::uint8_t stored = attributes & (directory ? kStoredDirBits : kStoredFileBits);
-    if (StartsWithDot(hostPath)) stored |= faHidden;
-    const std::uint8_t implied =
-        (directory ? 0 : faArchive) | (StartsWithDot(hostPath) ? faHidden : 0);
-    if (stored == implied) {
-        if (removexattr(hostPath.c_str(), kAttributeName) != 0 && errno != ENODATA &&
-            errno != ENOTSUP && errno != ENOENT)
-            return ErrorFromErrno(errno);
-        return errNone;
+    if (dotName) stored |= faHidden;
+    const std::uint8_t implied = (directory ? 0 : faArchive) | (dotName ? faHidden : 0);
+    if (stored != implied) change.stored = stored;
+    return change;
+}
+
+bool RemovedOrAbsent(int result) {
+    return result == 0 || errno == ENODATA || errno == ENOTSUP || errno == ENOENT;
+}
+
+}  // namespace
+
+Error StoreAttributes(const std::string& hostPath, std::uint8_t attributes) {
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    const AttributeChange change = ChangeFor(st, StartsWithDot(hostPath), attributes);
+    if (change.mode && chmod(hostPath.c_str(), *change.mode) != 0) return ErrorFromErrno(errno);
+    if (!change.stored) {
+        return RemovedOrAbsent(removexattr(hostPath.c_str(), kAttributeName))
+                   ? errNone
+                   : ErrorFromErrno(errno);
     }
-    const unsigned char value = stored;
-    if (setxattr(hostPath.c_str(), kAttributeName, &value, 1, 0) != 0 && errno != ENOTSUP)
+    if (setxattr(hostPath.c_str(), kAttributeName, &*change.stored, 1, 0) != 0 && errno != ENOTSUP)
+        return ErrorFromErrno(errno);
+    return errNone;
+}
+
+Error StoreAttributes(int fd, std::uint8_t attributes) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return ErrorFromErrno(errno);
+    const AttributeChange change = ChangeFor(st, false, attributes);
+    if (change.mode && fchmod(fd, *change.mode) != 0) return ErrorFromErrno(errno);
+    if (!change.stored) {
+        return RemovedOrAbsent(fremovexattr(fd, kAttributeName)) ? errNone : ErrorFromErrno(errno);
+    }
+    if (fsetxattr(fd, kAttributeName, &*change.stored, 1, 0) != 0 && errno != ENOTSUP)
         return ErrorFromErrno(errno);
     return errNone;
 }

@@ -16,17 +16,6 @@
 namespace dos::detail {
 namespace {
 
-// The host name a new entry of DOS name `dosName` gets: the name itself, or in lower case when the
-// settings ask for it (a DOS name has no case of its own).
-std::string NewHostName(std::string dosName) {
-    if (GetSettings().lowerCaseNewNames) {
-        for (char& c : dosName) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return dosName;
-}
-
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;
@@ -59,6 +48,22 @@ bool WriteProtected(const Drive& drive, int disk) {
 }
 
 }  // namespace
+
+std::string NewHostName(std::string dosName) {
+    if (GetSettings().lowerCaseNewNames) {
+        for (char& c : dosName) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return dosName;
+}
+
+Error CheckWritable(char letter) {
+    const Drive* drive = FindDrive(letter);
+    if (!drive) return errInvalidDrive;
+    std::string root;
+    return DriveRoot(*drive, LoadState(), Intent::Write, root);
+}
 
 Error MakeDirectories(const std::string& hostDir) {
     if (IsDirectory(hostDir)) return errNone;

@@ -37,6 +37,12 @@ Error DriveRoot(const Drive& drive, const MachineState& state, Intent intent, st
 // Remembers a removable drive as the one used last (the drive the disk-change key serves).
 void NoteRemovableUse(MachineState& state, const Drive& drive);
 Error MakeDirectories(const std::string& hostDir);  // with its missing parents
+// The host name a new entry of DOS name `dosName` gets: the name itself, or in lower case when
+// the settings ask for it (a DOS name has no case of its own).
+std::string NewHostName(std::string dosName);
+// errWriteProtected when the disk in `letter` is write-protected now, errNotReady when the
+// drive has none.
+Error CheckWritable(char letter);
 Error HostToDos(const MachineState& state, std::string_view host, std::string& dosPath);
 
 // Bytes in use on a disk: files and directories in whole 512-byte clusters.

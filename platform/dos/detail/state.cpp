@@ -1,6 +1,7 @@
 #include "platform/dos/detail/state.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,9 +107,11 @@ std::string Format(const MachineState& state) {
 // Written beside the file and renamed over it, so a reader sees the old or the new state.
 Error WriteFileAtomically(const std::string& path, const std::string& text) {
     const std::string temp = path + ".new";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Never through a link, and private whatever a file left there had.
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return ErrorFromErrno(errno);
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool written = fchmod(fd, 0600) == 0 &&
+                         write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     const int writeErrno = errno;
     if (close(fd) != 0 || !written) {
         unlink(temp.c_str());
