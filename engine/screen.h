@@ -79,7 +79,7 @@ public:
     void Status(const Message& message) override;
     OverwriteAnswer AskOverwrite(const EntryReport& entry) override;
     DiskAnswer AskForDisk(const DiskRequest& request,
-                          const std::function<DiskAnswer()>& accept) override;
+                          const std::function<DiskCheck()>& accept) override;
     bool CancelRequested() override;
     void Ended() override;
 

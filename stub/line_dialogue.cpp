@@ -103,16 +103,17 @@ public:
         tally_.Take(message);
         Err(engine::ScreenText(message, engine::OperationKind::SelfExtractor));
     }
+    // Asked again after an empty line with the wrong disk, the reason on standard error.
     engine::DiskAnswer AskForDisk(const engine::DiskRequest& request,
-                                  const std::function<engine::DiskAnswer()>& accept) override {
+                                  const std::function<engine::DiskCheck()>& accept) override {
         const std::string prompt = common::Cp437("Einlegen der nächsten Disk ") +
                                    request.volumePath + " und ENTER um fortzufahren! ";
-        engine::DiskAnswer answer = engine::DiskAnswer::AskAgain;
-        while (answer == engine::DiskAnswer::AskAgain) {
+        while (true) {
             if (!AskLine(prompt)) return engine::DiskAnswer::GiveUp;
-            answer = accept();
+            const engine::DiskCheck check = accept();
+            if (check.answer != engine::DiskAnswer::AskAgain) return check.answer;
+            Err(check.why);
         }
-        return answer;
     }
 
 private:

@@ -133,9 +133,28 @@ struct TwoParts {
     }
 };
 
-TEST_F(VolumeReadTest, AnotherDiskOfTheSameNameIsAskedForAgain) {
+// Rows 24 and 25 of a screen dump: the key help and the status line.
+std::string BottomRows(const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream rows(screen);
+    for (std::string line; std::getline(rows, line);) lines.push_back(line);
+    return lines.size() < 2 ? std::string() : lines[lines.size() - 2] + "\n" + lines.back();
+}
+
+// Every screen's rows 24 and 25, one pair after the other.
+std::vector<std::string> BottomRowsOf(const EngineRun& run) {
+    std::vector<std::string> rows;
+    for (const std::string& screen : run.screens) rows.push_back(BottomRows(screen));
+    return rows;
+}
+
+constexpr char kReadPrompt[] =
+    "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren! Ctrl-F4: Disk";
+
+TEST_F(VolumeReadTest, EnterWithTheWrongDiskSaysWhyAndAsksAgain) {
     const TwoParts set;
-    // Last week's DATEN.001: a continuation of a file with the same name but another date.
+    // Last week's DATEN.001 on disk 2 (a continuation of a file with the same name but another
+    // date), the one wanted on disk 3.
     Bytes stale = set.volumes[1];
     formats::EntryHeader header = *formats::ReadEntryHeader(std::span(stale).subspan(12, 35));
     header.dateTime += 1;
@@ -145,9 +164,21 @@ TEST_F(VolumeReadTest, AnotherDiskOfTheSameNameIsAskedForAgain) {
     testkit::WriteHostFile(Disk(machine_, 2) / "DATEN.001", stale);
     testkit::WriteHostFile(Disk(machine_, 3) / "DATEN.001", set.volumes[1]);
 
-    const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
+    // Enter with disk 1 still in, then with disk 2, then with disk 3.
+    const EngineRun run = machine_.Run(ExtractRequest(), "Enter " + Keys(2));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "TEXT.TXT"), set.data);
+    const std::vector<std::string> rows = BottomRowsOf(run);
+    const std::string keyHelp = " ESC Schließen";
+    for (const std::string& expected : {
+             keyHelp + "\n" + kReadPrompt,
+             keyHelp + "   Diskette 1 enthält DATEN.001 nicht\n" + kReadPrompt,
+             keyHelp + "   DATEN.001 auf Diskette 2 gehört nicht zu diesem Archiv\n" + kReadPrompt,
+         }) {
+        EXPECT_THAT(rows, Contains(expected));
+    }
+    EXPECT_THAT(rows.back(), testing::StartsWith(keyHelp + "\n"))
+        << "the key help as it was once the disk is taken";
 }
 
 TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
@@ -403,6 +434,10 @@ TEST_F(VolumeWriteTest, ADiskWithTooLittleRoomIsAskedForAgain) {
     testkit::WriteHostFile(Disk(machine_, 2) / "VOLL.DAT", Bytes(kFloppy - 20000));
     const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 2000000), Keys(2));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(BottomRowsOf(run),
+                Contains(" ESC Schließen   Nicht genügend Platz auf Diskette 2\n"
+                         "Einlegen der nächsten Disk A:\\DATEN.001    ENTER um fortzufahren   "
+                         "Ctrl-F4: Disk"));
     EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
     EXPECT_TRUE(fs::exists(Disk(machine_, 3) / "DATEN.001"));
 }

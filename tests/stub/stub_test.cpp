@@ -304,9 +304,17 @@ TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
     const std::vector<Bytes> volumes =
         CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
     MakeProgram(volumes[0]);
-    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
 
-    const StubRun run = Run("Enter Enter Enter");
+    // Not there yet: the prompt comes back with why (on a fixed drive no disk key is named),
+    // and Esc gives up.
+    StubRun run = Run("Enter Enter Esc Enter");
+    EXPECT_THAT(run.screens, HasSubstr(" ESC Schließen   NAME.001 nicht gefunden\n"
+                                       "Einlegen der nächsten Disk C:\\NAME.001 und ENTER um "
+                                       "fortzufahren!\n"));
+    EXPECT_FALSE(fs::exists(Out("TEIL.TXT")));
+
+    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
+    run = Run("Enter Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.screens,
                 HasSubstr("Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren!"));
@@ -479,6 +487,16 @@ TEST_F(StubLinesTest, TheNextVolumeIsAskedForWithALine) {
     EXPECT_THAT(run.out, testing::EndsWith("Entpacken starten (J/n): J\n" + prompt +
                                            "\n0 Datei(en) entpackt nach C:\\OUT\\, abgebrochen\n"));
     EXPECT_EQ(Files(), before) << "nothing left behind";
+
+    // An empty line with the volume not there: why, and the prompt again.
+    fs::rename(machine_.c() / "NAME.001", machine_.c() / "NAME.SAV");
+    run = RunLines("J\n\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, testing::EndsWith(prompt + "\n" + prompt +
+                                           "\n0 Datei(en) entpackt nach "
+                                           "C:\\OUT\\, abgebrochen\n"));
+    EXPECT_EQ(run.err, "NAME.001 nicht gefunden\n");
+    fs::rename(machine_.c() / "NAME.SAV", machine_.c() / "NAME.001");
 
     Clear();
     run = RunLines("J\n\n");
