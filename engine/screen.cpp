@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kTitleLine = "Hyperbale Version 2.2  Archivierer mit LZ77 + Huffman";
 constexpr std::string_view kKeyHelp = " ESC Schließen   ";
-constexpr std::string_view kDiskKeyHint = "Ctrl-F4: Disk";
+constexpr std::string_view kDiskKeyHint = "Ctrl+F4 Disk";
 constexpr std::string_view kMethodTexts[] = {
     "Methode: SuperFast Kompremierung", "Methode: Fast Kompremierung",
     "Methode: LessMem Kompremierung",   "Methode: Normale Kompremierung",
@@ -185,7 +185,7 @@ private:
     std::array<console::Cell, console::kColumns> saved_{};
 };
 
-// "Ctrl-F4: Disk" at the right end of the status line, where a prompt of `promptLength`
+// "Ctrl+F4 Disk" at the right end of the status line, where a prompt of `promptLength`
 // leaves room for it: the key that changes the disk of a removable drive.
 void ShowDiskKeyHint(std::size_t promptLength) {
     const std::size_t column = console::kColumns - kDiskKeyHint.size();

@@ -149,7 +149,7 @@ std::vector<std::string> BottomRowsOf(const EngineRun& run) {
 }
 
 constexpr char kReadPrompt[] =
-    "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren! Ctrl-F4: Disk";
+    "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!  Ctrl+F4 Disk";
 
 TEST_F(VolumeReadTest, EnterWithTheWrongDiskSaysWhyAndAsksAgain) {
     const TwoParts set;
@@ -436,8 +436,8 @@ TEST_F(VolumeWriteTest, ADiskWithTooLittleRoomIsAskedForAgain) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(BottomRowsOf(run),
                 Contains(" ESC Schließen   Nicht genügend Platz auf Diskette 2\n"
-                         "Einlegen der nächsten Disk A:\\DATEN.001    ENTER um fortzufahren   "
-                         "Ctrl-F4: Disk"));
+                         "Einlegen der nächsten Disk A:\\DATEN.001    ENTER um fortzufahren    "
+                         "Ctrl+F4 Disk"));
     EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
     EXPECT_TRUE(fs::exists(Disk(machine_, 3) / "DATEN.001"));
 }
