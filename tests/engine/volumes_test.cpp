@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "formats/little_endian.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/volume_sets.h"
@@ -62,6 +64,28 @@ TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
         EXPECT_EQ(engine::NextVolumeExtension(extension), expected) << extension;
     }
     EXPECT_EQ(engine::VolumeExtension(10), ".010") << "the eleventh volume";
+}
+
+TEST(DiskReasonTest, EachReasonNamesTheDiskOrTheDrive) {
+    const TempMachine machine;
+    ASSERT_EQ(dos::ChangeDisk('A', 2), dos::errNone);
+    using engine::DiskFault;
+    const std::tuple<DiskFault, const char*, std::string> cases[] = {
+        {DiskFault::Missing, "A:\\DATEN.001", "Diskette 2 enthält DATEN.001 nicht"},
+        {DiskFault::OtherArchive, "A:\\DATEN.001",
+         "DATEN.001 auf Diskette 2 gehört nicht zu diesem Archiv"},
+        {DiskFault::NoRoom, "A:\\DATEN.001", "Nicht genügend Platz auf Diskette 2"},
+        {DiskFault::Missing, "C:\\NAME.001", "NAME.001 nicht gefunden"},
+        {DiskFault::OtherArchive, "C:\\NAME.001", "NAME.001 gehört nicht zu diesem Archiv"},
+        {DiskFault::NoRoom, "C:\\WORK\\NAME.001", "Nicht genügend Platz auf Laufwerk C:"},
+    };
+    for (const auto& [fault, path, expected] : cases) {
+        EXPECT_EQ(console::Cp437ToUtf8(engine::WhyAskedAgain(fault, path)), expected) << path;
+    }
+    ASSERT_EQ(dos::InsertDisk('A', 0), dos::errNone);
+    for (const DiskFault fault : {DiskFault::Missing, DiskFault::OtherArchive, DiskFault::NoRoom}) {
+        EXPECT_EQ(engine::WhyAskedAgain(fault, "A:\\DATEN.001"), "Keine Diskette in Laufwerk A:");
+    }
 }
 
 // ---- Volume sets cut by hand --------------------------------------------------------------
