@@ -134,17 +134,6 @@ bool Packs(OperationKind kind) {
            kind == OperationKind::MakeSelfExtracting;
 }
 
-// A name or path as the log shows it when it is refused: control bytes, which the log would
-// act on or which say nothing, become "?".
-std::string Shown(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return shown;
-}
-
 void Tone(unsigned hz, unsigned ms) {
     console::Sound(hz);
     console::Delay(ms);
@@ -304,6 +293,15 @@ void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize) {
     console::Write(text);
 }
 
+std::string ShownName(std::string_view name) {
+    std::string shown(name);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return shown;
+}
+
 std::string ScreenText(const Message& message, OperationKind kind) {
     const std::string& subject = message.subject;
     switch (message.kind) {
@@ -351,7 +349,7 @@ void ScreenReport::EntryEnds(const EntryReport& entry) {
             LogText(common::Cp437("   Ist das Archiv selbst! Datei übersprungen."));
             return;
         case EntryStatus::Refused:
-            LogLine(Shown(kind_ == OperationKind::Extract ? entry.fileName : entry.name));
+            LogLine(ShownName(kind_ == OperationKind::Extract ? entry.fileName : entry.name));
             LogText(common::Cp437("   Unzulässiger Name! Datei übersprungen."));
             return;
         case EntryStatus::NotOverwritten: LogText(common::Cp437("   Übersprungen")); return;

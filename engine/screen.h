@@ -87,6 +87,10 @@ private:
     OperationKind kind_;
 };
 
+// A name or path as the log shows it when it is refused: control bytes, which the log would
+// act on or which say nothing, become "?".
+std::string ShownName(std::string_view name);
+
 // The screen's text of a message (code page 437), as the operation of `kind` words it.
 std::string ScreenText(const Message& message, OperationKind kind);
 

@@ -74,15 +74,6 @@ std::optional<std::string> AskLine(std::string_view question) {
     return answer;
 }
 
-// A name shown as the screen shows a refused one: control bytes become "?".
-std::string Shown(std::string text) {
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return text;
-}
-
 // The work as lines: each entry's result, the messages on standard error, the disk prompt
 // read as a line.
 class LineReport : public engine::Report {
@@ -94,7 +85,8 @@ public:
         if (entry.status == engine::EntryStatus::Extracted) {
             Out(entry.target + "    CRC OK");
         } else if (entry.status == engine::EntryStatus::Refused) {
-            Out(Shown(entry.name) + common::Cp437("   Unzulässiger Name! Datei übersprungen."));
+            Out(engine::ShownName(entry.name) +
+                common::Cp437("   Unzulässiger Name! Datei übersprungen."));
         } else if (engine::FailedCheck(entry.status)) {
             Out(entry.target + common::Cp437("    Bad CRC! Datei übersprungen"));
         }
