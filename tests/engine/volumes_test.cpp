@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/startup.h"
 #include "formats/little_endian.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos.h"
@@ -203,6 +204,22 @@ TEST_F(VolumeReadTest, EnterWithTheWrongDiskSaysWhyAndAsksAgain) {
     }
     EXPECT_THAT(rows.back(), testing::StartsWith(keyHelp + "\n"))
         << "the key help as it was once the disk is taken";
+}
+
+TEST_F(VolumeReadTest, TheToneSoundsAgainWhenTheDiskIsAskedForAgain) {
+    // In this process, to hear the tones: Enter with disk 1 still in, then Esc.
+    const TwoParts set;
+    WriteVolumes(machine_, {set.volumes[0]});
+    testkit::WriteHostFile(machine_.c() / "WORK" / "rqstfHBX.&&&",
+                           formats::EncodeRequestFile(ExtractRequest()));
+    console::ResetHeadless();
+    ASSERT_TRUE(console::InjectKeys("Enter Esc"));
+    char* arguments[] = {const_cast<char*>("hbxengine"),  const_cast<char*>("C:\\"),
+                         const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
+                         const_cast<char*>("HB22"),       nullptr};
+    dos::SetArguments(5, arguments);
+    EXPECT_EQ(engine::RunEngine(), 0);
+    EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 100}, {400, 100}}));
 }
 
 TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
