@@ -95,9 +95,13 @@ public:
         tally_.Take(message);
         Err(engine::ScreenText(message, engine::OperationKind::SelfExtractor));
     }
-    // Asked again after an empty line with the wrong disk, the reason on standard error.
+    // A volume already there (beside the program) is taken without a line, so that a script
+    // needs none; else the prompt, asked again after an empty line with the reason on standard
+    // error.
     engine::DiskAnswer AskForDisk(const engine::DiskRequest& request,
                                   const std::function<engine::DiskCheck()>& accept) override {
+        const engine::DiskCheck first = accept();
+        if (first.answer != engine::DiskAnswer::AskAgain) return first.answer;
         const std::string prompt = common::Cp437("Einlegen der nächsten Disk ") +
                                    request.volumePath + " und ENTER um fortzufahren! ";
         while (true) {
