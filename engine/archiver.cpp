@@ -49,7 +49,7 @@ public:
         return next_.AskOverwrite(entry);
     }
     DiskAnswer AskForDisk(const DiskRequest& request,
-                          const std::function<DiskAnswer()>& accept) override {
+                          const std::function<DiskCheck()>& accept) override {
         return next_.AskForDisk(request, accept);
     }
     bool CancelRequested() override { return next_.CancelRequested(); }

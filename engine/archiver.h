@@ -124,6 +124,13 @@ enum class DiskAnswer : std::uint8_t { Accept, AskAgain, GiveUp };
 struct DiskRequest {
     bool writing = false;    // a volume to be written, or one to be read
     std::string volumePath;  // its DOS path
+    bool removable = false;  // on a removable drive, whose disk Ctrl-F4 changes
+};
+// What a look at the disk behind Enter found; when it is to be asked for again, why (code
+// page 437, "Diskette 3 enthält DATEN.001 nicht").
+struct DiskCheck {
+    DiskAnswer answer = DiskAnswer::AskAgain;
+    std::string why;
 };
 
 // What moved on the progress display: the bytes and the bar, the count of files, or the end of
@@ -151,8 +158,8 @@ public:
     // The target of `entry` exists.
     virtual OverwriteAnswer AskOverwrite(const EntryReport&) { return OverwriteAnswer::Skip; }
     // A further disk or volume is needed; `accept` looks at what is there now.
-    virtual DiskAnswer AskForDisk(const DiskRequest&, const std::function<DiskAnswer()>& accept) {
-        const DiskAnswer answer = accept();
+    virtual DiskAnswer AskForDisk(const DiskRequest&, const std::function<DiskCheck()>& accept) {
+        const DiskAnswer answer = accept().answer;
         return answer == DiskAnswer::AskAgain ? DiskAnswer::GiveUp : answer;
     }
     // Polled between blocks and entries, where Esc is polled on the screen.

@@ -1,6 +1,7 @@
 #include "engine/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::string_view kTitleLine = "Hyperbale Version 2.2  Archivierer mit LZ77 + Huffman";
 constexpr std::string_view kKeyHelp = " ESC Schließen   ";
+constexpr std::string_view kDiskKeyHint = "Ctrl+F4 Disk";
 constexpr std::string_view kMethodTexts[] = {
     "Methode: SuperFast Kompremierung", "Methode: Fast Kompremierung",
     "Methode: LessMem Kompremierung",   "Methode: Normale Kompremierung",
@@ -132,17 +134,6 @@ bool Packs(OperationKind kind) {
            kind == OperationKind::MakeSelfExtracting;
 }
 
-// A name or path as the log shows it when it is refused: control bytes, which the log would
-// act on or which say nothing, become "?".
-std::string Shown(std::string_view text) {
-    std::string shown(text);
-    for (char& c : shown) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return shown;
-}
-
 void Tone(unsigned hz, unsigned ms) {
     console::Sound(hz);
     console::Delay(ms);
@@ -153,6 +144,49 @@ void ClearStatusLine() {
     common::StatusLine(std::string(kStatusClearWidth, ' '), console::Black);
     common::RestoreLogWindow();
     common::CursorOn();
+}
+
+// Row 24 while a disk is asked for: the key help as it was, or beside " ESC Schließen " why
+// the disk behind Enter was not taken. The row comes back as it was at the end.
+class KeyHelpRow {
+public:
+    KeyHelpRow() {
+        for (int column = 0; column < console::kColumns; ++column) {
+            saved_[column] = console::GetCell(column, kKeyHelpRow);
+        }
+    }
+    ~KeyHelpRow() { console::PutCells(0, kKeyHelpRow, saved_.data(), console::kColumns); }
+    KeyHelpRow(const KeyHelpRow&) = delete;
+    KeyHelpRow& operator=(const KeyHelpRow&) = delete;
+
+    // `why` (code page 437) after the key help; nothing: the row as it was.
+    void Show(std::string_view why) const {
+        console::PutCells(0, kKeyHelpRow, saved_.data(), console::kColumns);
+        if (why.empty()) return;
+        const int column = static_cast<int>(common::Cp437(kKeyHelp).size());
+        const std::uint8_t attr = console::MakeAttr(console::Red, console::LightGray);
+        console::PutText(column, kKeyHelpRow, std::string(console::kColumns - column, ' '), attr);
+        console::PutText(column, kKeyHelpRow, why.substr(0, console::kColumns - column), attr);
+    }
+
+private:
+    static constexpr int kKeyHelpRow = 23;
+    std::array<console::Cell, console::kColumns> saved_{};
+};
+
+// "Ctrl+F4 Disk" at the right end of the status line, where a prompt of `promptLength`
+// leaves room for it: the key that changes the disk of a removable drive.
+void ShowDiskKeyHint(std::size_t promptLength) {
+    const std::size_t column = console::kColumns - kDiskKeyHint.size();
+    if (promptLength >= column) return;
+    console::PutText(static_cast<int>(column), console::kRows - 1, kDiskKeyHint,
+                     console::MakeAttr(console::LightGray, console::Black));
+}
+
+void ClearDiskKeyHint() {
+    const std::size_t column = console::kColumns - kDiskKeyHint.size();
+    console::PutText(static_cast<int>(column), console::kRows - 1,
+                     std::string(kDiskKeyHint.size(), ' '), console::Black);
 }
 
 }  // namespace
@@ -259,6 +293,15 @@ void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize) {
     console::Write(text);
 }
 
+std::string ShownName(std::string_view name) {
+    std::string shown(name);
+    for (char& c : shown) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return shown;
+}
+
 std::string ScreenText(const Message& message, OperationKind kind) {
     const std::string& subject = message.subject;
     switch (message.kind) {
@@ -310,7 +353,7 @@ void ScreenReport::EntryEnds(const EntryReport& entry) {
             LogText(common::Cp437("   Pfad zu lang! Datei übersprungen."));
             return;
         case EntryStatus::Refused:
-            LogLine(Shown(kind_ == OperationKind::Extract ? entry.fileName : entry.name));
+            LogLine(ShownName(kind_ == OperationKind::Extract ? entry.fileName : entry.name));
             LogText(common::Cp437("   Unzulässiger Name! Datei übersprungen."));
             return;
         case EntryStatus::NotOverwritten: LogText(common::Cp437("   Übersprungen")); return;
@@ -363,20 +406,25 @@ OverwriteAnswer ScreenReport::AskOverwrite(const EntryReport& entry) {
 }
 
 DiskAnswer ScreenReport::AskForDisk(const DiskRequest& request,
-                                    const std::function<DiskAnswer()>& accept) {
+                                    const std::function<DiskCheck()>& accept) {
     const std::string prompt =
         common::Cp437("Einlegen der nächsten Disk ") + request.volumePath +
         (request.writing ? "    ENTER um fortzufahren " : " und ENTER um fortzufahren!");
     common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    const KeyHelpRow keyHelp;
     DiskAnswer answer = DiskAnswer::AskAgain;
     while (answer == DiskAnswer::AskAgain) {
         Tone(kPromptHz, kPromptMs);
         common::StatusLine(prompt, kQuestionColor);
+        if (request.removable) ShowDiskKeyHint(prompt.size());
         int key = 0;
         while (key != kEsc && key != kEnter) key = common::WaitKey();
         if (key == kEsc) return DiskAnswer::GiveUp;
-        answer = accept();
+        const DiskCheck check = accept();
+        answer = check.answer;
+        keyHelp.Show(check.why);
     }
+    ClearDiskKeyHint();
     ClearStatusLine();
     return answer;
 }

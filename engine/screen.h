@@ -79,13 +79,17 @@ public:
     void Status(const Message& message) override;
     OverwriteAnswer AskOverwrite(const EntryReport& entry) override;
     DiskAnswer AskForDisk(const DiskRequest& request,
-                          const std::function<DiskAnswer()>& accept) override;
+                          const std::function<DiskCheck()>& accept) override;
     bool CancelRequested() override;
     void Ended() override;
 
 private:
     OperationKind kind_;
 };
+
+// A name or path as the log shows it when it is refused: control bytes, which the log would
+// act on or which say nothing, become "?".
+std::string ShownName(std::string_view name);
 
 // The screen's text of a message (code page 437), as the operation of `kind` words it.
 std::string ScreenText(const Message& message, OperationKind kind);

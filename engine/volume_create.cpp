@@ -185,7 +185,9 @@ bool VolumeOutput::NextVolume() {
 
     const DiskAnswer answer = AskForDisk(state_, {true, state_.archivePath}, [this] {
         freeSpace_ = VolumeSpace(state_);
-        return freeSpace_ > kLeastFreeForVolume ? DiskAnswer::Accept : DiskAnswer::AskAgain;
+        if (freeSpace_ > kLeastFreeForVolume) return DiskCheck{DiskAnswer::Accept, {}};
+        return DiskCheck{DiskAnswer::AskAgain,
+                         WhyAskedAgain(DiskFault::NoRoom, state_.archivePath)};
     });
     if (answer != DiskAnswer::Accept) return false;
 

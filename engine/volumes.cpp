@@ -18,7 +18,36 @@ bool SameFile(const formats::EntryHeader& a, const formats::EntryHeader& b) {
            a.dateTime == b.dateTime;
 }
 
+// The removable drive of a DOS path; nothing for a fixed drive.
+std::optional<dos::Drive> RemovableDrive(std::string_view path) {
+    const char letter = path.size() >= 2 && path[1] == ':' ? path[0] : dos::CurrentDrive();
+    for (const dos::Drive& drive : dos::Drives()) {
+        if (drive.letter == letter && drive.removable) return drive;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string WhyAskedAgain(DiskFault fault, std::string_view volumePath) {
+    const formats::PathParts parts = formats::SplitPath(volumePath);
+    const std::string name = parts.name + parts.extension;
+    const std::optional<dos::Drive> drive = RemovableDrive(volumePath);
+    const int disk = drive ? dos::CurrentDisk(drive->letter) : 0;
+    if (drive && disk == 0) return std::string("Keine Diskette in Laufwerk ") + drive->letter + ":";
+    const std::string where = drive ? "Diskette " + std::to_string(disk)
+                                    : "Laufwerk " + std::string(1, volumePath[0]) + ":";
+    switch (fault) {
+        case DiskFault::Missing:
+            return drive ? where + common::Cp437(" enthält ") + name + " nicht"
+                         : name + " nicht gefunden";
+        case DiskFault::OtherArchive:
+            return name + (drive ? " auf " + where : "") +
+                   common::Cp437(" gehört nicht zu diesem Archiv");
+        case DiskFault::NoRoom: return common::Cp437("Nicht genügend Platz auf ") + where;
+    }
+    return {};
+}
 
 std::string VolumeExtension(unsigned number) {
     char digits[8];
@@ -35,12 +64,13 @@ std::string NextVolumeExtension(std::string_view extension) {
     return VolumeExtension(isNumber && number < kLastVolumeNumber ? number + 1 : 1);
 }
 
-DiskAnswer AskForDisk(EngineState& state, const DiskRequest& request,
-                      const std::function<DiskAnswer()>& accept) {
+DiskAnswer AskForDisk(EngineState& state, DiskRequest request,
+                      const std::function<DiskCheck()>& accept) {
+    request.removable = RemovableDrive(request.volumePath).has_value();
     bool acceptGaveUp = false;
     const DiskAnswer answer = state.report->AskForDisk(request, [&] {
-        const DiskAnswer tried = accept();
-        acceptGaveUp = tried == DiskAnswer::GiveUp;
+        DiskCheck tried = accept();
+        acceptGaveUp = tried.answer == DiskAnswer::GiveUp;
         return tried;
     });
     if (answer == DiskAnswer::GiveUp && !acceptGaveUp) state.userAbort = true;
@@ -61,8 +91,8 @@ bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
     state_.archivePath = state_.archiveDir + state_.archiveName + state_.archiveExt;
 
     const DiskAnswer answer = AskForDisk(state_, {false, state_.archivePath}, [&] {
-        const DiskAnswer tried = TryVolume(continued);
-        foundDamage_ = tried == DiskAnswer::GiveUp;
+        DiskCheck tried = TryVolume(continued);
+        foundDamage_ = tried.answer == DiskAnswer::GiveUp;
         return tried;
     });
     if (answer == DiskAnswer::Accept) return true;
@@ -74,11 +104,12 @@ bool VolumeReader::OpenNextVolume(formats::EntryHeader* continued) {
 }
 
 // Opens the volume named by archivePath when the disk holds it and tells whether it is the
-// one wanted. A volume too short for its headers, or with a wrong entryMagic, is damaged.
-DiskAnswer VolumeReader::TryVolume(formats::EntryHeader* continued) {
+// one wanted (else why it is asked for again). A volume too short for its headers, or with a
+// wrong entryMagic, is damaged.
+DiskCheck VolumeReader::TryVolume(formats::EntryHeader* continued) {
     dos::SearchRec found;
     if (dos::FindFirst(state_.archivePath, kFindVolume, found) != dos::errNone) {
-        return DiskAnswer::AskAgain;
+        return {DiskAnswer::AskAgain, WhyAskedAgain(DiskFault::Missing, state_.archivePath)};
     }
     dos::File& archive = state_.io.archiveFile;
     common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, archive));
@@ -96,14 +127,14 @@ DiskAnswer VolumeReader::TryVolume(formats::EntryHeader* continued) {
                              first->fixedLength() == formats::kEntryHeaderSize);
     if (!wellFormed) {
         common::CheckIO(archive.Close());
-        return DiskAnswer::GiveUp;
+        return {DiskAnswer::GiveUp, {}};
     }
     const bool wanted = continued != nullptr ? first->hasFlag(formats::efContinuation) &&
                                                    SameFile(*first, *continued)
                                              : !first->hasFlag(formats::efContinuation);
     if (!wanted) {
         common::CheckIO(archive.Close());
-        return DiskAnswer::AskAgain;
+        return {DiskAnswer::AskAgain, WhyAskedAgain(DiskFault::OtherArchive, state_.archivePath)};
     }
 
     const formats::ArchiveHeader header =
@@ -118,7 +149,7 @@ DiskAnswer VolumeReader::TryVolume(formats::EntryHeader* continued) {
     } else {
         common::CheckIO(archive.Seek(formats::kArchiveHeaderSize));
     }
-    return DiskAnswer::Accept;
+    return {DiskAnswer::Accept, {}};
 }
 
 VolumeEntrySource::VolumeEntrySource(VolumeReader& volumes, formats::EntryHeader& header,

@@ -43,10 +43,17 @@ std::string VolumeExtension(unsigned number);
 std::string NextVolumeExtension(std::string_view extension);
 
 // Asks the state's report for the disk or volume of `request` (on the screen: the prompt on the
-// status line, asked again until `accept` takes the disk behind Enter or gives up). When the
-// report gives up without `accept` having done so (Esc), userAbort is set.
-DiskAnswer AskForDisk(EngineState& state, const DiskRequest& request,
-                      const std::function<DiskAnswer()>& accept);
+// status line, asked again with the reason until `accept` takes the disk behind Enter or
+// gives up). The request is marked removable when its path's drive is. When the report gives
+// up without `accept` having done so (Esc), userAbort is set.
+DiskAnswer AskForDisk(EngineState& state, DiskRequest request,
+                      const std::function<DiskCheck()>& accept);
+
+// Why a disk is asked for again (code page 437), for the volume at `volumePath`: it is not on
+// the disk ("Diskette 3 enthält DATEN.001 nicht"), it belongs to another archive, or the disk
+// has too little room for it. An empty removable drive says so.
+enum class DiskFault : std::uint8_t { Missing, OtherArchive, NoRoom };
+std::string WhyAskedAgain(DiskFault fault, std::string_view volumePath);
 
 // The volumes of an archive as a reader walks them; the volume being read is open in
 // state.io.archiveFile, and state.archivePath and state.archiveExt name it.
@@ -77,7 +84,7 @@ public:
     bool OpenNextVolume(formats::EntryHeader* continued);
 
 private:
-    DiskAnswer TryVolume(formats::EntryHeader* continued);
+    DiskCheck TryVolume(formats::EntryHeader* continued);
 
     EngineState& state_;
     std::uint32_t volumeSize_;

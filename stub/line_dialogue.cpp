@@ -74,15 +74,6 @@ std::optional<std::string> AskLine(std::string_view question) {
     return answer;
 }
 
-// A name shown as the screen shows a refused one: control bytes become "?".
-std::string Shown(std::string text) {
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return text;
-}
-
 // The work as lines: each entry's result, the messages on standard error, the disk prompt
 // read as a line.
 class LineReport : public engine::Report {
@@ -94,7 +85,8 @@ public:
         if (entry.status == engine::EntryStatus::Extracted) {
             Out(entry.target + "    CRC OK");
         } else if (entry.status == engine::EntryStatus::Refused) {
-            Out(Shown(entry.name) + common::Cp437("   Unzulässiger Name! Datei übersprungen."));
+            Out(engine::ShownName(entry.name) +
+                common::Cp437("   Unzulässiger Name! Datei übersprungen."));
         } else if (engine::FailedCheck(entry.status)) {
             Out(entry.target + common::Cp437("    Bad CRC! Datei übersprungen"));
         }
@@ -103,16 +95,21 @@ public:
         tally_.Take(message);
         Err(engine::ScreenText(message, engine::OperationKind::SelfExtractor));
     }
+    // A volume already there (beside the program) is taken without a line, so that a script
+    // needs none; else the prompt, asked again after an empty line with the reason on standard
+    // error.
     engine::DiskAnswer AskForDisk(const engine::DiskRequest& request,
-                                  const std::function<engine::DiskAnswer()>& accept) override {
+                                  const std::function<engine::DiskCheck()>& accept) override {
+        const engine::DiskCheck first = accept();
+        if (first.answer != engine::DiskAnswer::AskAgain) return first.answer;
         const std::string prompt = common::Cp437("Einlegen der nächsten Disk ") +
                                    request.volumePath + " und ENTER um fortzufahren! ";
-        engine::DiskAnswer answer = engine::DiskAnswer::AskAgain;
-        while (answer == engine::DiskAnswer::AskAgain) {
+        while (true) {
             if (!AskLine(prompt)) return engine::DiskAnswer::GiveUp;
-            answer = accept();
+            const engine::DiskCheck check = accept();
+            if (check.answer != engine::DiskAnswer::AskAgain) return check.answer;
+            Err(check.why);
         }
-        return answer;
     }
 
 private:

@@ -13,7 +13,14 @@ constexpr usage::ProgramHelp kHelp{
     "asks \"Entpacken starten (J/n): \" and unpacks every file (Enter, J or j) into\n"
     "TARGETDIR, by default the current directory. XSTUB.OVL alone is the stub that\n"
     "the shell copies in front of an archive to make one.",
-    ""};
+    "  TARGETDIR  an existing directory (DOS or host path); one that does not exist\n"
+    "             is refused and nothing is unpacked\n"
+    "On a terminal it runs full-screen; with standard input or output not a terminal\n"
+    "(echo J | NAME.EXE, NAME.EXE < /dev/null, output into a file) it writes plain\n"
+    "lines and reads the answer as a line (J, j or empty: yes; n or end of input:\n"
+    "no).\n"
+    "It ends with a summary line; exit code 0, or 1 when a file was skipped, the\n"
+    "archive is incomplete or TARGETDIR does not exist."};
 
 }  // namespace
 

@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/startup.h"
 #include "formats/little_endian.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/volume_sets.h"
@@ -62,6 +65,28 @@ TEST(VolumeNamesTest, NumbersFollowTheExtensionAndStartAgainAfter999) {
         EXPECT_EQ(engine::NextVolumeExtension(extension), expected) << extension;
     }
     EXPECT_EQ(engine::VolumeExtension(10), ".010") << "the eleventh volume";
+}
+
+TEST(DiskReasonTest, EachReasonNamesTheDiskOrTheDrive) {
+    const TempMachine machine;
+    ASSERT_EQ(dos::ChangeDisk('A', 2), dos::errNone);
+    using engine::DiskFault;
+    const std::tuple<DiskFault, const char*, std::string> cases[] = {
+        {DiskFault::Missing, "A:\\DATEN.001", "Diskette 2 enthält DATEN.001 nicht"},
+        {DiskFault::OtherArchive, "A:\\DATEN.001",
+         "DATEN.001 auf Diskette 2 gehört nicht zu diesem Archiv"},
+        {DiskFault::NoRoom, "A:\\DATEN.001", "Nicht genügend Platz auf Diskette 2"},
+        {DiskFault::Missing, "C:\\NAME.001", "NAME.001 nicht gefunden"},
+        {DiskFault::OtherArchive, "C:\\NAME.001", "NAME.001 gehört nicht zu diesem Archiv"},
+        {DiskFault::NoRoom, "C:\\WORK\\NAME.001", "Nicht genügend Platz auf Laufwerk C:"},
+    };
+    for (const auto& [fault, path, expected] : cases) {
+        EXPECT_EQ(console::Cp437ToUtf8(engine::WhyAskedAgain(fault, path)), expected) << path;
+    }
+    ASSERT_EQ(dos::InsertDisk('A', 0), dos::errNone);
+    for (const DiskFault fault : {DiskFault::Missing, DiskFault::OtherArchive, DiskFault::NoRoom}) {
+        EXPECT_EQ(engine::WhyAskedAgain(fault, "A:\\DATEN.001"), "Keine Diskette in Laufwerk A:");
+    }
 }
 
 // ---- Volume sets cut by hand --------------------------------------------------------------
@@ -152,9 +177,28 @@ struct TwoParts {
     }
 };
 
-TEST_F(VolumeReadTest, AnotherDiskOfTheSameNameIsAskedForAgain) {
+// Rows 24 and 25 of a screen dump: the key help and the status line.
+std::string BottomRows(const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream rows(screen);
+    for (std::string line; std::getline(rows, line);) lines.push_back(line);
+    return lines.size() < 2 ? std::string() : lines[lines.size() - 2] + "\n" + lines.back();
+}
+
+// Every screen's rows 24 and 25, one pair after the other.
+std::vector<std::string> BottomRowsOf(const EngineRun& run) {
+    std::vector<std::string> rows;
+    for (const std::string& screen : run.screens) rows.push_back(BottomRows(screen));
+    return rows;
+}
+
+constexpr char kReadPrompt[] =
+    "Einlegen der nächsten Disk A:\\DATEN.001 und ENTER um fortzufahren!  Ctrl+F4 Disk";
+
+TEST_F(VolumeReadTest, EnterWithTheWrongDiskSaysWhyAndAsksAgain) {
     const TwoParts set;
-    // Last week's DATEN.001: a continuation of a file with the same name but another date.
+    // Last week's DATEN.001 on disk 2 (a continuation of a file with the same name but another
+    // date), the one wanted on disk 3.
     Bytes stale = set.volumes[1];
     formats::EntryHeader header = *formats::ReadEntryHeader(std::span(stale).subspan(12, 35));
     header.dateTime += 1;
@@ -164,9 +208,37 @@ TEST_F(VolumeReadTest, AnotherDiskOfTheSameNameIsAskedForAgain) {
     testkit::WriteHostFile(Disk(machine_, 2) / "DATEN.001", stale);
     testkit::WriteHostFile(Disk(machine_, 3) / "DATEN.001", set.volumes[1]);
 
-    const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
+    // Enter with disk 1 still in, then with disk 2, then with disk 3.
+    const EngineRun run = machine_.Run(ExtractRequest(), "Enter " + Keys(2));
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "TEXT.TXT"), set.data);
+    const std::vector<std::string> rows = BottomRowsOf(run);
+    const std::string keyHelp = " ESC Schließen";
+    for (const std::string& expected : {
+             keyHelp + "\n" + kReadPrompt,
+             keyHelp + "   Diskette 1 enthält DATEN.001 nicht\n" + kReadPrompt,
+             keyHelp + "   DATEN.001 auf Diskette 2 gehört nicht zu diesem Archiv\n" + kReadPrompt,
+         }) {
+        EXPECT_THAT(rows, Contains(expected));
+    }
+    EXPECT_THAT(rows.back(), testing::StartsWith(keyHelp + "\n"))
+        << "the key help as it was once the disk is taken";
+}
+
+TEST_F(VolumeReadTest, TheToneSoundsAgainWhenTheDiskIsAskedForAgain) {
+    // In this process, to hear the tones: Enter with disk 1 still in, then Esc.
+    const TwoParts set;
+    WriteVolumes(machine_, {set.volumes[0]});
+    testkit::WriteHostFile(machine_.c() / "WORK" / "rqstfHBX.&&&",
+                           formats::EncodeRequestFile(ExtractRequest()));
+    console::ResetHeadless();
+    ASSERT_TRUE(console::InjectKeys("Enter Esc"));
+    char* arguments[] = {const_cast<char*>("hbxengine"),  const_cast<char*>("C:\\"),
+                         const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
+                         const_cast<char*>("HB22"),       nullptr};
+    dos::SetArguments(5, arguments);
+    EXPECT_EQ(engine::RunEngine(), 0);
+    EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 100}, {400, 100}}));
 }
 
 TEST_F(VolumeReadTest, EscAtTheDiskPromptKeepsTheExistingFile) {
@@ -422,6 +494,10 @@ TEST_F(VolumeWriteTest, ADiskWithTooLittleRoomIsAskedForAgain) {
     testkit::WriteHostFile(Disk(machine_, 2) / "VOLL.DAT", Bytes(kFloppy - 20000));
     const EngineRun run = machine_.Run(PackRequest({"GROSS.DAT"}, 2000000), Keys(2));
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(BottomRowsOf(run),
+                Contains(" ESC Schließen   Nicht genügend Platz auf Diskette 2\n"
+                         "Einlegen der nächsten Disk A:\\DATEN.001    ENTER um fortzufahren    "
+                         "Ctrl+F4 Disk"));
     EXPECT_FALSE(fs::exists(Disk(machine_, 2) / "DATEN.001"));
     EXPECT_TRUE(fs::exists(Disk(machine_, 3) / "DATEN.001"));
 }

@@ -324,9 +324,17 @@ TEST_F(StubTest, AContinuedEntryGoesOnInTheNextVolumeBesideTheProgram) {
     const std::vector<Bytes> volumes =
         CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
     MakeProgram(volumes[0]);
-    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
 
-    const StubRun run = Run("Enter Enter Enter");
+    // Not there yet: the prompt comes back with why (on a fixed drive no disk key is named),
+    // and Esc gives up.
+    StubRun run = Run("Enter Enter Esc Enter");
+    EXPECT_THAT(run.screens, HasSubstr(" ESC Schließen   NAME.001 nicht gefunden\n"
+                                       "Einlegen der nächsten Disk C:\\NAME.001 und ENTER um "
+                                       "fortzufahren!\n"));
+    EXPECT_FALSE(fs::exists(Out("TEIL.TXT")));
+
+    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
+    run = Run("Enter Enter Enter");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.screens,
                 HasSubstr("Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren!"));
@@ -487,23 +495,30 @@ TEST_F(StubLinesTest, TheNextVolumeIsAskedForWithALine) {
     const std::vector<Bytes> volumes =
         CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {700});
     MakeProgram(volumes[0]);
-    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
     const std::string prompt =
         "Einlegen der nächsten Disk C:\\NAME.001 und ENTER um fortzufahren! ";
+    const std::string givenUp = "\n0 Datei(en) entpackt nach C:\\OUT\\, abgebrochen\n";
 
-    // The input ends at the prompt: the entry is not written, and the run says so.
+    // Not there: the input ends at the prompt, the entry is not written, and the run says so.
     Clear();
     const std::vector<std::string> before = Files();
     StubRun run = RunLines("J\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_THAT(run.out, testing::EndsWith("Entpacken starten (J/n): J\n" + prompt +
-                                           "\n0 Datei(en) entpackt nach C:\\OUT\\, abgebrochen\n"));
+    EXPECT_THAT(run.out, testing::EndsWith("Entpacken starten (J/n): J\n" + prompt + givenUp));
     EXPECT_EQ(Files(), before) << "nothing left behind";
 
-    Clear();
+    // An empty line with the volume still not there: why, and the prompt again.
     run = RunLines("J\n\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, testing::EndsWith(prompt + "\n" + prompt + givenUp));
+    EXPECT_EQ(run.err, "NAME.001 nicht gefunden\n");
+
+    // There already: the run goes on without a line for it, so that a script needs none.
+    testkit::WriteHostFile(machine_.c() / "NAME.001", volumes[1]);
+    Clear();
+    run = RunLines("J\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_THAT(run.out, HasSubstr(prompt + "\nC:\\OUT\\TEIL.TXT    CRC OK\n"));
+    EXPECT_THAT(run.out, HasSubstr("Entpacken starten (J/n): J\nC:\\OUT\\TEIL.TXT    CRC OK\n"));
     EXPECT_EQ(Read(Out("TEIL.TXT")), data);
 }
 

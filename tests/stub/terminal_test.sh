@@ -1,7 +1,8 @@
 #!/bin/sh
 # A self-extracting NAME.EXE made as the shell and the engine make it (a copy of XSTUB.OVL,
 # then "SEA"), run in a detached tmux session with no terminfo files to be found: it shows the
-# question, unpacks into the directory given after Enter and ends with exit code 0; "n" ends
+# question, unpacks into the directory given after Enter, leaves one summary line on the
+# cleared terminal and ends with exit code 0; "n" ends
 # it at once with exit code 0; the stub alone ends at once with exit code 0.
 set -u
 stub=$(realpath "$1")
@@ -39,6 +40,9 @@ expect_screen "Drücken Sie eine Taste um fortzufahren"
 tm capture-pane -p -t stub | grep -qF "C:\\OUT\\SRC\\SUB\\X.DAT    CRC OK" || fail "no CRC OK"
 tm send-keys -t stub Space
 expect_screen "EXIT=0"
+# The screen is cleared, and the summary stays on the terminal.
+tm capture-pane -p -t stub | grep -qF "2 Datei(en) entpackt nach C:\\OUT\\" || fail "no summary"
+tm capture-pane -p -t stub | grep -qF "CRC OK" && fail "the operation screen stayed"
 cmp -s "$root/c/SRC/ZAHLEN.TXT" "$root/c/OUT/SRC/ZAHLEN.TXT" || fail "ZAHLEN.TXT differs"
 cmp -s "$root/c/SRC/SUB/X.DAT" "$root/c/OUT/SRC/SUB/X.DAT" || fail "X.DAT differs"
 
