@@ -145,8 +145,8 @@ engine::OverwriteAnswer CliReport::AskOverwrite(const engine::EntryReport& entry
 }
 
 engine::DiskAnswer CliReport::AskForDisk(const engine::DiskRequest& request,
-                                         const std::function<engine::DiskAnswer()>& accept) {
-    const engine::DiskAnswer answer = accept();
+                                         const std::function<engine::DiskCheck()>& accept) {
+    const engine::DiskAnswer answer = accept().answer;
     if (request.writing && answer == engine::DiskAnswer::Accept)
         volumesBegun_.push_back(request.volumePath);
     if (answer != engine::DiskAnswer::AskAgain) return answer;

@@ -34,7 +34,7 @@ public:
     void Status(const engine::Message& message) override;
     engine::OverwriteAnswer AskOverwrite(const engine::EntryReport& entry) override;
     engine::DiskAnswer AskForDisk(const engine::DiskRequest& request,
-                                  const std::function<engine::DiskAnswer()>& accept) override;
+                                  const std::function<engine::DiskCheck()>& accept) override;
 
     // A volume to be read that was not there (the walk gave up at it).
     const std::optional<std::string>& missingVolume() const { return missingVolume_; }
