@@ -150,8 +150,8 @@ Error Resolve(std::string_view path, Intent intent, Target& target, char& driveL
     Error err = LookUp(host, parts.back(), entry);
     if (err == errFileNotFound) {
         target.hostDir = host;
-        target.hostName = parts.back();
-        target.hostPath = JoinHost(host, parts.back());
+        target.hostName = HostNameOf(parts.back());
+        target.hostPath = JoinHost(host, target.hostName);
         return errNone;
     }
     if (err) return err;
