@@ -83,6 +83,9 @@ std::string UpperDos(std::string_view text) {
 }
 
 std::optional<std::string> Cp437FormOf(std::string_view hostName) {
+    if (std::all_of(hostName.begin(), hostName.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(hostName);  // ASCII, as most names are: the same in both
     std::string form;
     for (std::size_t pos = 0; pos < hostName.size();) {
         const std::size_t start = pos;
