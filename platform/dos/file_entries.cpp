@@ -9,6 +9,7 @@
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
 #include "platform/dos/detail/listing.h"
+#include "platform/dos/detail/names.h"
 #include "platform/dos/detail/resolve.h"
 #include "platform/dos/files.h"
 
@@ -70,7 +71,7 @@ Error Rename(std::string_view from, std::string_view to) {
         std::string hostName = dest.hostName;
         if (dest.hostPath == source.hostPath) {
             // Only the case differs: the entry takes its DOS name on the host.
-            hostName = dest.dosPath.substr(dest.dosPath.rfind('\\') + 1);
+            hostName = detail::HostNameOf(dest.dosPath.substr(dest.dosPath.rfind('\\') + 1));
         }
         const std::string hostTarget = detail::JoinHost(dest.hostDir, hostName);
         if (rename(source.hostPath.c_str(), hostTarget.c_str()) != 0) return ErrorFromErrno(errno);

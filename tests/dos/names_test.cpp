@@ -43,6 +43,52 @@ TEST_F(NamesTest, HostNamesShowAsDosNamesOrAliases) {
     }
 }
 
+// Host names are UTF-8; the programs see code page 437 (written here in octal: \232 is Ü, \231
+// Ö, \216 Ä, \201 ü, \341 ß). Names whose every character code page 437 has are seen in it,
+// upper-cased as DOS does it; the others take an alias.
+TEST_F(NamesTest, Utf8HostNamesShowInCodePage437) {
+    struct Case {
+        const char* hostName;
+        const char* dosName;
+    };
+    const std::vector<Case> cases = {
+        {"Bücher.txt", "B\232CHER.TXT"},        // ü -> Ü
+        {"Größe.dat", "GR\231\341E.DAT"},       // ö -> Ö, ß stays
+        {"GRÜN.TXT", "GR\232N.TXT"},            // already upper case
+        {"café.txt", "CAFE.TXT"},               // é -> E, as DOS has it
+        {"Übersicht.text", "\232BERSI~1.TEX"},  // long: an alias of the code page 437 form
+        {"Straße€.txt", "STRA_E~1.TXT"},        // € is not in code page 437
+        {"L\232FTER.TXT", "L_FTER~1.TXT"},      // a byte that is no UTF-8
+        {"\301\201b.txt", "_B~1.TXT"},          // "A" in an overlong form
+    };
+    for (const Case& c : cases) MakeHostFile("c/U/" + std::string(c.hostName));
+    for (const Case& c : cases) {
+        std::string dosName;
+        ASSERT_EQ(DosNameOf(Host("c/U"), c.hostName, dosName), errNone) << c.hostName;
+        EXPECT_EQ(dosName, c.dosName) << c.hostName;
+    }
+    std::uint8_t attr = 0;  // reached by its DOS name in either case
+    EXPECT_EQ(GetAttributes("C:\\U\\b\201cher.txt", attr), errNone);
+    EXPECT_EQ(GetAttributes("C:\\U\\B\232CHER.TXT", attr), errNone);
+}
+
+// A DOS name a program creates is written to the host in UTF-8 (upper-cased as DOS does it),
+// and found again under the name it was given.
+TEST_F(NamesTest, CreatedCodePage437NamesAreUtf8OnTheHost) {
+    File file;
+    ASSERT_EQ(Create("C:\\GR\232N.TXT", file), errNone);
+    file.Close();
+    ASSERT_EQ(Create("C:\\b\201cher.txt", file), errNone);
+    file.Close();
+    ASSERT_EQ(MakeDirectory("C:\\\216RGER"), errNone);
+    ASSERT_EQ(Rename("C:\\GR\232N.TXT", "C:\\\216RGER\\GR\231\341E.DAT"), errNone);
+    EXPECT_TRUE(HostExists("c/BÜCHER.TXT"));
+    EXPECT_TRUE(HostExists("c/ÄRGER/GRÖßE.DAT"));
+    EXPECT_FALSE(HostExists("c/GRÜN.TXT"));
+    EXPECT_THAT(Names("C:\\*.*", faAnyFile),
+                ::testing::IsSupersetOf({"B\232CHER.TXT", "\216RGER"}));
+}
+
 TEST_F(NamesTest, AnotherProcessDerivesTheSameAliases) {
     // Created in an order unlike the byte order, so that only the byte order can agree.
     for (const char* name : {"zeta-long-name.txt", "Alpha-long-name.txt", "alpha-long-name.txt",
@@ -89,8 +135,9 @@ TEST_F(NamesTest, CreatedFilesGetTheUpperCaseDosName) {
 // The listing this process keeps through its own changes names every entry as a fresh read of
 // the directory by another process does, even where a change moves other entries' aliases.
 TEST_F(NamesTest, OwnChangesKeepTheNamesAFreshReadGives) {
-    for (const char* name : {"FOO.TXT", "foo.txt", "Foo.txt", "long-name-one.txt",
-                             "long-name-two.txt", "long-name-six.txt", "sub dir"})
+    for (const char* name :
+         {"FOO.TXT", "foo.txt", "Foo.txt", "long-name-one.txt", "long-name-two.txt",
+          "long-name-six.txt", "sub dir", "Bücher.txt", "BÜCHER.TXT", "L\232FTER.TXT"})
         MakeHostFile(std::string("c/D/") + name);
     File file;
     const std::vector<std::pair<const char*, std::function<Error()>>> steps = {
@@ -101,6 +148,11 @@ TEST_F(NamesTest, OwnChangesKeepTheNamesAFreshReadGives) {
         {"rename onto an alias", [] { return Rename("C:\\D\\NEW.TXT", "C:\\D\\LONG-N~2.TXT"); }},
         {"rename a name to its own case",
          [] { return Rename("C:\\D\\FOO.TXT", "C:\\D\\foo.txt"); }},
+        {"delete the code page 437 name the other wanted",
+         [] { return Erase("C:\\D\\B\232CHER.TXT"); }},
+        {"create a code page 437 name", [&] { return Create("C:\\D\\L\232FTER.TXT", file); }},
+        {"rename it to an alias",
+         [] { return Rename("C:\\D\\L\232FTER.TXT", "C:\\D\\B_CHER~1.TXT"); }},
         {"rename into a new directory",
          [] {
              const Error err = MakeDirectory("C:\\D\\INNER");
@@ -122,6 +174,9 @@ TEST_F(NamesTest, OwnChangesKeepTheNamesAFreshReadGives) {
     EXPECT_TRUE(HostExists("c/D/FOO.TXT"));  // was Foo.txt
     EXPECT_TRUE(HostExists("c/D/LONG-N~3.TXT"));
     EXPECT_FALSE(HostExists("c/D/NEW.TXT"));
+    EXPECT_TRUE(HostExists("c/D/Bücher.txt"));
+    EXPECT_FALSE(HostExists("c/D/BÜCHER.TXT"));
+    EXPECT_TRUE(HostExists("c/D/B_CHER~1.TXT"));  // was LÜFTER.TXT, created in UTF-8
 }
 
 // A change another program makes right after one of ours, within one tick of the directory's

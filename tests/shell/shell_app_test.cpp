@@ -122,6 +122,15 @@ TEST_F(ShellApp, MarkingTodaysFiles) {
     EXPECT_EQ(LastRequest().numbers.selectedBytes, 3u);
 }
 
+// Host names are UTF-8; the list shows them as the DOS names they are in code page 437.
+TEST_F(ShellApp, GermanHostNamesAreListedAsTheirDosNames) {
+    MakeFile("START/SUB/Bücher.txt", "x");
+    MakeFile("START/SUB/Größe.dat", "y");
+    const std::string listing = ScreenWith(RunShell("Gray+ Alt-Q"), "DEEPER");
+    EXPECT_THAT(listing, HasSubstr("  BÜCHER   TXT"));
+    EXPECT_THAT(listing, HasSubstr("  GRÖßE    DAT"));
+}
+
 TEST_F(ShellApp, IntoADirectoryAndBack) {
     const std::vector<std::string> screens = RunShell("Gray+ Gray- Alt-Q");
     EXPECT_THAT(screens, Contains(HasSubstr("Pfad C:\\START\\SUB ")));

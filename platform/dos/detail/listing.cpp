@@ -50,8 +50,8 @@ void Listing::AssignDosNames() {
 }
 
 void Listing::CountShortForm(const std::string& hostName, int change) {
-    if (!IsShortName(hostName)) return;
-    const std::string form = UpperAscii(hostName);
+    const std::string form = ShortFormOf(hostName);
+    if (form.empty()) return;
     if (change > 0) {
         ++shortForms_[form];
     } else if (auto it = shortForms_.find(form); it != shortForms_.end() && --it->second == 0) {
@@ -68,10 +68,11 @@ void Listing::Add(const std::string& hostName, bool isDirectory) {
         return;
     }
     CountShortForm(hostName, +1);
+    const std::string shortForm = ShortFormOf(hostName);
     const bool keepsItsName =
-        IsShortName(hostName) && UpperAscii(hostName) == hostName && !byDosName_.contains(hostName);
+        !shortForm.empty() && shortForm == Cp437FormOf(hostName) && !byDosName_.contains(shortForm);
     auto& entry = entries_[hostName];
-    entry = {hostName, keepsItsName ? hostName : std::string(), isDirectory};
+    entry = {hostName, keepsItsName ? shortForm : std::string(), isDirectory};
     if (keepsItsName) {
         byDosName_.emplace(entry.dosName, &entry);
     } else {

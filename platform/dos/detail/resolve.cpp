@@ -55,7 +55,7 @@ std::string NewHostName(std::string dosName) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    return dosName;
+    return HostNameOf(dosName);
 }
 
 Error CheckWritable(char letter) {

@@ -37,8 +37,8 @@ Error DriveRoot(const Drive& drive, const MachineState& state, Intent intent, st
 // Remembers a removable drive as the one used last (the drive the disk-change key serves).
 void NoteRemovableUse(MachineState& state, const Drive& drive);
 Error MakeDirectories(const std::string& hostDir);  // with its missing parents
-// The host name a new entry of DOS name `dosName` gets: the name itself, or in lower case when
-// the settings ask for it (a DOS name has no case of its own).
+// The host name a new entry of DOS name `dosName` gets: the name itself in UTF-8, its letters A
+// to Z in lower case when the settings ask for it (a DOS name has no case of its own).
 std::string NewHostName(std::string dosName);
 // errWriteProtected when the disk in `letter` is write-protected now, errNotReady when the
 // drive has none.
