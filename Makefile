@@ -8,8 +8,8 @@ RUN_PACKAGES := cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libp
 # ... and the tests, the benchmarks and the fuzzers as well.
 PACKAGES := $(RUN_PACKAGES) clang libclang-rt-14-dev bzip2 \
             libgtest-dev libgmock-dev libbenchmark-dev kbd tmux \
-            libdeflate-dev libdeflate-tools zstd pigz xz-utils gzip zip unzip arj xvfb xterm xdotool python3 \
-            clang-format
+            libdeflate-dev libdeflate-tools zstd pigz xz-utils gzip zip unzip arj xvfb xterm xdotool \
+            python3 clang-format
 
 JOBS    ?= $(shell nproc)
 PREFIX  ?= /usr/local
