@@ -183,6 +183,9 @@ Error EnterDirectory(const Directory& parent, std::string_view name, bool create
 bool FileExistsIn(const Directory& directory, std::string_view name);
 // A new file `name` in `directory`; errFileExists when anything has that name, a link too.
 Error CreateNewIn(const Directory& directory, std::string_view name, File& file);
+// Opens the existing file `name` in `directory`, never a link's target: a symbolic link there
+// is errThroughLink. Write access to a read-only file: errAccessDenied.
+Error OpenIn(const Directory& directory, std::string_view name, Access access, File& file);
 // Renames the file `from` in `directory` to `to`, replacing a file or link of that name.
 Error RenameIn(const Directory& directory, std::string_view from, std::string_view to);
 // Deletes the file (or link) `name` in `directory`; a read-only file: errAccessDenied.
