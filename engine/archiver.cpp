@@ -94,6 +94,7 @@ public:
         io.workFile.Close();
         io.archiveFile.Close();
         if (!state_.tempArchivePath.empty()) dos::Erase(state_.tempArchivePath);
+        ForgetPassword(state_);
         result.entries = std::move(recorder_.entries);
         result.notices = std::move(recorder_.notices);
         return result;
