@@ -92,6 +92,12 @@ public:
     // leaves the file as it is.
     Error TakeModeOf(std::string_view path);
     Error TakeModeOf(const Directory& directory, std::string_view name);
+    // A file written to replace another later: private (host mode 0600) when closed too, until
+    // TakeModeOf gives it the mode of the file it replaces.
+    void StayPrivate() {
+        mode_ = 0600;
+        modeTaken_ = true;
+    }
     // A program: once closed, the host's execute permission wherever its mode gives read
     // permission. DOS knows no such bit; the host needs it to run the file.
     void MarkExecutable() { executable_ = true; }
