@@ -105,12 +105,16 @@ int Pack(const Options& options, PackKind kind) {
             Complain("no XSTUB.OVL found beside hbxcli or in its installation: give --stub");
             return kExitCannotOpen;
         }
-        if (fs::exists(options.archive) && !options.yes) {
-            Complain(options.archive + ": exists (-y replaces it)");
-            return kExitCannotOpen;
-        }
         std::error_code copyError;
-        fs::copy_file(*stub, options.archive, fs::copy_options::overwrite_existing, copyError);
+        if (fs::exists(fs::symlink_status(options.archive))) {
+            if (!options.yes) {
+                Complain(options.archive + ": exists (-y replaces it)");
+                return kExitCannotOpen;
+            }
+            fs::remove(options.archive, copyError);  // a link itself, never what it points to
+        }
+        // Made exclusively: a link put in its place since is never written through.
+        if (!copyError) fs::copy_file(*stub, options.archive, copyError);
         if (copyError) {
             Complain(options.archive + ": " + copyError.message());
             return kExitCannotOpen;

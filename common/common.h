@@ -6,6 +6,7 @@
 //                  their catching and the program's end after one, the entry and
 //                  temporary-archive copies, and the engine's critical-error handler
 //   disk_change.h  Ctrl-F4: the console's disk prompt over the machine's removable drive
+//   secrets.h      a password kept out of core files and other processes, and wiped
 // Texts handed to these functions are code page 437; Cp437() turns a UTF-8 literal into it.
 #pragma once
 
@@ -13,3 +14,4 @@
 #include "common/fatal_error.h"
 #include "common/io_errors.h"
 #include "common/screen.h"
+#include "common/secrets.h"

@@ -94,6 +94,7 @@ public:
         io.workFile.Close();
         io.archiveFile.Close();
         if (!state_.tempArchivePath.empty()) dos::Erase(state_.tempArchivePath);
+        ForgetPassword(state_);
         result.entries = std::move(recorder_.entries);
         result.notices = std::move(recorder_.notices);
         return result;
@@ -105,8 +106,8 @@ private:
 };
 
 // A name beside the archive for its rebuild, created exclusively, so that the finished one is
-// renamed over the archive on one file system. It has the archive's mode from the start: what
-// is written into it is no more readable than the archive.
+// renamed over the archive on one file system. It stays private while it is written and gets
+// the archive's mode before the rename (PutNewArchiveInPlace).
 void ReserveTemporaryName(EngineState& state) {
     for (int n = 0; n < kTemporaryNames; ++n) {
         const std::string path = state.archiveDir + "HBXNEW" + char('0' + n / 10) +
@@ -115,7 +116,7 @@ void ReserveTemporaryName(EngineState& state) {
         const dos::Error error = dos::CreateNew(path, file);
         if (error == dos::errNone) {
             state.tempArchivePath = path;  // from here the run's end removes it
-            common::CheckIO(file.TakeModeOf(state.archivePath));
+            file.StayPrivate();
             common::CheckIO(file.Close());
             return;
         }

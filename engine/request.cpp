@@ -1,6 +1,9 @@
 #include "engine/request.h"
 
+#include <cstring>
+
 #include "common/io_errors.h"
+#include "common/secrets.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
 
@@ -35,7 +38,9 @@ void ReadRequest(EngineState& state) {
     state.method = options.method;
     state.deleteAfter = options.deleteAfter;
     state.askOverwrite = options.askOverwrite;
-    state.password = ReadRecord(file).substr(0, formats::kPasswordLimit);
+    std::string password = ReadRecord(file);
+    state.password = password.substr(0, formats::kPasswordLimit);
+    common::Wipe(password);
     if (!state.password.empty()) state.passwordKey = codec::foldPassword(state.password);
     state.commentFile = ReadRecord(file);
     ReadRecord(file);  // record 7, the shell's file mask
@@ -71,6 +76,11 @@ void EmptyWorkRecord(EngineState& state, std::size_t index) {
 
 void CloseRequestFile(EngineState& state) {
     if (state.requestFile.IsOpen()) common::CheckIO(state.requestFile.Close());
+}
+
+void ForgetPassword(EngineState& state) {
+    common::Wipe(state.password);
+    ::explicit_bzero(&state.passwordKey, sizeof state.passwordKey);
 }
 
 }  // namespace engine

@@ -28,4 +28,7 @@ void EmptyWorkRecord(EngineState& state, std::size_t index);
 // Closes the request file when the run has one; an error is fatal.
 void CloseRequestFile(EngineState& state);
 
+// Overwrites the password and its key: the run no longer needs them.
+void ForgetPassword(EngineState& state);
+
 }  // namespace engine

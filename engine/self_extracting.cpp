@@ -1,6 +1,5 @@
 #include "engine/self_extracting.h"
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -12,24 +11,6 @@
 #include "engine/request.h"
 
 namespace engine {
-namespace {
-
-// NAME.EXE must stay a program the user can run, however it was copied. Where the host file
-// system cannot hold the bit the file stays as it is: DOS has no such bit to report.
-void MakeExecutable(const std::string& dosPath) {
-    namespace fs = std::filesystem;
-    std::string host;
-    if (dos::DosToHostPath(dosPath, host) != dos::errNone) return;
-    std::error_code error;
-    const fs::perms perms = fs::status(host, error).permissions();
-    if (error) return;
-    fs::perms add = fs::perms::owner_exec;
-    if ((perms & fs::perms::group_read) != fs::perms::none) add |= fs::perms::group_exec;
-    if ((perms & fs::perms::others_read) != fs::perms::none) add |= fs::perms::others_exec;
-    fs::permissions(host, add, fs::perm_options::add, error);
-}
-
-}  // namespace
 
 Outcome CompleteSelfExtracting(EngineState& state) {
     common::IoState& io = state.io;
@@ -42,9 +23,15 @@ Outcome CompleteSelfExtracting(EngineState& state) {
     if (!comment) return Outcome::Stopped;
 
     // The .EXE is written through the work-file handle but is no scratch file: a full disk or
-    // an I/O error leaves it as far as it was written.
+    // an I/O error leaves it as far as it was written. It is the stub's copy itself, never
+    // what a link put in its place points to, and stays a program the user can run, however
+    // it was copied (DOS has no execute bit; the host needs one).
     if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
-    common::CheckIO(dos::Open(state.archivePath, dos::Access::ReadWrite, io.workFile));
+    dos::Directory directory;
+    common::CheckIO(dos::OpenDirectory(state.archiveDir, directory));
+    common::CheckIO(dos::OpenIn(directory, state.archiveName + state.archiveExt,
+                                dos::Access::ReadWrite, io.workFile));
+    io.workFile.MarkExecutable();
     io.workFilePath.clear();
     io.workFileIsScratch = false;
     std::uint32_t end = 0;
@@ -76,7 +63,6 @@ Outcome CompleteSelfExtracting(EngineState& state) {
     state.report->Ended();
     CloseRequestFile(state);
     common::CheckIO(io.workFile.Close());
-    MakeExecutable(state.archivePath);
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }

@@ -69,11 +69,13 @@ int RunEngine() {
         std::fputs("\nUngültiger Aufruf des Programms!\n", stdout);
         return 1;
     }
+    common::KeepMemoryPrivate();  // the request's password is read into it
     // Ctrl-F4 changes the disk of the removable drive, wherever the engine waits for a key.
     console::SetDiskChangeHook(common::MachineDiskChange());
     EngineState state;
     const common::CriticalPrompt prompt(state.io);
     const RunResult result = RunRequest(ArgumentsOfProcess(), state);
+    ForgetPassword(state);
     return result.fatal ? common::FatalEnd(state.io, *result.fatal) : 0;
 }
 

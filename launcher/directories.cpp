@@ -41,8 +41,11 @@ std::optional<std::string> CopyFile(const std::string& source, const std::string
     const mode_t mode = (sourceInfo.st_mode & S_IXUSR) ? 0755 : 0644;
     FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) return ErrorText("kann nicht lesen:", source);
+    // Made exclusively, after whatever an interrupted copy or someone else left there: never
+    // written through a link.
     const std::string temporary = target + ".neu";
-    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    ::unlink(temporary.c_str());
+    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (!out.valid()) return ErrorText("kann nicht anlegen:", temporary);
     // Every failure from here on removes the partial copy.
     const auto fail = [&temporary](const char* what, const std::string& path) {

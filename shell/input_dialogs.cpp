@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/screen.h"
+#include "common/secrets.h"
 #include "platform/dos/dos.h"
 #include "shell/boxes.h"
 #include "shell/entry_line.h"
@@ -107,6 +108,7 @@ bool AskPassword(ShellState& state) {
     std::string text = state.password;
     if (!RunInputDialog(kPasswordDialog, text)) return false;
     state.password = BeginsWithBlank(text) ? std::string() : Cut(text, kPasswordLimit);
+    common::Wipe(text);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "common/io_errors.h"
+#include "common/secrets.h"
 #include "platform/dos/process.h"
 #include "shell/shell_app.h"
 #include "usage/standard_options.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         std::printf("\n%s\n", shell::kInvalidInvocationText);
         return shell::kInvalidInvocationExitCode;
     }
+    common::KeepMemoryPrivate();  // a password typed, or read back from the request file
     shell::TShellApp app(shell::ShellPaths::FromArguments(argv));
     const std::optional<common::FatalError> fatal = app.Run();
     return fatal ? common::FatalEnd(app.io(), *fatal) : 0;

@@ -3,6 +3,7 @@
 #include "common/disk_change.h"
 #include "common/io_errors.h"
 #include "common/screen.h"
+#include "common/secrets.h"
 #include "formats/request_file.h"
 #include "shell/archive_commands.h"
 #include "shell/archive_file.h"
@@ -82,6 +83,7 @@ TShellApp::~TShellApp() {
 
 std::optional<common::FatalError> TShellApp::Run() {
     if (!fatal_) fatal_ = common::CatchFatal(io_, [this] { run(); });
+    common::Wipe(state_.password);  // the last request holding it is written
     return fatal_;
 }
 

@@ -159,6 +159,33 @@ struct DirectoryAccess {
         });
     }
 
+    static Error Open(const Directory& directory, std::string_view name, Access access,
+                      File& file) {
+        const bool writing = access != Access::Read;
+        return detail::WithCriticalRetry(writing, [&](char& drive) {
+            drive = directory.drive_;
+            if (writing) {
+                if (Error err = detail::CheckWritable(directory.drive_)) return err;
+            }
+            std::string dosName;
+            HostEntry entry;
+            if (Error err = LookUp(directory, name, dosName, entry)) return err;
+            if (entry.isDirectory) return LinkOr(directory, entry.hostName, errAccessDenied);
+            const int flags = access == Access::Read    ? O_RDONLY
+                              : access == Access::Write ? O_WRONLY
+                                                        : O_RDWR;
+            const int fd = openat(directory.fd_, entry.hostName.c_str(),
+                                  flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return LinkOr(directory, entry.hostName, ErrorFromErrno(errno));
+            struct stat st;
+            if (writing && fstat(fd, &st) == 0 && detail::IsReadOnlyMode(st.st_mode)) {
+                close(fd);
+                return errAccessDenied;
+            }
+            return FileAccess::Adopt(fd, Where(directory), false, file);
+        });
+    }
+
     static Error Erase(const Directory& directory, std::string_view name) {
         return detail::WithCriticalRetry(true, [&](char& drive) {
             drive = directory.drive_;
@@ -219,6 +246,11 @@ bool FileExistsIn(const Directory& directory, std::string_view name) {
 Error CreateNewIn(const Directory& directory, std::string_view name, File& file) {
     if (!directory.IsOpen()) return errInvalidHandle;
     return DirectoryAccess::CreateNew(directory, name, file);
+}
+
+Error OpenIn(const Directory& directory, std::string_view name, Access access, File& file) {
+    if (!directory.IsOpen()) return errInvalidHandle;
+    return DirectoryAccess::Open(directory, name, access, file);
 }
 
 Error RenameIn(const Directory& directory, std::string_view from, std::string_view to) {

@@ -92,6 +92,12 @@ public:
     // leaves the file as it is.
     Error TakeModeOf(std::string_view path);
     Error TakeModeOf(const Directory& directory, std::string_view name);
+    // A file written to replace another later: private (host mode 0600) when closed too, until
+    // TakeModeOf gives it the mode of the file it replaces.
+    void StayPrivate() {
+        mode_ = 0600;
+        modeTaken_ = true;
+    }
     // A program: once closed, the host's execute permission wherever its mode gives read
     // permission. DOS knows no such bit; the host needs it to run the file.
     void MarkExecutable() { executable_ = true; }
@@ -183,6 +189,9 @@ Error EnterDirectory(const Directory& parent, std::string_view name, bool create
 bool FileExistsIn(const Directory& directory, std::string_view name);
 // A new file `name` in `directory`; errFileExists when anything has that name, a link too.
 Error CreateNewIn(const Directory& directory, std::string_view name, File& file);
+// Opens the existing file `name` in `directory`, never a link's target: a symbolic link there
+// is errThroughLink. Write access to a read-only file: errAccessDenied.
+Error OpenIn(const Directory& directory, std::string_view name, Access access, File& file);
 // Renames the file `from` in `directory` to `to`, replacing a file or link of that name.
 Error RenameIn(const Directory& directory, std::string_view from, std::string_view to);
 // Deletes the file (or link) `name` in `directory`; a read-only file: errAccessDenied.

@@ -322,6 +322,27 @@ def test_a_self_extracting_program_is_made_listed_and_read(m):
           "sfx refuses a password: %d %r" % (code, err))
 
 
+def test_a_self_extracting_program_is_never_written_through_a_link(m):
+    m.write("src/a.txt", text(2000))
+    m.write("outside.bin", b"not yours")
+    os.chmod(m.path("outside.bin"), 0o600)
+    stub = os.path.join(os.path.dirname(HBXCLI), "XSTUB.OVL")
+    for link_to in ("outside.bin", "nowhere.bin"):
+        os.symlink(m.path(link_to), m.path("linked.exe"))
+        code, _, err = m.cli("sfx", "--stub", stub, "linked.exe", "src/")
+        check(code != 0 and "exists" in err and os.path.islink(m.path("linked.exe")),
+              "sfx onto a link to %s without -y: exit %d %r" % (link_to, code, err))
+        code, _, err = m.cli("sfx", "-y", "--stub", stub, "linked.exe", "src/")
+        check(code == 0 and not os.path.islink(m.path("linked.exe")) and
+              os.access(m.path("linked.exe"), os.X_OK),
+              "sfx -y replaces the link to %s: exit %d %r" % (link_to, code, err))
+        os.remove(m.path("linked.exe"))
+    check(m.read("outside.bin") == b"not yours" and
+          os.stat(m.path("outside.bin")).st_mode & 0o777 == 0o600 and
+          not os.path.exists(m.path("nowhere.bin")),
+          "what the links pointed to is untouched")
+
+
 def test_exit_codes_and_help(m):
     for command in ("list", "test", "extract", "e", "add", "update", "freshen", "delete",
                     "comment", "sfx", "mva"):

@@ -115,6 +115,44 @@ TEST_F(DirectoryTest, AFileMadeInADirectoryReplacesALinkAndNeverFollowsOne) {
     EXPECT_EQ(RenameIn(out, "GONE.TMP", "X.TXT"), errFileNotFound);
 }
 
+TEST_F(DirectoryTest, OpeningInADirectoryNeverFollowsALink) {
+    MakeHostFile("c/OUT/PLAIN.TXT", "plain");
+    MakeHostFile("c/OUT/RO.TXT", "read only");
+    MakeHostDir("c/OUT/SUB");
+    Link(Host("elsewhere/victim.txt"), "c/OUT/LINK.TXT");
+    Link(Host("elsewhere"), "c/OUT/DIRLINK");
+    ASSERT_EQ(SetAttributes("C:\\OUT\\RO.TXT", faReadOnly), errNone);
+    const Directory out = Out();
+    struct Case {
+        const char* name;
+        Access access;
+        Error opening;
+    };
+    const Case cases[] = {
+        {"PLAIN.TXT", Access::ReadWrite, errNone},
+        {"RO.TXT", Access::Read, errNone},
+        {"RO.TXT", Access::Write, errAccessDenied},
+        {"LINK.TXT", Access::Read, errThroughLink},
+        {"LINK.TXT", Access::ReadWrite, errThroughLink},
+        {"DIRLINK", Access::Read, errThroughLink},
+        {"SUB", Access::Read, errAccessDenied},
+        {"NONE.TXT", Access::Read, errFileNotFound},
+    };
+    for (const Case& c : cases) {
+        File file;
+        EXPECT_EQ(OpenIn(out, c.name, c.access, file), c.opening) << c.name;
+        EXPECT_EQ(file.IsOpen(), c.opening == errNone) << c.name;
+    }
+    File plain;
+    ASSERT_EQ(OpenIn(out, "plain.txt", Access::ReadWrite, plain), errNone);
+    std::uint32_t done = 0;
+    ASSERT_EQ(plain.Seek(0, SeekFrom::End, done), errNone);
+    ASSERT_EQ(plain.Write("+", 1, done), errNone);
+    ASSERT_EQ(plain.Close(), errNone);
+    EXPECT_EQ(ReadHostFile("c/OUT/PLAIN.TXT"), "plain+");
+    EXPECT_EQ(ReadHostFile("elsewhere/victim.txt"), "not yours");
+}
+
 TEST_F(DirectoryTest, AFileMadeAnewIsPrivateUntilClosed) {
     const mode_t newFile = 0666 & ~[] {
         const mode_t mask = umask(0);

@@ -82,6 +82,22 @@ TEST_F(SelfExtractingTest, TheArchiveFollowsTheStubWithoutThePasswordKey) {
     EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none) << "NAME.EXE stays a program";
 }
 
+// A link put in the place of the stub's copy is never written through: the run ends with its
+// error, and the file it points to keeps its bytes and its mode.
+TEST_F(SelfExtractingTest, ALinkInThePlaceOfTheProgramIsNeverWrittenThrough) {
+    const fs::path outside = machine_.c().parent_path() / "outside.bin";
+    fs::rename(exe(), outside);
+    fs::create_symlink(outside, exe());
+    const EngineRun run = machine_.Run(Request(), "Enter");
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_FALSE(run.screens.empty());
+    EXPECT_NE(run.screens.front().find("Zugriff verweigert"), std::string::npos)
+        << run.screens.front();
+    const std::string bytes = testkit::ReadHostFile(outside);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), stub_);
+    EXPECT_EQ(fs::status(outside).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(SelfExtractingTest, EscWhilePackingDeletesTheWholeProgram) {
     EXPECT_EQ(machine_.Run(Request(), "ahead:Esc").exitCode, 0);
     EXPECT_FALSE(fs::exists(exe()));

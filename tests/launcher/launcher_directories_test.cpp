@@ -42,7 +42,10 @@ TEST(Directories, ProgramDirGetsTheInstalledFiles) {
     EXPECT_EQ(ReadHostFile(program + "/HBX.CFG"), "default");
     EXPECT_NE(::access((program + "/XSTUB.OVL").c_str(), F_OK), 0);
 
-    // Later: the user saved settings, a newer help and the stub were installed.
+    // Later: the user saved settings, a newer help and the stub were installed. A link left at
+    // the copy's temporary name is not written through.
+    WriteHostFile(dir / "outside", "outside");
+    ASSERT_EQ(::symlink((dir / "outside").c_str(), (program + "/HBX.HLP.neu").c_str()), 0);
     Touch(program + "/HBX.CFG", "saved", 0644, 500);
     Touch(data + "/HBX.HLP", "Hilfe 2", 0644, 2000);
     Touch(bin + "/XSTUB.OVL", "MZstub", 0755, 2000);
@@ -52,6 +55,7 @@ TEST(Directories, ProgramDirGetsTheInstalledFiles) {
     EXPECT_EQ(ReadHostFile(program + "/XSTUB.OVL"), "MZstub");
     EXPECT_EQ(Mode(program + "/XSTUB.OVL") & 0100, 0100u);
     EXPECT_EQ(Mode(program + "/HBX.HLP") & 0111, 0u);
+    EXPECT_EQ(ReadHostFile(dir / "outside"), "outside");
 }
 
 // The launcher finds the files beside its programs both where make install puts them and where

@@ -383,6 +383,41 @@ TEST_F(Library, APrivateArchiveStaysPrivateThroughEveryRebuild) {
     }
 }
 
+// Notes the modes of the rebuild's temporary files beside the archive while it is written.
+class TemporaryModes : public engine::Report {
+public:
+    explicit TemporaryModes(fs::path directory) : directory_(std::move(directory)) {}
+    void Progress(const engine::Counters&, engine::Moved) override {
+        for (const auto& entry : fs::directory_iterator(directory_)) {
+            if (entry.path().filename().string().rfind("HBXNEW", 0) == 0)
+                seen.push_back(fs::status(entry.path()).permissions());
+        }
+    }
+    std::vector<fs::perms> seen;
+
+private:
+    fs::path directory_;
+};
+
+// The new archive is private while it is written, whatever the old one's mode, and has that
+// mode once it is in place.
+TEST_F(Library, TheRebuildIsPrivateUntilItTakesTheArchivesMode) {
+    Write("A.TXT", engine_test::TextData(100000));
+    engine::PackRequest pack;
+    pack.archive = "C:\\ARCHIV.HBX";
+    pack.files = {"A.TXT"};
+    ASSERT_EQ(engine::AddFiles(pack, {}).outcome, Outcome::Done);
+    const fs::perms kShared = fs::perms(0640);
+    fs::permissions(C("ARCHIV.HBX"), kShared);
+    TemporaryModes report(C(""));
+    ASSERT_EQ(engine::AddFiles(pack, {&report, nullptr}).outcome, Outcome::Done);
+    ASSERT_FALSE(report.seen.empty());
+    for (const fs::perms seen : report.seen) {
+        EXPECT_EQ(seen, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(fs::status(C("ARCHIV.HBX")).permissions(), kShared);
+}
+
 TEST_F(Library, VolumesOfAGivenSizeAreWrittenBesideEachOtherAndReadBack) {
     const std::vector<std::uint8_t> noise = engine_test::NoiseData(100000, 11);
     Write("SRC/GROSS.BIN", noise);
