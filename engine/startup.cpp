@@ -53,7 +53,9 @@ Outcome Run(const EngineArguments& arguments, EngineState& state) {
     state.testMode = (operation->flags & kTestMode) != 0;
     ScreenReport screen(operation->kind);
     const ReportTo reportTo(state, screen);
-    return operation->run(state);
+    const Outcome outcome = operation->run(state);
+    screen.KeepIfFailed();
+    return outcome;
 }
 
 }  // namespace

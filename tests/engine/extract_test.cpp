@@ -331,6 +331,25 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
     }
 }
 
+// The only entry refused: its line and the end of the run are on the last screen, and the
+// run ends as one with a damaged entry does (exit code 0; headless nothing waits).
+TEST(Extract, OnlyEntryRefusedShowsItsLine) {
+    for (const char* word : {"extract", "extractpath"}) {
+        TempMachine machine;
+        const Built built =
+            BuildArchive(machine, {Entry("..\\..\\X", Writer::Normal, TextData(10))});
+        const EngineRun run = machine.Run(UnpackRequest(word, built.offsets));
+        EXPECT_EQ(run.exitCode, 0) << word;
+        EXPECT_EQ(
+            LogLines(run.lastScreen()),
+            (std::vector<std::string>{"..\\..\\X.TXT   Unzulässiger Name! Datei übersprungen."}))
+            << word;
+        EXPECT_THAT(run.lastScreen(), HasSubstr("Bytes:10 ")) << word;  // passed over as done
+        EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
+            << word;
+    }
+}
+
 TEST(Extract, SkippedEntryIsPassedSilently) {
     TempMachine machine;
     ArchiveMember gone = Entry("WEG", Writer::Normal, TextData(10));
