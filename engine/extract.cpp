@@ -145,6 +145,16 @@ void TakeEntryComment(EngineState& state, const formats::EntryHeader& header) {
 
 }  // namespace
 
+void RequireTargetDirectory(const EngineState& state) {
+    if (state.testMode || state.targetDir.empty()) return;
+    std::string pattern = state.targetDir;
+    if (pattern.back() != '\\') pattern += '\\';
+    dos::SearchRec found;
+    if (dos::FindFirst(pattern + ".", kFindDirectory, found) == dos::errPathNotFound) {
+        common::FailIO(dos::errPathNotFound);
+    }
+}
+
 void MakeDirs(std::string_view targetDir, std::string_view storedPath) {
     std::string work(targetDir);
     std::size_t start = 0;
@@ -225,6 +235,7 @@ Outcome Extract(EngineState& state) {
                                : state.flatExtract ? OperationKind::Extract
                                                    : OperationKind::ExtractWithPaths;
     if (!StartOperation(state, kind)) return Outcome::Stopped;
+    RequireTargetDirectory(state);
 
     dos::File& archive = state.io.archiveFile;
     common::CheckIO(archive.Seek(state.archiveStart));

@@ -85,6 +85,7 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStat
 Outcome ReadVolumes(EngineState& state, OperationKind kind) {
     common::IoState& io = state.io;
     if (!StartOperation(state, kind)) return Outcome::Stopped;
+    RequireTargetDirectory(state);
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));

@@ -350,6 +350,27 @@ TEST(Extract, OnlyEntryRefusedShowsItsLine) {
     }
 }
 
+// A target directory that is not there, at every length a path of it can have: the I/O error
+// box, exit code 1, nothing written. Measured first against the DOS limit, the longer ones used
+// to be refused entry by entry without a word.
+TEST(Extract, MissingTargetDirectoryIsPathNotFoundAtEveryLength) {
+    for (const std::size_t length : {10u, 60u, 71u, 72u, 74u, 77u, 78u, 79u}) {
+        for (const char* word : {"extract", "extractpath", "extractmva"}) {
+            TempMachine machine;
+            const Built built = BuildArchive(machine, {Entry("X", Writer::Normal, TextData(10))});
+            formats::Request request = UnpackRequest(word, built.offsets);
+            request.targetDir = "C:\\" + std::string(length - 3, 'D');
+            const EngineRun run = machine.Run(request, "Enter");
+            EXPECT_EQ(run.exitCode, 1) << word << " " << length;
+            ASSERT_FALSE(run.screens.empty()) << word << " " << length;
+            EXPECT_THAT(run.screens.front(), HasSubstr("IO-Fehler:  Pfad nicht gefunden"))
+                << word << " " << length;
+            EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
+                << word << " " << length;
+        }
+    }
+}
+
 TEST(Extract, SkippedEntryIsPassedSilently) {
     TempMachine machine;
     ArchiveMember gone = Entry("WEG", Writer::Normal, TextData(10));
