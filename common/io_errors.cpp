@@ -173,21 +173,28 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     }
     if (io.archiveFile.IsOpen()) CheckIO(io.archiveFile.Close());
 
-    // From here the file being written is the copy: a fatal end removes it, never the
-    // temporary archive, and the old archive stays until the rename.
+    // From here the file being written is the copy: a fatal end removes it, and the old
+    // archive stays until the rename. The temporary archive goes either way: after a fatal
+    // end the user has the old archive and the files, and nothing may be left behind.
     const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
-    io.workFile = CreateBeside(io.archivePath, io.workFilePath);
-    io.workFileIsScratch = true;
-    std::vector<std::uint8_t> buffer(kCopyBufferSize);
-    while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
-        WriteBlock(io.workFile, buffer.data(), read);
+    try {
+        io.workFile = CreateBeside(io.archivePath, io.workFilePath);
+        io.workFileIsScratch = true;
+        std::vector<std::uint8_t> buffer(kCopyBufferSize);
+        while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
+            WriteBlock(io.workFile, buffer.data(), read);
+        }
+        CheckIO(io.workFile.Commit());
+        CheckIO(io.workFile.Close());
+        CheckIO(dos::Rename(io.workFilePath, io.archivePath));
+        io.workFilePath.clear();
+        io.workFileIsScratch = false;
+        CheckIO(dos::CommitDirectory(io.archivePath));  // the new archive survives a power loss
+    } catch (const FatalError&) {
+        temporary.Close();
+        dos::Erase(temporaryPath);
+        throw;
     }
-    CheckIO(io.workFile.Commit());
-    CheckIO(io.workFile.Close());
-    CheckIO(dos::Rename(io.workFilePath, io.archivePath));
-    CheckIO(dos::CommitDirectory(io.archivePath));  // the new archive survives a power loss
-    io.workFilePath.clear();
-    io.workFileIsScratch = false;
     CheckIO(temporary.Close());
     CheckIO(dos::Erase(temporaryPath));
     return true;
