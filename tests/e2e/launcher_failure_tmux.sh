@@ -2,11 +2,14 @@
 # A failure on the engine's log stays on the screen until a key, in a real terminal: Alt+F6 in
 # the shell's archive window tests an archive with a flipped bit, and "Bad CRC!" waits with the
 # status line for a key; a test of a sound archive comes back to the shell at once. Skipped
-# (exit 77) without tmux.
+# (exit 77) without tmux. Then the engine alone, on an extraction whose only entry has a name
+# that would write outside the target: its refusal stays on the screen until a key.
 bin=$(cd "$1" 2>/dev/null && pwd)
 command -v tmux >/dev/null 2>&1 || { echo "tmux is not installed: skipped"; exit 77; }
 . "$(dirname "$0")/../kit/tmux.sh"
-[ -x "$bin/hbxrun" ] && [ -x "$bin/hbxtestarchive" ] || { echo "no programs in $1"; exit 1; }
+for program in hbxrun hbxengine hbxrequest hbxtestarchive; do
+  [ -x "$bin/$program" ] || { echo "no $program in $1"; exit 1; }
+done
 
 tmp=$(mktemp -d) || exit 1
 trap 'tm_end; rm -rf "$tmp"' EXIT INT TERM
@@ -52,4 +55,23 @@ key x
 expect_screen "Archive C:\\START\\KAPUTT.HBX"
 expect_screen "Alt+Q Beenden"
 key M-q; expect_screen "RUN-EXIT=0"
+
+# The engine alone: the archive's only entry is named ..\..\X.TXT (a host file of that name).
+mkdir -p "$tmp/e/WORK" "$tmp/e/OUT"
+printf 'boese\r\n' > "$tmp/..\\..\\X.TXT"
+"$bin/hbxtestarchive" "$tmp/e/BOESE.HBX" n "$tmp/..\\..\\X.TXT" || exit 1
+printf 'C: %s\n' "$tmp/e" > "$tmp/drives"
+"$bin/hbxrequest" "$tmp/e/WORK/rqstfHBX.&&&" word=extract 'archive=C:\BOESE.HBX' 'target=C:\OUT' \
+  ask=0 offsets-of="$tmp/e/BOESE.HBX" || exit 1
+tm_start -x 80 -y 25 \
+  "cd '$tmp/e' && env HBX_DRIVES='$tmp/drives' HBX_MACHINE='$tmp/machine' TERM=xterm \
+   '$bin/hbxengine' 'C:\\' 'C:\\WORK\\' 'C:\\WORK\\' HB22; echo ENGINE-EXIT=\$?; sleep 30" || exit 1
+expect_screen "..\\..\\X.TXT   Unzulässiger Name! Datei übersprungen."
+expect_screen "Es sind Fehler aufgetreten! Weiter mit beliebiger Taste"
+sleep 1
+tm capture-pane -p | grep -qF "ENGINE-EXIT" && fail "the engine ended without a key"
+key Enter
+expect_screen "ENGINE-EXIT=0"
+[ -z "$(ls "$tmp/e/OUT")" ] || fail "something was extracted: $(ls "$tmp/e/OUT")"
+[ -z "$(find "$tmp" -name X.TXT)" ] || fail "X.TXT was written outside the target"
 echo "all passed"
