@@ -84,6 +84,28 @@ void DiscardWorkFile(IoState& io) {
     io.workFileIsScratch = false;
 }
 
+// The temporary archive of a copy-back, closed and deleted unless the copy got to its end:
+// after a fatal end on the way the user has the old archive and the files, and nothing may be
+// left behind.
+class TemporaryArchive {
+public:
+    TemporaryArchive(dos::File& file, std::string path) : file_(file), path_(std::move(path)) {}
+    ~TemporaryArchive() {
+        if (path_.empty()) return;
+        file_.Close();
+        dos::Erase(path_);
+    }
+    TemporaryArchive(const TemporaryArchive&) = delete;
+    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
+
+    // The copy is in place: the caller takes the path and removes the file with its own checks.
+    std::string Release() { return std::exchange(path_, std::string()); }
+
+private:
+    dos::File& file_;
+    std::string path_;
+};
+
 }  // namespace
 
 dos::File CreateBeside(const std::string& path, std::string& created) {
@@ -173,28 +195,22 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     }
     if (io.archiveFile.IsOpen()) CheckIO(io.archiveFile.Close());
 
-    // From here the file being written is the copy: a fatal end removes it, and the old
-    // archive stays until the rename. The temporary archive goes either way: after a fatal
-    // end the user has the old archive and the files, and nothing may be left behind.
-    const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
-    try {
-        io.workFile = CreateBeside(io.archivePath, io.workFilePath);
-        io.workFileIsScratch = true;
-        std::vector<std::uint8_t> buffer(kCopyBufferSize);
-        while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
-            WriteBlock(io.workFile, buffer.data(), read);
-        }
-        CheckIO(io.workFile.Commit());
-        CheckIO(io.workFile.Close());
-        CheckIO(dos::Rename(io.workFilePath, io.archivePath));
-        io.workFilePath.clear();
-        io.workFileIsScratch = false;
-        CheckIO(dos::CommitDirectory(io.archivePath));  // the new archive survives a power loss
-    } catch (const FatalError&) {
-        temporary.Close();
-        dos::Erase(temporaryPath);
-        throw;
+    // From here the file being written is the copy: a fatal end removes it and the temporary
+    // archive, and the old archive stays until the rename.
+    TemporaryArchive temporaryArchive(temporary, std::exchange(io.workFilePath, std::string()));
+    io.workFile = CreateBeside(io.archivePath, io.workFilePath);
+    io.workFileIsScratch = true;
+    std::vector<std::uint8_t> buffer(kCopyBufferSize);
+    while (const std::uint32_t read = ReadBlock(temporary, buffer.data(), kCopyBufferSize)) {
+        WriteBlock(io.workFile, buffer.data(), read);
     }
+    CheckIO(io.workFile.Commit());
+    CheckIO(io.workFile.Close());
+    CheckIO(dos::Rename(io.workFilePath, io.archivePath));
+    CheckIO(dos::CommitDirectory(io.archivePath));  // the new archive survives a power loss
+    io.workFilePath.clear();
+    io.workFileIsScratch = false;
+    const std::string temporaryPath = temporaryArchive.Release();
     CheckIO(temporary.Close());
     CheckIO(dos::Erase(temporaryPath));
     return true;

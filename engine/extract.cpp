@@ -8,6 +8,7 @@
 #include "engine/entry_io.h"
 #include "engine/operation_start.h"
 #include "engine/request.h"
+#include "engine/target_directory.h"
 #include "formats/request_file.h"
 
 namespace engine {
@@ -144,16 +145,6 @@ void TakeEntryComment(EngineState& state, const formats::EntryHeader& header) {
 }
 
 }  // namespace
-
-void RequireTargetDirectory(const EngineState& state) {
-    if (state.testMode || state.targetDir.empty()) return;
-    std::string pattern = state.targetDir;
-    if (pattern.back() != '\\') pattern += '\\';
-    dos::SearchRec found;
-    if (dos::FindFirst(pattern + ".", kFindDirectory, found) == dos::errPathNotFound) {
-        common::FailIO(dos::errPathNotFound);
-    }
-}
 
 void MakeDirs(std::string_view targetDir, std::string_view storedPath) {
     std::string work(targetDir);

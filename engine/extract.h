@@ -20,11 +20,6 @@ namespace engine {
 // The operations "extract", "extractpath" (flatExtract decides) and "test" (testMode).
 Outcome Extract(EngineState& state);
 
-// A target directory that is not there is the fatal "Pfad nicht gefunden", whatever the length
-// of its path: measured against the DOS path limit first, its entries would each be refused
-// instead. Nothing to look at in a test or for the current directory.
-void RequireTargetDirectory(const EngineState& state);
-
 // Creates the directories of `storedPath` (which ends in "\") below `targetDir` that are
 // missing. One that cannot be made shows when the file below it is created.
 void MakeDirs(std::string_view targetDir, std::string_view storedPath);

@@ -261,11 +261,6 @@ void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize) {
     console::Write(text);
 }
 
-void ShowFailuresKept() {
-    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
-    common::StatusLine(common::Cp437(kFailuresKept), kQuestionColor);
-}
-
 std::string ScreenText(const Message& message, OperationKind kind) {
     const std::string& subject = message.subject;
     switch (message.kind) {
@@ -393,6 +388,11 @@ bool ScreenReport::CancelRequested() { return common::EscPressed(); }
 void ScreenReport::Ended() {
     common::CursorOff();
     console::Flush();  // the last log lines, also of a run that never waited or polled
+}
+
+void ShowFailuresKept() {
+    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    common::StatusLine(common::Cp437(kFailuresKept), kQuestionColor);
 }
 
 void ScreenReport::KeepIfFailed() {

@@ -3,6 +3,7 @@
 
 #include "common/common.h"
 #include "engine/operation_start.h"
+#include "engine/target_directory.h"
 #include "engine/volume_operations.h"
 
 namespace engine {

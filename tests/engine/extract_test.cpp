@@ -331,46 +331,6 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
     }
 }
 
-// The only entry refused: its line and the end of the run are on the last screen, and the
-// run ends as one with a damaged entry does (exit code 0; headless nothing waits).
-TEST(Extract, OnlyEntryRefusedShowsItsLine) {
-    for (const char* word : {"extract", "extractpath"}) {
-        TempMachine machine;
-        const Built built =
-            BuildArchive(machine, {Entry("..\\..\\X", Writer::Normal, TextData(10))});
-        const EngineRun run = machine.Run(UnpackRequest(word, built.offsets));
-        EXPECT_EQ(run.exitCode, 0) << word;
-        EXPECT_EQ(
-            LogLines(run.lastScreen()),
-            (std::vector<std::string>{"..\\..\\X.TXT   Unzulässiger Name! Datei übersprungen."}))
-            << word;
-        EXPECT_THAT(run.lastScreen(), HasSubstr("Bytes:10 ")) << word;  // passed over as done
-        EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
-            << word;
-    }
-}
-
-// A target directory that is not there, at every length a path of it can have: the I/O error
-// box, exit code 1, nothing written. Measured first against the DOS limit, the longer ones used
-// to be refused entry by entry without a word.
-TEST(Extract, MissingTargetDirectoryIsPathNotFoundAtEveryLength) {
-    for (const std::size_t length : {10u, 60u, 71u, 72u, 74u, 77u, 78u, 79u}) {
-        for (const char* word : {"extract", "extractpath", "extractmva"}) {
-            TempMachine machine;
-            const Built built = BuildArchive(machine, {Entry("X", Writer::Normal, TextData(10))});
-            formats::Request request = UnpackRequest(word, built.offsets);
-            request.targetDir = "C:\\" + std::string(length - 3, 'D');
-            const EngineRun run = machine.Run(request, "Enter");
-            EXPECT_EQ(run.exitCode, 1) << word << " " << length;
-            ASSERT_FALSE(run.screens.empty()) << word << " " << length;
-            EXPECT_THAT(run.screens.front(), HasSubstr("IO-Fehler:  Pfad nicht gefunden"))
-                << word << " " << length;
-            EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
-                << word << " " << length;
-        }
-    }
-}
-
 TEST(Extract, SkippedEntryIsPassedSilently) {
     TempMachine machine;
     ArchiveMember gone = Entry("WEG", Writer::Normal, TextData(10));
@@ -443,6 +403,46 @@ TEST(Extract, EscDuringDecodingKeepsTheExistingFile) {
     EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GROSS.TXT"}));
+}
+
+// The only entry refused: its line and the end of the run are on the last screen, and the
+// run ends as one with a damaged entry does (exit code 0; headless nothing waits).
+TEST(Extract, OnlyEntryRefusedShowsItsLine) {
+    for (const char* word : {"extract", "extractpath"}) {
+        TempMachine machine;
+        const Built built =
+            BuildArchive(machine, {Entry("..\\..\\X", Writer::Normal, TextData(10))});
+        const EngineRun run = machine.Run(UnpackRequest(word, built.offsets));
+        EXPECT_EQ(run.exitCode, 0) << word;
+        EXPECT_EQ(
+            LogLines(run.lastScreen()),
+            (std::vector<std::string>{"..\\..\\X.TXT   Unzulässiger Name! Datei übersprungen."}))
+            << word;
+        EXPECT_THAT(run.lastScreen(), HasSubstr("Bytes:10 ")) << word;  // passed over as done
+        EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
+            << word;
+    }
+}
+
+// A target directory that is not there, at every length a path of it can have: the I/O error
+// box, exit code 1, nothing written. Measured first against the DOS limit, the longer ones used
+// to be refused entry by entry without a word.
+TEST(Extract, MissingTargetDirectoryIsPathNotFoundAtEveryLength) {
+    for (const std::size_t length : {10u, 60u, 71u, 72u, 74u, 77u, 78u, 79u}) {
+        for (const char* word : {"extract", "extractpath", "extractmva"}) {
+            TempMachine machine;
+            const Built built = BuildArchive(machine, {Entry("X", Writer::Normal, TextData(10))});
+            formats::Request request = UnpackRequest(word, built.offsets);
+            request.targetDir = "C:\\" + std::string(length - 3, 'D');
+            const EngineRun run = machine.Run(request, "Enter");
+            EXPECT_EQ(run.exitCode, 1) << word << " " << length;
+            ASSERT_FALSE(run.screens.empty()) << word << " " << length;
+            EXPECT_THAT(run.screens.front(), HasSubstr("IO-Fehler:  Pfad nicht gefunden"))
+                << word << " " << length;
+            EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
+                << word << " " << length;
+        }
+    }
 }
 
 }  // namespace
