@@ -84,6 +84,28 @@ void DiscardWorkFile(IoState& io) {
     io.workFileIsScratch = false;
 }
 
+// The temporary archive of a copy-back, closed and deleted unless the copy got to its end:
+// after a fatal end on the way the user has the old archive and the files, and nothing may be
+// left behind.
+class TemporaryArchive {
+public:
+    TemporaryArchive(dos::File& file, std::string path) : file_(file), path_(std::move(path)) {}
+    ~TemporaryArchive() {
+        if (path_.empty()) return;
+        file_.Close();
+        dos::Erase(path_);
+    }
+    TemporaryArchive(const TemporaryArchive&) = delete;
+    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
+
+    // The copy is in place: the caller takes the path and removes the file with its own checks.
+    std::string Release() { return std::exchange(path_, std::string()); }
+
+private:
+    dos::File& file_;
+    std::string path_;
+};
+
 }  // namespace
 
 dos::File CreateBeside(const std::string& path, std::string& created) {
@@ -173,9 +195,9 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     }
     if (io.archiveFile.IsOpen()) CheckIO(io.archiveFile.Close());
 
-    // From here the file being written is the copy: a fatal end removes it, never the
-    // temporary archive, and the old archive stays until the rename.
-    const std::string temporaryPath = std::exchange(io.workFilePath, std::string());
+    // From here the file being written is the copy: a fatal end removes it and the temporary
+    // archive, and the old archive stays until the rename.
+    TemporaryArchive temporaryArchive(temporary, std::exchange(io.workFilePath, std::string()));
     io.workFile = CreateBeside(io.archivePath, io.workFilePath);
     io.workFileIsScratch = true;
     CheckIO(io.workFile.TakeModeOf(io.archivePath));  // private until it replaces the archive
@@ -189,6 +211,7 @@ bool CopyTempBack(IoState& io, const std::function<void()>& opened) {
     CheckIO(dos::CommitDirectory(io.archivePath));  // the new archive survives a power loss
     io.workFilePath.clear();
     io.workFileIsScratch = false;
+    const std::string temporaryPath = temporaryArchive.Release();
     CheckIO(temporary.Close());
     CheckIO(dos::Erase(temporaryPath));
     return true;

@@ -91,10 +91,10 @@ bool CopyEntryBlock(IoState& io, std::uint32_t start, std::uint32_t length);
 // copy is written beside the archive under a new name, committed to disk and renamed over
 // the archive, so that the old archive stays whole until the new one is. Refuses when the
 // archive's drive has no more free bytes than the copy needs; then the temporary archive
-// stays for the user. io.archiveFile is closed either way. `opened` is called once the
-// temporary archive is open, before the free space is looked at (where the status box of the
-// copy appears). Returns whether the new archive is in place (callers delete packed sources
-// only then).
+// stays for the user. A fatal end on the way removes the copy and the temporary archive.
+// io.archiveFile is closed either way. `opened` is called once the temporary archive is open,
+// before the free space is looked at (where the status box of the copy appears). Returns whether
+// the new archive is in place (callers delete packed sources only then).
 bool CopyTempBack(IoState& io, const std::function<void()>& opened);
 // CopyTempBack with its boxes: the status box "Kopiere auf temporäres Laufwerk", and the error
 // box "Nicht genügend Speicher zum kopieren von ..." when the copy does not fit.

@@ -8,6 +8,7 @@
 #include "engine/entry_io.h"
 #include "engine/operation_start.h"
 #include "engine/request.h"
+#include "engine/target_directory.h"
 #include "formats/request_file.h"
 
 namespace engine {
@@ -230,6 +231,7 @@ Outcome Extract(EngineState& state) {
                                : state.flatExtract ? OperationKind::Extract
                                                    : OperationKind::ExtractWithPaths;
     if (!StartOperation(state, kind)) return Outcome::Stopped;
+    RequireTargetDirectory(state);
 
     dos::File& archive = state.io.archiveFile;
     common::CheckIO(archive.Seek(state.archiveStart));

@@ -127,9 +127,10 @@ void Rebuild::CreateOutput() {
         io.workFileIsScratch = true;
         return;
     }
+    // The temporary archive is of no use once the run fails: the old archive stays as it was.
     common::CheckIO(dos::Create(state_.tempArchivePath, io.workFile));
     io.workFilePath = state_.tempArchivePath;
-    io.workFileIsScratch = false;
+    io.workFileIsScratch = true;
 }
 
 // The old header and comment, carried over; false when the archive cannot be rebuilt.

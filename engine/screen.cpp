@@ -29,6 +29,8 @@ constexpr std::uint8_t kScaleMark = 0xFE, kScaleDot = 0xF9, kBarCell = 0xDB;
 constexpr unsigned kBadCheckHz = 400, kBadCheckMs = 200;
 constexpr unsigned kPromptHz = 400, kPromptMs = 100;
 constexpr std::uint8_t kQuestionColor = 140;  // light red blinking on black
+constexpr std::string_view kFailuresKept =
+    "Es sind Fehler aufgetreten! Weiter mit beliebiger Taste ";
 constexpr std::size_t kStatusClearWidth = 64;
 constexpr int kEsc = 27, kEnter = '\r';
 
@@ -340,6 +342,10 @@ void ScreenReport::EntryBegins(const EntryReport& entry) {
 }
 
 void ScreenReport::EntryEnds(const EntryReport& entry) {
+    if (entry.status == EntryStatus::SkippedArchiveItself || entry.status == EntryStatus::Refused ||
+        entry.status == EntryStatus::PathTooLong || FailedCheck(entry.status)) {
+        failureLogged_ = true;
+    }
     switch (entry.status) {
         case EntryStatus::Packed: ShowRatio(entry.packed, entry.size); return;
         case EntryStatus::Kept:
@@ -431,6 +437,20 @@ DiskAnswer ScreenReport::AskForDisk(const DiskRequest& request,
 
 bool ScreenReport::CancelRequested() { return common::EscPressed(); }
 
-void ScreenReport::Ended() { common::CursorOff(); }
+void ScreenReport::Ended() {
+    common::CursorOff();
+    console::Flush();  // the last log lines, also of a run that never waited or polled
+}
+
+void ShowFailuresKept() {
+    common::SavedLogCursor() = {console::WhereX(), console::WhereY()};
+    common::StatusLine(common::Cp437(kFailuresKept), kQuestionColor);
+}
+
+void ScreenReport::KeepIfFailed() {
+    if (!failureLogged_ || console::IsHeadless()) return;
+    ShowFailuresKept();
+    common::WaitKey();
+}
 
 }  // namespace engine

@@ -61,11 +61,17 @@ void ShowFullBar(const Counters& counters);
 // " Ratio: 0.452" on the log line of the last LogLine, at column 40 (or 65 after a name of
 // more than 37 characters).
 void ShowRatio(std::uint32_t packedBytes, std::uint32_t fileSize);
+// The status line after a run whose log holds a failure: the screen stays until a key.
+void ShowFailuresKept();
 
 // The reports of one operation of `kind` on this screen: log lines with the names and results,
 // the counters and the bar, the message boxes, the questions on the status line, Esc as the
 // cancel key and the tone of a failed check. Started draws the operation's whole screen (the
 // self-extractor draws its own and then reports as SelfExtractor).
+//
+// A failure on the log (a bad check value, an entry that could not be decoded, a refused or
+// skipped entry) would be gone with the screen when the program ends: on a terminal,
+// KeepIfFailed then holds the screen until a key. Headless it never waits.
 class ScreenReport : public Report {
 public:
     explicit ScreenReport(OperationKind kind) : kind_(kind) {}
@@ -83,8 +89,14 @@ public:
     bool CancelRequested() override;
     void Ended() override;
 
+    // After the run, whatever its outcome: on a terminal, when the log shows a failure, the
+    // status line of ShowFailuresKept and a key.
+    void KeepIfFailed();
+    bool failureLogged() const { return failureLogged_; }
+
 private:
     OperationKind kind_;
+    bool failureLogged_ = false;
 };
 
 // A name or path as the log shows it when it is refused: control bytes, which the log would

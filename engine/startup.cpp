@@ -36,7 +36,7 @@ void KeepArguments(const EngineArguments& arguments, EngineState& state) {
 }
 
 // The request read, the archive opened, the operation carried out.
-Outcome Run(const EngineArguments& arguments, EngineState& state) {
+Outcome Run(const EngineArguments& arguments, EngineState& state, bool& failureLogged) {
     KeepArguments(arguments, state);
     ReadRequest(state);
 
@@ -53,14 +53,18 @@ Outcome Run(const EngineArguments& arguments, EngineState& state) {
     state.testMode = (operation->flags & kTestMode) != 0;
     ScreenReport screen(operation->kind);
     const ReportTo reportTo(state, screen);
-    return operation->run(state);
+    const Outcome outcome = operation->run(state);
+    screen.KeepIfFailed();
+    failureLogged = screen.failureLogged();
+    return outcome;
 }
 
 }  // namespace
 
 RunResult RunRequest(const EngineArguments& arguments, EngineState& state) {
     RunResult result;
-    result.fatal = common::CatchFatal(state.io, [&] { result.outcome = Run(arguments, state); });
+    result.fatal = common::CatchFatal(
+        state.io, [&] { result.outcome = Run(arguments, state, result.failureLogged); });
     return result;
 }
 
@@ -76,7 +80,9 @@ int RunEngine() {
     const common::CriticalPrompt prompt(state.io);
     const RunResult result = RunRequest(ArgumentsOfProcess(), state);
     ForgetPassword(state);
-    return result.fatal ? common::FatalEnd(state.io, *result.fatal) : 0;
+    if (result.fatal) return common::FatalEnd(state.io, *result.fatal);
+    // A failed entry is no success: a code of its own, apart from the fatal end's 1.
+    return result.failureLogged ? kExitEntriesFailed : 0;
 }
 
 }  // namespace engine

@@ -22,6 +22,7 @@ struct EngineArguments {
 struct RunResult {
     Outcome outcome = Outcome::Done;          // Done also for a word that is no operation
     std::optional<common::FatalError> fatal;  // what ended the run before its end
+    bool failureLogged = false;               // an entry failed or was refused or skipped
 };
 
 // Reads the request file of arguments.workDir into `state`, opens the archive (or creates it
@@ -34,8 +35,10 @@ RunResult RunRequest(const EngineArguments& arguments, EngineState& state);
 
 // hbxengine on the arguments of the process: the invocation check (four arguments, the fourth
 // the token), the critical-error prompt and the disk prompt of Ctrl-F4, RunRequest, and the box
-// of a fatal error. Returns the exit code: 0 after every operation, 1 after an invalid call
-// or a fatal error.
+// of a fatal error. Returns the exit code: 0 after an operation, also one ended by Esc or by a
+// message of its own (a damaged archive); 1 after an invalid call or a fatal error;
+// kExitEntriesFailed after a run whose log shows a failed, refused or skipped entry.
+inline constexpr int kExitEntriesFailed = 2;
 int RunEngine();
 
 }  // namespace engine

@@ -194,6 +194,7 @@ bool VolumeOutput::NextVolume() {
     common::IoState& io = state_.io;
     common::CheckIO(dos::Create(state_.archivePath, io.workFile));
     io.workFilePath = state_.archivePath;
+    io.workFileIsScratch = true;  // an unfinished volume is of no use: any fatal end removes it
     const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(formats::ArchiveHeader{});
     common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
     freeSpace_ -= static_cast<std::int32_t>(formats::kArchiveHeaderSize);
@@ -226,7 +227,7 @@ Outcome CreateVolumes(EngineState& state) {
     if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
     common::CheckIO(dos::Create(state.archivePath, io.workFile));
     io.workFilePath = state.archivePath;
-    io.workFileIsScratch = false;
+    io.workFileIsScratch = true;  // as every volume
     const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header);
     common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
     common::WriteBlock(io.workFile, comment->data(), header.commentLength);
@@ -249,6 +250,7 @@ Outcome CreateVolumes(EngineState& state) {
     CloseRequestFile(state);
     common::CheckIO(io.workFile.Close());
     io.workFilePath.clear();  // complete: no later error may remove a volume
+    io.workFileIsScratch = false;
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }

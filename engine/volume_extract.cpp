@@ -4,6 +4,7 @@
 #include "common/common.h"
 #include "engine/entry_io.h"
 #include "engine/operation_start.h"
+#include "engine/target_directory.h"
 #include "engine/volume_operations.h"
 
 namespace engine {
@@ -93,6 +94,7 @@ Outcome UnpackVolumes(EngineState& state, VolumeReader& volumes, bool honourStat
 Outcome ReadVolumes(EngineState& state, OperationKind kind) {
     common::IoState& io = state.io;
     if (!StartOperation(state, kind)) return Outcome::Stopped;
+    RequireTargetDirectory(state);
 
     std::uint32_t volumeSize = 0;
     common::CheckIO(io.archiveFile.Size(volumeSize));

@@ -64,8 +64,9 @@ int RunCycle(const CycleSetup& setup, const ProgramRunner& run) {
         if (*word == "reset") continue;
 
         const ProgramEnd engine = run(setup.engineProgram, setup.arguments);
-        // Exit code 1 is the engine's own end after a reported error; the shell goes on.
-        if (!engine.exited || (engine.code != 0 && engine.code != 1)) {
+        // Exit codes 1 (a fatal error) and 2 (failed entries) are the engine's own ends after a
+        // reported failure; the shell goes on.
+        if (!engine.exited || engine.code < 0 || engine.code > 2) {
             Report(Describe(engineName, engine) + "; der Ablauf wurde angehalten.");
             return EndCycle(setup, 1);
         }

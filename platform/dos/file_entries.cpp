@@ -8,6 +8,7 @@
 
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
+#include "platform/dos/detail/faults.h"
 #include "platform/dos/detail/listing.h"
 #include "platform/dos/detail/names.h"
 #include "platform/dos/detail/resolve.h"
@@ -85,6 +86,7 @@ Error CommitDirectory(std::string_view path) {
     return detail::WithCriticalRetry(true, [&](char& drive) {
         Target target;
         if (Error err = detail::Resolve(path, Intent::Read, target, drive)) return err;
+        if (detail::FailsNow(FaultPoint::Commit)) return ErrorFromErrno(EIO);
         const std::string& dir = target.hostDir.empty() ? target.hostPath : target.hostDir;
         const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return ErrorFromErrno(errno);

@@ -11,6 +11,7 @@
 
 #include "platform/dos/detail/attributes.h"
 #include "platform/dos/detail/critical.h"
+#include "platform/dos/detail/faults.h"
 #include "platform/dos/detail/file_access.h"
 #include "platform/dos/detail/listing.h"
 #include "platform/dos/detail/resolve.h"
@@ -174,6 +175,7 @@ Error File::Read(void* buffer, std::uint32_t count, std::uint32_t& done) {
     if (fd_ < 0) return errInvalidHandle;
     return detail::WithCriticalRetry(false, [&](char& drive) {
         drive = drive_;
+        if (detail::FailsNow(FaultPoint::Read)) return ErrorFromErrno(EIO);
         while (done < count) {
             const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
             if (n < 0 && errno == EINTR) continue;
@@ -197,8 +199,9 @@ Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) 
         if (capacity_) end = std::min(end, CapacityEnd(diskRoot_, capacity_, st.st_size));
         // A retry after a critical error goes on from where the write stopped.
         const std::int64_t room = std::max<std::int64_t>(0, end - position);
-        const std::uint32_t wanted =
+        std::uint32_t wanted =
             done + static_cast<std::uint32_t>(std::min<std::int64_t>(count - done, room));
+        if (detail::FailsNow(FaultPoint::Write)) wanted = done + (wanted - done) / 2;
         while (done < wanted) {
             const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, wanted - done);
             if (n < 0 && errno == EINTR) continue;
@@ -258,6 +261,7 @@ Error File::Commit() {
     if (fd_ < 0) return errInvalidHandle;
     return detail::WithCriticalRetry(true, [&](char& drive) {
         drive = drive_;
+        if (detail::FailsNow(FaultPoint::Commit)) return ErrorFromErrno(EIO);
         return fsync(fd_) == 0 ? errNone : ErrorFromErrno(errno);
     });
 }
@@ -266,6 +270,7 @@ Error File::CommitAll() {
     if (fd_ < 0) return errInvalidHandle;
     return detail::WithCriticalRetry(true, [&](char& drive) {
         drive = drive_;
+        if (detail::FailsNow(FaultPoint::Commit)) return ErrorFromErrno(EIO);
         return syncfs(fd_) == 0 ? errNone : ErrorFromErrno(errno);
     });
 }

@@ -140,7 +140,7 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
 
 // The fatal ends in this process: the error as CatchFatal hands it back, then the program's
 // end (box, files, exit code) as FatalEnd makes it.
-TEST_F(CopyTest, FailedCopyRemovesOnlyThePartialCopy) {
+TEST_F(CopyTest, FailedCopyRemovesTheCopyAndTheTemporaryArchiveOnly) {
     WriteHostFile(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&"), Pattern(1000));
     fs::create_directories(machine_.HostPath("C:\\ZIEL\\BELEGT"));  // the rename cannot replace it
     ASSERT_TRUE(console::InjectKeys("Enter"));
@@ -151,7 +151,7 @@ TEST_F(CopyTest, FailedCopyRemovesOnlyThePartialCopy) {
     ASSERT_TRUE(fatal);
     EXPECT_EQ(fatal->kind, FatalError::Kind::IoError);
     EXPECT_EQ(FatalEnd(io_, *fatal), 1);
-    EXPECT_TRUE(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")));
+    EXPECT_FALSE(fs::exists(machine_.HostPath("C:\\WORK\\TMPAHBX.&&&")));
     EXPECT_TRUE(fs::is_directory(machine_.HostPath("C:\\ZIEL\\BELEGT")));
     EXPECT_EQ(std::distance(fs::directory_iterator(machine_.HostPath("C:\\")), {}),
               2);  // WORK, ZIEL

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "engine/startup.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
 
@@ -184,7 +185,8 @@ TEST(Extract, PasswordDecidesTheCheck) {
         formats::Request request = UnpackRequest("test", built.offsets);
         request.password = c.password;
         const EngineRun run = machine.Run(request);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode,
+                  std::string_view(c.result).ends_with("CRC OK") ? 0 : engine::kExitEntriesFailed);
         EXPECT_EQ(LogLines(run.lastScreen()).back(), c.result) << c.password;
     }
 }
@@ -212,7 +214,7 @@ TEST(Extract, BadEntryLeavesTheExistingFile) {
     testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", bytes);
     testkit::WriteHostFile(machine.c() / "OUT" / "ALT.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extract", {bad, good}));
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed);
     EXPECT_EQ(LogLines(run.lastScreen()),
               (std::vector<std::string>{"C:\\OUT\\ALT.TXT   Bad CRC! Datei übersprungen.",
                                         "C:\\OUT\\NEU.TXT   CRC OK"}));
@@ -242,7 +244,7 @@ TEST(Extract, TargetsInADirectoryTooDeepForTheTemporaryNameStayProtected) {
     testkit::WriteHostFile(deep / "ALT.TXT", "the old file");
     testkit::WriteHostFile(deep / "NEU.TXT", "the old file");
     const EngineRun run = machine.Run(UnpackRequest("extractpath", {bad, good}));
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed);
     const std::vector<std::string> log = LogLines(run.lastScreen());
     // Each target path fills 76 of the log's 78 columns: its result goes on in the next row.
     const std::string targets = "C:\\OUT\\" + storedPath;
@@ -318,7 +320,7 @@ TEST(Extract, HostileNamesAreRefusedOneByOne) {
         const Built built =
             BuildArchive(machine, {hostile, Entry("GUT", Writer::Normal, TextData(10))});
         const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed);
         const std::vector<std::string> log = LogLines(run.lastScreen());
         ASSERT_EQ(log.size(), c.shown ? 2u : 3u) << c.name;  // a long name wraps
         if (c.shown) {
@@ -363,7 +365,9 @@ TEST(Extract, LinksInTheTargetAreNeverFollowed) {
         fs::create_directories(link.parent_path());
         fs::create_symlink(root / c.linkTo, link);
         const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
-        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(run.exitCode,
+                  std::string_view(c.firstLog).ends_with("CRC OK") ? 0 : engine::kExitEntriesFailed)
+            << c.what;
         EXPECT_EQ(LogLines(run.lastScreen()),
                   (std::vector<std::string>{c.firstLog, "C:\\OUT\\GUT.TXT   CRC OK"}))
             << c.what;
@@ -469,6 +473,47 @@ TEST(Extract, EscDuringDecodingKeepsTheExistingFile) {
     EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "GROSS.TXT"), "the old file");
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/GROSS.TXT"}));
+}
+
+// The only entry refused: its line and the end of the run are on the last screen, and the
+// run ends as one with a damaged entry does (the exit code of failed entries; headless
+// nothing waits).
+TEST(Extract, OnlyEntryRefusedShowsItsLine) {
+    for (const char* word : {"extract", "extractpath"}) {
+        TempMachine machine;
+        const Built built =
+            BuildArchive(machine, {Entry("..\\..\\X", Writer::Normal, TextData(10))});
+        const EngineRun run = machine.Run(UnpackRequest(word, built.offsets));
+        EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed) << word;
+        EXPECT_EQ(
+            LogLines(run.lastScreen()),
+            (std::vector<std::string>{"..\\..\\X.TXT   Unzulässiger Name! Datei übersprungen."}))
+            << word;
+        EXPECT_THAT(run.lastScreen(), HasSubstr("Bytes:10 ")) << word;  // passed over as done
+        EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
+            << word;
+    }
+}
+
+// A target directory that is not there, at every length a path of it can have: the I/O error
+// box, exit code 1, nothing written. Measured first against the DOS limit, the longer ones used
+// to be refused entry by entry without a word.
+TEST(Extract, MissingTargetDirectoryIsPathNotFoundAtEveryLength) {
+    for (const std::size_t length : {10u, 60u, 71u, 72u, 74u, 77u, 78u, 79u}) {
+        for (const char* word : {"extract", "extractpath", "extractmva"}) {
+            TempMachine machine;
+            const Built built = BuildArchive(machine, {Entry("X", Writer::Normal, TextData(10))});
+            formats::Request request = UnpackRequest(word, built.offsets);
+            request.targetDir = "C:\\" + std::string(length - 3, 'D');
+            const EngineRun run = machine.Run(request, "Enter");
+            EXPECT_EQ(run.exitCode, 1) << word << " " << length;
+            ASSERT_FALSE(run.screens.empty()) << word << " " << length;
+            EXPECT_THAT(run.screens.front(), HasSubstr("IO-Fehler:  Pfad nicht gefunden"))
+                << word << " " << length;
+            EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/"}))
+                << word << " " << length;
+        }
+    }
 }
 
 }  // namespace

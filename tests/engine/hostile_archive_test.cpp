@@ -1,8 +1,9 @@
-// Damaged and hostile archives: every run ends with its message and exit code 0 or 1, writes
+// Damaged and hostile archives: every run ends with its message and exit code 0, 1 or 2, writes
 // nothing outside the target directory, leaves no temporary file and never hangs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/startup.h"
 #include "formats/archive_format.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
@@ -72,7 +73,8 @@ void ExpectContained(const TempMachine& machine, const std::vector<std::uint8_t>
     fs::create_directories(machine.c() / "OUT");
     testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", archive);
     const int exitCode = machine.RunForked(ExtractAll(offsets), "Enter Enter Enter Enter");
-    EXPECT_TRUE(exitCode == 0 || exitCode == 1) << what << ": exit code " << exitCode;
+    EXPECT_TRUE(exitCode == 0 || exitCode == 1 || exitCode == engine::kExitEntriesFailed)
+        << what << ": exit code " << exitCode;
     for (const std::string& file : machine.Files()) {
         const bool inside =
             file.rfind("c/OUT/", 0) == 0 || file == "c/ARCHIV.HBX" || file == "a/1/";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "engine/startup.h"
 #include "platform/dos/dos.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
@@ -516,7 +517,7 @@ TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
             files.push_back("LINK.HBX");
         }
         const EngineRun run = machine_.Run(Request("add", files, archive));
-        ASSERT_EQ(run.exitCode, 0);
+        ASSERT_EQ(run.exitCode, engine::kExitEntriesFailed);
         std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(10))};
         if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
         EXPECT_EQ(Read(archive), Build(entries, rebuild ? "Archivkommentar" : ""));

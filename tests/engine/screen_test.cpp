@@ -214,5 +214,99 @@ TEST_F(EngineScreen, LogScrollsInsideItsWindow) {
     EXPECT_EQ(Row(19).substr(0, 6), "║┌");
 }
 
+// A test with a damaged entry, kept on the screen: the log, the counters and the status line
+// that waits for a key.
+TEST_F(EngineScreen, GoldenLayoutOfARunKeptAfterAFailure) {
+    ScreenReport screen(OperationKind::Test);
+    screen.Started({OperationKind::Test, "DATEN.HBX", Method::Normal, {2, 30, 0, 0}});
+    EntryReport entry;
+    entry.fileName = "KAPUTT.TXT";
+    entry.status = EntryStatus::Tested;
+    screen.EntryBegins(entry);
+    entry.status = EntryStatus::BadCheck;
+    screen.EntryEnds(entry);
+    entry.fileName = "GUT.TXT";
+    entry.status = EntryStatus::Tested;
+    screen.EntryBegins(entry);
+    screen.EntryEnds(entry);
+    screen.Progress({2, 30, 2, 30}, Moved::Bytes);
+    screen.Progress({2, 30, 2, 30}, Moved::Count);
+    screen.Ended();
+    ShowFailuresKept();
+    const std::string side = "║" + std::string(78, ' ') + "║";
+    const std::string golden[25] = {
+        " Hyperbale Version 2.2  Archivierer mit LZ77 + Huffman",
+        "╔════════════════════════ Teste Integrität von DATEN.HBX ══════════════════════╗",
+        "║" + std::string(78, ' ') + "║",
+        "║KAPUTT.TXT   Bad CRC!" + std::string(57, ' ') + "║",
+        "║GUT.TXT   CRC OK" + std::string(62, ' ') + "║",
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        side,
+        "║┌── Ausgewählt ─┐                                           ┌── Fortschritt ─┐║",
+        "║║Datei:2        ║ 0%       25%       50%       75%     100% ║Datei:2         ║║",
+        "║║Bytes:30       ║ █████████████████████████████████████████ ║Bytes:30        ║║",
+        "║└───────────────┘                                           └────────────────┘║",
+        "╚══════════════════════════════════════════════════════════════════════════════╝",
+        " ESC Schließen",
+        "Es sind Fehler aufgetreten! Weiter mit beliebiger Taste",
+    };
+    for (int row = 1; row <= 25; ++row) {
+        std::string expected = golden[row - 1];
+        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+        EXPECT_EQ(Row(row), expected) << "row " << row;
+    }
+    const std::uint8_t blinkingLightRed = 0x8C, whiteBlue = 0x1F;
+    EXPECT_EQ(AttrAt(1, 25), blinkingLightRed);
+    EXPECT_EQ(AttrAt(55, 25), blinkingLightRed);
+    EXPECT_EQ(AttrAt(5, 4), whiteBlue);
+    EXPECT_FALSE(console::CursorVisible());
+}
+
+// Which ends keep the screen: every logged failure, nothing else. Headless (this console) none
+// waits: a wait for a key with no key scripted would end this process.
+TEST_F(EngineScreen, FailuresOnTheLogAreKeptOnlyOnATerminal) {
+    struct Case {
+        EntryStatus status;
+        bool failure;
+    };
+    const Case cases[] = {
+        {EntryStatus::Extracted, false},
+        {EntryStatus::Tested, false},
+        {EntryStatus::Packed, false},
+        {EntryStatus::Kept, false},
+        {EntryStatus::NotOverwritten, false},
+        {EntryStatus::BadCheck, true},
+        {EntryStatus::Damaged, true},
+        {EntryStatus::WrongPassword, true},
+        {EntryStatus::PasswordMissing, true},
+        {EntryStatus::Refused, true},
+        {EntryStatus::SkippedArchiveItself, true},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        ScreenReport screen(OperationKind::Extract);
+        screen.Started({OperationKind::Extract, "DATEN.HBX", Method::Normal, {1, 10, 0, 0}});
+        EntryReport entry;
+        entry.status = c.status;
+        entry.fileName = entry.name = entry.target = "C:\\DATEI.TXT";
+        screen.EntryEnds(entry);
+        screen.Ended();
+        EXPECT_EQ(screen.failureLogged(), c.failure) << static_cast<int>(c.status);
+        screen.KeepIfFailed();
+        EXPECT_EQ(Row(25), "") << static_cast<int>(c.status);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -33,7 +33,7 @@ TEST(BadCheck, Sounds400HzFor200ms) {
                          const_cast<char*>("C:\\WORK\\"), const_cast<char*>("C:\\WORK\\"),
                          const_cast<char*>("HB22"),       nullptr};
     dos::SetArguments(5, arguments);
-    EXPECT_EQ(engine::RunEngine(), 0);
+    EXPECT_EQ(engine::RunEngine(), engine::kExitEntriesFailed);  // the bad check value
     EXPECT_EQ(console::RecordedTones(), (std::vector<console::Tone>{{400, 200}, {400, 200}}));
     EXPECT_THAT(console::RowText(3), HasSubstr("DATEI.TXT   Bad CRC!"));
 }

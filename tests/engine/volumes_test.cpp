@@ -20,6 +20,7 @@
 namespace engine_test {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::HasSubstr;
@@ -161,7 +162,7 @@ TEST_F(VolumeReadTest, AnEntryThroughALinkInTheTargetIsRefused) {
     WriteVolumes(machine_,
                  CutEntry(Prefix(builder.bytes(), at), EntryAt(builder.bytes(), at), {1000}));
     const EngineRun run = machine_.Run(ExtractRequest(), Keys(1));
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed);
     EXPECT_THAT(run.lastScreen(), HasSubstr("SUB\\X.TXT   Unzulässiger Name! Datei übersprungen."));
     EXPECT_TRUE(fs::is_empty(elsewhere));
 }
@@ -275,7 +276,7 @@ TEST_F(VolumeReadTest, AVolumeCutInsideAnEntryIsReportedDamaged) {
     WriteVolumes(machine_, {Prefix(builder.bytes(), cut + 35 + 3 + 2000)});
 
     const EngineRun run = machine_.Run(ExtractRequest(), "Enter");
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed);
     EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "EINS.TXT"), first);
     EXPECT_THAT(run.screens,
                 Contains(HasSubstr("C:\\OUT\\ZWEI.TXT    Bad CRC! Datei übersprungen.")));
@@ -296,8 +297,11 @@ TEST_F(VolumeReadTest, EveryDamagedByteOfTheNextVolumeEndsCleanly) {
         WriteVolumes(machine_, volumes);
         fs::remove(machine_.c() / "OUT" / "TEXT.TXT");
         const std::vector<std::string> before = machine_.Files();
-        EXPECT_EQ(machine_.RunForked(ExtractRequest(), kNextDisk + " Enter Esc Enter Enter Enter"),
-                  0);
+        // Damage the walk reports itself ends with 0, a failed entry with its own code; never
+        // a fatal end.
+        EXPECT_THAT(
+            machine_.RunForked(ExtractRequest(), kNextDisk + " Enter Esc Enter Enter Enter"),
+            AnyOf(0, engine::kExitEntriesFailed));
         std::vector<std::string> after = machine_.Files();
         std::erase(after, "c/OUT/TEXT.TXT");
         EXPECT_EQ(after, before);
@@ -348,7 +352,7 @@ TEST_F(VolumeReadTest, EntriesNotUnpackedStillPassTheirContinuations) {
     WriteVolumes(machine_, {first[0], second[0], volume3});
 
     const EngineRun run = machine_.Run(ExtractRequest(), Keys(2));
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed);
     EXPECT_EQ(ReadBytes(machine_.c() / "OUT" / "GUT.TXT"), data);
     EXPECT_FALSE(fs::exists(machine_.c() / "OUT" / "WEG.TXT"));
     const std::vector<std::string> files = machine_.Files();

@@ -62,10 +62,12 @@ TEST_F(CycleTest, RequestsRunTheEngineUntilQuit) {
                    {"/bin/hbxengine", kOk, ""},
                    {"/bin/hbx", kOk, "reset"},
                    {"/bin/hbx", kOk, "test"},
-                   {"/bin/hbxengine", {true, 1, true}, ""},
+                   {"/bin/hbxengine", {true, 1, true}, ""},  // a fatal error, reported
+                   {"/bin/hbx", kOk, "test"},
+                   {"/bin/hbxengine", {true, 2, true}, ""},  // failed entries, reported
                    {"/bin/hbx", kOk, "quit"}}),
               0);
-    EXPECT_EQ(ran, 6u);
+    EXPECT_EQ(ran, 8u);
     EXPECT_EQ(*ReadRequestWord(setup.requestFile), "quit");
     // The password record is emptied, filler included; the other records stay.
     const std::string bytes = ReadHostFile(setup.requestFile);
