@@ -59,6 +59,7 @@ constexpr ExtractingCommand kExtractingCommands[] = {
 // What the checks of the creating commands see of the chosen archive file.
 struct ExistingFile {
     bool exists = false;
+    dos::Error openError = dos::errNone;  // an existing file DOS would not open
     std::uint32_t size = 0;
     HeaderCheck check = HeaderCheck::NotAnArchive;
 };
@@ -72,7 +73,8 @@ ExistingFile Inspect(const std::string& path) {
     }
     found.exists = true;
     dos::File file;
-    common::CheckIO(dos::Open(path, dos::Access::Read, file));
+    found.openError = dos::Open(path, dos::Access::Read, file);
+    if (found.openError != dos::errNone) return found;
     found.size = FileSize(file);
     formats::ArchiveHeader header;
     found.check = ReadArchiveHeader(file, header);
@@ -96,6 +98,10 @@ std::string StubPath(const ArchiveCommandContext& context) {
 bool ArchiveAccepted(const ArchiveCommandContext& context, std::uint16_t command) {
     const std::string& path = context.state.archivePath;
     const ExistingFile existing = Inspect(path);
+    if (existing.openError != dos::errNone) {
+        Inform(OpenFailedText(path, existing.openError));
+        return false;
+    }
     const bool archive = existing.check != HeaderCheck::NotAnArchive;
     switch (command) {
         case cmAdd:
@@ -187,7 +193,10 @@ bool OpenHighlightedArchive(const ArchiveCommandContext& context, dos::File& fil
         return false;
     }
     state.archivePath = Cut(context.dirWindow.PathOf(EntryName(*line)), kPathLimit);
-    common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, file));
+    if (!OpenedWithMessage(state.archivePath, file)) {
+        state.archivePath.clear();
+        return false;
+    }
     const HeaderCheck check = ReadArchiveHeader(file, header);
     if (check == HeaderCheck::Archive) return true;
     common::CheckIO(file.Close());

@@ -1,6 +1,5 @@
 #include "shell/archive_window.h"
 
-#include "common/io_errors.h"
 #include "common/screen.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
@@ -42,12 +41,6 @@ std::string TotalsText(const ArchiveTotals& totals) {
            "  Ratio: " + RightAligned(ratio, kRatioWidth);
 }
 
-// An entry that runs past the end of the file ends the program, as an I/O error does.
-[[noreturn]] void EntryPastTheEnd(dos::File& archive) {
-    archive.Close();
-    throw common::FatalError{common::FatalError::Kind::DamagedArchive, 0, {}};
-}
-
 }  // namespace
 
 std::string TotalsRatio(const ArchiveTotals& totals) {
@@ -73,6 +66,7 @@ void TArchiveWindow::ReadArchiveDirectory() {
     const std::uint32_t archiveSize = FileSize(archive_);
     std::vector<std::string> lines;
     bool lowMemory = false;
+    bool pastTheEnd = false;
     const WalkEnd end = WalkArchive(archive_, [&](const WalkedEntry& entry) {
         if (!ListMemoryLeft()) {
             lowMemory = true;
@@ -80,7 +74,10 @@ void TArchiveWindow::ReadArchiveDirectory() {
         }
         totals_.uncompressed += entry.header.fileSize;
         if (entry.header.skipped()) return true;
-        if (entry.next > archiveSize) EntryPastTheEnd(archive_);
+        if (entry.next > archiveSize) {
+            pastTheEnd = true;
+            return false;
+        }
         totals_.compressed += CompressedSize(entry.header);
         if (entry.header.hasFlag(formats::efPassword)) passwordSeen_ = true;
         std::string line = FormatArchiveEntryLine(entry.header, entry.offset);
@@ -95,9 +92,11 @@ void TArchiveWindow::ReadArchiveDirectory() {
     });
     if (lowMemory) {
         ReportListMemoryLow();
-    } else if (end == WalkEnd::Damaged) {
+    } else if (end == WalkEnd::Damaged || pastTheEnd) {
         archive_.Close();
-        tv::messageBox(DamagedArchiveText(state_.archivePath), tv::mfInformation | tv::mfOKButton);
+        const std::string text =
+            pastTheEnd ? PastTheEndText() : DamagedArchiveText(state_.archivePath);
+        tv::messageBox(text, tv::mfInformation | tv::mfOKButton);
     }
     ShowLines(std::move(lines), state_.archiveFocus);
 }

@@ -3,9 +3,9 @@
 //
 // While it is open the shell is in archive mode: the archive file stays open (read-only, in
 // the shell's I/O state), the user marks entries, and the extraction commands take the marked
-// lines' header offsets. Reading the directory never trusts the archive: a damaged header
-// ends the listing with a message and keeps the lines read so far; an entry that runs past
-// the end of the file is a fatal end (DamagedArchive), as an I/O error is.
+// lines' header offsets. Reading the directory never trusts the archive: a damaged header, or
+// an entry that runs past the end of the file, ends the listing with its message, closes the
+// archive file and keeps the lines read so far; the shell goes on.
 #pragma once
 
 #include <cstdint>

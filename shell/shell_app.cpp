@@ -107,20 +107,21 @@ void TShellApp::OpenArchive() {
         return;
     }
     state_.archivePath = Cut(dirWindow_->PathOf(EntryName(*line)), kPathLimit);
-    common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, io_.archiveFile));
-    if (AcceptOpenedArchive(true)) EnterArchiveMode();
+    if (OpenedWithMessage(state_.archivePath, io_.archiveFile) && AcceptOpenedArchive(true)) {
+        EnterArchiveMode();
+    }
 }
 
 // The archive window of the last run comes back, unless its archive lies on a removable
-// drive, whose disk may have changed. An archive that cannot be opened any more, or one whose
-// reading would end the program, leaves the shell in directory mode: ending here would end
-// every later start of the shell too, since the request file asks for the window again.
+// drive, whose disk may have changed. An archive that cannot be opened any more, or one that
+// runs past its end, leaves the shell in directory mode with its message: the request file of
+// the next start then no longer asks for the window.
 void TShellApp::ReopenArchive() {
     const bool wasOpen = state_.archiveOpen;
     state_.archiveOpen = false;
     if (!wasOpen || state_.archivePath.empty() || state_.archivePath[0] <= 'B') return;
     dos::File& archive = io_.archiveFile;
-    if (dos::Open(state_.archivePath, dos::Access::Read, archive) != dos::errNone) return;
+    if (!OpenedWithMessage(state_.archivePath, archive)) return;
     if (!AcceptOpenedArchive(false)) return;
     if (RunsPastTheEnd(archive)) {
         common::CheckIO(archive.Close());

@@ -176,23 +176,28 @@ TEST_F(ShellArchive, RestoreChecks) {
     struct Case {
         const char* path;
         bool reopened;
+        const char* message;
     };
     // Not on A:; an archive that has gone since, or is no archive now, leaves the shell in
-    // directory mode.
-    const Case cases[] = {{"C:\\START\\BRIEFE.HBX", true},
-                          {"A:\\BRIEFE.HBX", false},
-                          {"C:\\START\\WEG.HBX", false},
-                          {"C:\\START\\NOTIZ.TXT", false}};
+    // directory mode and says why.
+    const Case cases[] = {{"C:\\START\\BRIEFE.HBX", true, "Archivinhalt"},
+                          {"A:\\BRIEFE.HBX", false, "Verzeichnisinhalt"},
+                          {"C:\\START\\WEG.HBX", false, "IO-Fehler bei WEG.HBX: Datei nicht"},
+                          {"C:\\START\\NOTIZ.TXT", false, "NOTIZ.TXT ist kein HB-Archiv"}};
     std::filesystem::copy_file(Host("START/BRIEFE.HBX"), machine_.DiskDir('A') / "BRIEFE.HBX");
     for (const Case& c : cases) {
         state.archivePath = c.path;
         WriteState(state);
         console::ResetHeadless();
-        // The message about NOTIZ.TXT waits for its Enter.
-        const std::vector<std::string> screens = RunShell("Enter Alt-Q");
+        // A box of the restore comes before the first screen RunShell records: the disk-
+        // change key, pressed while the box waits, takes that screen.
+        std::string atRestore;
+        console::SetDiskChangeHook([&atRestore] { atRestore = console::DumpText(); });
+        const std::vector<std::string> screens = RunShell("Ctrl-F4 Enter Alt-Q");
         ASSERT_FALSE(screens.empty());
         EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path << "\n"
                                                                       << screens.front();
+        EXPECT_THAT(atRestore + screens.front(), HasSubstr(c.message)) << c.path;
         EXPECT_EQ(LastRequest().options.archiveWindowOpen, c.reopened) << c.path;
         EXPECT_EQ(LastRequest().archivePath, c.path);
     }
@@ -305,7 +310,7 @@ TEST_F(ShellArchive, SortedBySizeDescending) {
     EXPECT_TRUE(teil < bild && bild < brief && brief < notiz) << window;
 }
 
-// Damaged archives: the lines read so far stay, the message names the archive, and the shell
+// Damaged archives: the lines read so far stay, the message says what is wrong, and the shell
 // goes on. Names with control bytes are shown as their glyphs.
 TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
     const TestEntry first{.name = "\x01\x0A\x0D.\x1B", .fileSize = 3, .compressed = 3};
@@ -321,33 +326,51 @@ TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
     TestArchive shortHeader;
     shortHeader.Add(first);
     shortHeader.AddBytes({0x94, 0x1C, 0x30});
-    for (const TestArchive* archive : {&wrongMagic, &zeroLength, &shortHeader}) {
-        MakeFile("START/BRIEFE.HBX", archive->bytes());
+    TestArchive cutShort;
+    cutShort.Add(first);
+    cutShort.Add({.name = "WEG.TXT", .fileSize = 9, .compressed = 9});
+    std::string pastTheEnd = cutShort.bytes();
+    pastTheEnd.pop_back();  // the last entry's totalLength now reaches one byte past the end
+    struct Case {
+        std::string bytes;
+        const char* message;  // the box wraps its text after these words
+    };
+    const Case cases[] = {
+        {wrongMagic.bytes(), "Struktur von   BRIEFE.HBX ist "},
+        {zeroLength.bytes(), "Struktur von   BRIEFE.HBX ist "},
+        {shortHeader.bytes(), "Struktur von   BRIEFE.HBX ist "},
+        {pastTheEnd, "Strukture des Archivs ist "},
+    };
+    for (const Case& c : cases) {
+        MakeFile("START/BRIEFE.HBX", c.bytes);
         dos::Erase(Paths().RequestFile());
         console::ResetHeadless();
         const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
-        const std::string message = ScreenWith(screens, "Struktur von");
-        // The box wraps the text.
-        EXPECT_THAT(message, HasSubstr("Struktur von   BRIEFE.HBX ist "));
-        EXPECT_THAT(message, HasSubstr("zerstört"));
-        EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3"));
-        EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)"));
+        const std::string message = ScreenWith(screens, c.message);
+        EXPECT_THAT(message, HasSubstr("zerstört")) << c.message;
+        EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3")) << c.message;
+        EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)")) << c.message;
+        EXPECT_THAT(screens.back(), Not(HasSubstr("WEG"))) << c.message;
+        EXPECT_EQ(LastRequest().word, "quit") << c.message;
     }
 }
 
-TEST_F(ShellArchive, AnEntryPastTheEndEndsTheShell) {
-    TestArchive archive;
-    archive.Add({.name = "A.TXT", .fileSize = 3, .compressed = 3});
-    std::string bytes = archive.bytes();
-    bytes.pop_back();  // the last entry's totalLength now points one byte past the end
-    MakeFile("START/BRIEFE.HBX", bytes);
-    ASSERT_TRUE(console::InjectKeys(std::string(kOpen) + "Enter"));  // Enter: the box
-    TShellApp app(Paths());
-    const std::optional<common::FatalError> fatal = app.Run();
-    ASSERT_TRUE(fatal);
-    EXPECT_EQ(fatal->kind, common::FatalError::Kind::DamagedArchive);
-    EXPECT_EQ(common::FatalEnd(app.io(), *fatal), 1);
-    EXPECT_FALSE(std::filesystem::exists(Host("WORK/RQSTFHBX.&&&")));
+// A listed file DOS will not open (2 GiB and more here; no read permission takes the same way)
+// is refused with the reason, and the shell goes on in directory mode.
+TEST_F(ShellArchive, AFileThatCannotBeOpenedIsRefused) {
+    MakeFile("START/GROSS.HBX", "");
+    std::filesystem::resize_file(Host("START/GROSS.HBX"), std::uintmax_t{1} << 31);
+    // Lines: SUB, BRIEFE.HBX, GROSS.HBX, NOTIZ.TXT.
+    for (const char* command : {"Ins"}) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens =
+            RunShell(std::string("Down Down ") + command + " Enter Alt-Q");
+        EXPECT_THAT(screens, Contains(HasSubstr("IO-Fehler bei GROSS.HBX: Zugriff"))) << command;
+        EXPECT_THAT(screens, Each(Not(HasSubstr("Archivinhalt")))) << command;
+        EXPECT_EQ(LastRequest().word, "quit") << command;
+        EXPECT_FALSE(LastRequest().options.archiveWindowOpen) << command;
+    }
 }
 
 // ---- The archive commands -------------------------------------------------------------
