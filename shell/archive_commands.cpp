@@ -185,14 +185,14 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
 bool OpenHighlightedArchive(const ArchiveCommandContext& context, dos::File& file,
                             formats::ArchiveHeader& header) {
     ShellState& state = context.state;
-    const std::string* line = context.dirWindow.FocusedEntry();
-    if (line == nullptr) return false;
-    if (line->size() < 28 || (*line)[27] != 'A') {
-        Inform(NotAnArchiveText(EntryName(*line)));
+    const FoundEntry* highlighted = context.dirWindow.FocusedFile();
+    if (highlighted == nullptr) return false;
+    if (!HasArchiveBit(*highlighted)) {
+        Inform(NotAnArchiveText(highlighted->name));
         state.archivePath.clear();
         return false;
     }
-    state.archivePath = Cut(context.dirWindow.PathOf(EntryName(*line)), kPathLimit);
+    state.archivePath = Cut(context.dirWindow.PathOf(highlighted->name), kPathLimit);
     if (!OpenedWithMessage(state.archivePath, file)) {
         state.archivePath.clear();
         return false;
@@ -221,11 +221,11 @@ std::optional<std::vector<std::string>> AllEntryOffsets(const ArchiveCommandCont
     context.passwordSeen = false;
     const std::uint32_t size = FileSize(file);
     std::vector<std::string> offsets;
-    std::uint16_t headers = 0;
-    std::uint32_t total = 0;
+    std::uint32_t headers = 0;
+    std::uint64_t total = 0;
     const WalkEnd end = WalkArchive(file, [&](const WalkedEntry& entry) {
         ++headers;
-        total += static_cast<std::uint32_t>(entry.header.fileSize);
+        total += static_cast<std::uint64_t>(std::max<std::int64_t>(entry.header.fileSize, 0));
         if (entry.header.skipped()) return true;
         if (entry.next > size) return false;
         if (entry.header.hasFlag(formats::efPassword)) context.passwordSeen = true;
@@ -255,7 +255,11 @@ std::optional<EngineRequest> ExtractEntries(const ExtractingCommand& command,
         if (command.needsTarget && !AskTargetDirectory(state)) return std::nullopt;
         AskPasswordIfNeeded(context);
         ShowStatus("Making Request File");
-        return EngineRequest{std::string(command.word), context.archiveWindow->MarkedOffsets()};
+        std::vector<std::string> offsets;
+        for (const std::uint32_t offset : context.archiveWindow->MarkedOffsets()) {
+            offsets.push_back(formats::FormatOffsetRecord(offset));
+        }
+        return EngineRequest{std::string(command.word), std::move(offsets)};
     }
     dos::File file;
     formats::ArchiveHeader header;

@@ -1,5 +1,7 @@
 #include "shell/archive_window.h"
 
+#include <algorithm>
+
 #include "common/screen.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
@@ -64,7 +66,7 @@ void TArchiveWindow::ReadArchiveDirectory() {
     totals_ = {};
     passwordSeen_ = false;
     const std::uint32_t archiveSize = FileSize(archive_);
-    std::vector<std::string> lines;
+    std::vector<ListedEntry<ArchiveEntry>> listed;
     bool lowMemory = false;
     bool pastTheEnd = false;
     const WalkEnd end = WalkArchive(archive_, [&](const WalkedEntry& entry) {
@@ -80,12 +82,13 @@ void TArchiveWindow::ReadArchiveDirectory() {
         }
         totals_.compressed += CompressedSize(entry.header);
         if (entry.header.hasFlag(formats::efPassword)) passwordSeen_ = true;
-        std::string line = FormatArchiveEntryLine(entry.header, entry.offset);
+        const ArchiveEntry listedEntry{entry.header, entry.offset};
+        std::string line = FormatArchiveEntryLine(listedEntry);
         ChargeLine(line);
-        InsertSorted(lines, std::move(line),
-                     [this](const std::string& existing, const std::string& added) {
-                         return CompareArchiveLines(existing, added, state_.sortKey,
-                                                    state_.sortDescending != 0);
+        InsertSorted(listed, ListedEntry<ArchiveEntry>{std::move(line), listedEntry},
+                     [this](const auto& existing, const auto& added) {
+                         return CompareArchiveEntries(existing.entry, added.entry, state_.sortKey,
+                                                      state_.sortDescending != 0);
                      });
         ++totals_.listed;
         return true;
@@ -98,35 +101,43 @@ void TArchiveWindow::ReadArchiveDirectory() {
             pastTheEnd ? PastTheEndText() : DamagedArchiveText(state_.archivePath);
         tv::messageBox(text, tv::mfInformation | tv::mfOKButton);
     }
-    ShowLines(std::move(lines), state_.archiveFocus);
+    ShowListed(std::move(listed), entries_, state_.archiveFocus);
 }
 
 void TArchiveWindow::CountSelection() {
     state_.selectedCount = 0;
     state_.selectedBytes = 0;
-    for (const std::string& line : list_->items()) {
-        if (!IsMarked(line, kArchiveMarkChar)) continue;
+    const std::vector<std::string>& lines = list_->items();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (!IsMarked(lines[index], kArchiveMarkChar)) continue;
         ++state_.selectedCount;
-        state_.selectedBytes += ArchiveLineSize(line);
+        state_.selectedBytes +=
+            static_cast<std::uint64_t>(std::max<std::int64_t>(entries_[index].header.fileSize, 0));
     }
 }
 
-std::vector<std::string> TArchiveWindow::MarkedOffsets() const {
-    std::vector<std::string> offsets;
-    for (const std::string& line : list_->items()) {
-        if (IsMarked(line, kArchiveMarkChar)) offsets.push_back(OffsetField(line));
+std::vector<std::uint32_t> TArchiveWindow::MarkedOffsets() const {
+    std::vector<std::uint32_t> offsets;
+    const std::vector<std::string>& lines = list_->items();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (IsMarked(lines[index], kArchiveMarkChar)) offsets.push_back(entries_[index].offset);
     }
     return offsets;
 }
 
-bool TArchiveWindow::Markable(std::string_view line) const { return !IsContinuationLine(line); }
-
-std::optional<std::string_view> TArchiveWindow::LineDate(std::string_view line) const {
-    return ArchiveLineDate(line);
+const ArchiveEntry* TArchiveWindow::FocusedArchiveEntry() const {
+    if (list_->range == 0) return nullptr;
+    return &entries_[static_cast<std::size_t>(list_->focused)];
 }
 
-bool TArchiveWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
-    return ToSortableDate(ArchiveLineDate(line)) >= today;
+bool TArchiveWindow::Markable(std::size_t index) const { return !IsContinuation(entries_[index]); }
+
+std::optional<std::string> TArchiveWindow::LineDate(std::size_t index) const {
+    return SortableDate(EntryDate(entries_[index]));
+}
+
+bool TArchiveWindow::MarkedAsToday(std::size_t index, const std::string& today) const {
+    return SortableDate(EntryDate(entries_[index])) >= today;
 }
 
 void TArchiveWindow::draw() {

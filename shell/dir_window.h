@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "shell/entry_line.h"
 #include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
@@ -39,6 +40,10 @@ public:
     const std::string& currentDirectory() const { return currentDir_; }
     // The full DOS path of a name in the current directory.
     std::string PathOf(const std::string& name) const;
+    // The entry of the highlighted line, or nullptr while the list is empty.
+    const FoundEntry* FocusedFile() const;
+    // The entries of the marked lines, in the order of the lines.
+    std::vector<FoundEntry> MarkedEntries() const;
     // The work list of the packing commands, in the order of the lines: each marked file's
     // name, and each file below a marked directory as SUB\NAME.EXT, SUB\DEEPER\NAME.EXT.
     std::vector<std::string> FileList() const;
@@ -48,12 +53,13 @@ public:
     void handleEvent(tv::TEvent& event) override;
 
 protected:
-    bool Markable(std::string_view) const override { return true; }
+    bool Markable(std::size_t) const override { return true; }
     // Directory lines keep their marks when files are marked by kind or by date.
-    bool IsFileLine(std::string_view line) const override;
-    std::optional<std::string_view> LineDate(std::string_view line) const override;
-    bool MarkedAsToday(std::string_view line, const std::string& today) const override;
+    bool IsFileLine(std::size_t index) const override;
+    std::optional<std::string> LineDate(std::size_t index) const override;
+    bool MarkedAsToday(std::size_t index, const std::string& today) const override;
     const std::string& ShownPath() const override { return currentDir_; }
+    void ClearEntries() override { entries_.clear(); }
 
 private:
     // After a change of directory: reads it, highlights line `focus` and redraws.
@@ -66,6 +72,7 @@ private:
                                                    const dos::SearchRec& found)>& visit) const;
 
     std::string currentDir_;
+    std::vector<FoundEntry> entries_;  // of the lines, index for index
 };
 
 }  // namespace shell

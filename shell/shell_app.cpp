@@ -99,14 +99,14 @@ void TShellApp::Request(const std::string& word, std::vector<std::string> workLi
 }
 
 void TShellApp::OpenArchive() {
-    const std::string* line = dirWindow_->FocusedEntry();
-    if (line == nullptr) return;
+    const FoundEntry* file = dirWindow_->FocusedFile();
+    if (file == nullptr) return;
     state_.dirFocus = dirWindow_->FocusedLine();
-    if (IsDirectoryLine(*line)) {
-        tv::messageBox(NotAnArchiveText(EntryName(*line)), tv::mfInformation | tv::mfOKButton);
+    if (IsDirectory(*file)) {
+        tv::messageBox(NotAnArchiveText(file->name), tv::mfInformation | tv::mfOKButton);
         return;
     }
-    state_.archivePath = Cut(dirWindow_->PathOf(EntryName(*line)), kPathLimit);
+    state_.archivePath = Cut(dirWindow_->PathOf(file->name), kPathLimit);
     if (OpenedWithMessage(state_.archivePath, io_.archiveFile) && AcceptOpenedArchive(true)) {
         EnterArchiveMode();
     }
@@ -247,9 +247,9 @@ void TShellApp::OpenHelp() {
 }
 
 void TShellApp::ViewFile() {
-    const std::string* line = dirWindow_->FocusedEntry();
-    if (line == nullptr) return;
-    if (!OpenViewer(EntryName(*line), ViewKind::FileViewer)) {
+    const FoundEntry* file = dirWindow_->FocusedFile();
+    if (file == nullptr) return;
+    if (!OpenViewer(file->name, ViewKind::FileViewer)) {
         ShowError("       File is too big");
     }
 }
@@ -289,12 +289,12 @@ void TShellApp::CloseView() {
 void TShellApp::ViewComment() {
     const EditContext context{state_, io_, paths_};
     if (archiveWindow_ != nullptr) {
-        const std::string* line = archiveWindow_->FocusedEntry();
-        if (line == nullptr || !LoadEntryComment(context, *line)) return;
+        const ArchiveEntry* entry = archiveWindow_->FocusedArchiveEntry();
+        if (entry == nullptr || !LoadEntryComment(context, entry->offset)) return;
         if (OpenViewer(paths_.CommentFile(), ViewKind::EntryCommentViewer)) return;
     } else {
-        const std::string* line = dirWindow_->FocusedEntry();
-        if (line == nullptr || !LoadArchiveComment(context, *line)) return;
+        const FoundEntry* file = dirWindow_->FocusedFile();
+        if (file == nullptr || !LoadArchiveComment(context, *file)) return;
         if (OpenViewer(paths_.CommentFile(), ViewKind::ArchiveCommentViewer)) return;
     }
     DeleteCommentFile(paths_);
@@ -304,25 +304,31 @@ void TShellApp::ViewComment() {
 void TShellApp::EditComment() {
     const EditContext context{state_, io_, paths_};
     if (archiveWindow_ != nullptr) {
-        const std::string* line = archiveWindow_->FocusedEntry();
-        // A continuation line gets no editor: its entry began in another volume.
-        if (line == nullptr || IsContinuationLine(*line) || !LoadEntryComment(context, *line)) {
+        const ArchiveEntry* entry = archiveWindow_->FocusedArchiveEntry();
+        // A continuation entry gets no editor: it began in another volume.
+        if (entry == nullptr || IsContinuation(*entry) ||
+            !LoadEntryComment(context, entry->offset)) {
             return;
         }
-        commentOffset_ = LineOffset(*line);
+        commentOffset_ = entry->offset;
         if (OpenEditor(paths_.CommentFile(), ViewKind::EntryCommentEditor)) return;
     } else {
-        const std::string* line = dirWindow_->FocusedEntry();
-        if (line == nullptr || !LoadArchiveComment(context, *line)) return;
+        const FoundEntry* file = dirWindow_->FocusedFile();
+        if (file == nullptr || !LoadArchiveComment(context, *file)) return;
         if (OpenEditor(paths_.CommentFile(), ViewKind::ArchiveCommentEditor)) return;
     }
     DeleteCommentFile(paths_);  // the editor has told why it could not open
 }
 
 void TShellApp::PrintFocusedComment() {
-    const bool entry = archiveWindow_ != nullptr;
-    const std::string* line = entry ? archiveWindow_->FocusedEntry() : dirWindow_->FocusedEntry();
-    if (line != nullptr) PrintComment({state_, io_, paths_}, *line, entry);
+    const EditContext context{state_, io_, paths_};
+    if (archiveWindow_ != nullptr) {
+        if (const ArchiveEntry* entry = archiveWindow_->FocusedArchiveEntry()) {
+            PrintEntryComment(context, *entry);
+        }
+    } else if (const FoundEntry* file = dirWindow_->FocusedFile()) {
+        PrintArchiveComment(context, *file);
+    }
 }
 
 void TShellApp::ChooseCommentFile() {

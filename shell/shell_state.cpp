@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "shell/columns.h"
 
@@ -25,6 +26,11 @@ void SetSortAndLayout(ShellState& state, std::int64_t sortKey, std::int64_t desc
 void SetFileMask(ShellState& state, const std::string& mask) {
     // An empty mask would list no file at all; only a damaged file can hold one.
     state.fileMask = mask.empty() ? "*.*" : Cut(mask, kPathLimit);
+}
+
+template <typename Narrow>
+Narrow ClampedTo(std::uint64_t value) {
+    return static_cast<Narrow>(std::min<std::uint64_t>(value, std::numeric_limits<Narrow>::max()));
 }
 
 }  // namespace
@@ -71,9 +77,14 @@ formats::Request MakeRequest(const ShellState& state, std::string word,
     request.word = std::move(word);
     request.archivePath = state.archivePath;
     request.targetDir = state.targetDir;
-    request.numbers = {state.selectedCount, state.selectedBytes,  state.fileTypeFlags,
-                       state.sortKey,       state.sortDescending, state.dirFocus,
-                       state.archiveFocus,  state.twoColumnFlags};
+    request.numbers = {ClampedTo<std::uint16_t>(state.selectedCount),
+                       ClampedTo<std::uint32_t>(state.selectedBytes),
+                       state.fileTypeFlags,
+                       state.sortKey,
+                       state.sortDescending,
+                       state.dirFocus,
+                       state.archiveFocus,
+                       state.twoColumnFlags};
     request.options = {state.method, state.deleteAfterArchiving, state.askBeforeOverwrite,
                        state.archiveOpen};
     request.password = state.password;

@@ -299,6 +299,45 @@ TEST_F(ShellArchive, ListStopsWhereMemoryEnds) {
     EXPECT_LT(last, kEntries - 1);
 }
 
+// Counts, marks and requests take their values from the entries, not from the drawn lines: a
+// size of ten digits counts whole, and a continuation entry whose ratio reaches 10.000 (which
+// moves its "P" one column to the right) is still never marked.
+TEST_F(ShellArchive, WideColumnsChangeNoValue) {
+    TestArchive archive;
+    const std::uint32_t big =
+        archive.Add({.name = "GROSS.DAT", .fileSize = 1610612736, .compressed = 10});
+    archive.Add(
+        {.name = "TEIL.DAT", .fileSize = 1, .compressed = 10, .flags = formats::efContinuation});
+    const std::uint32_t small = archive.Add({.name = "KLEIN.TXT", .fileSize = 5, .compressed = 5});
+    MakeFile("START/BRIEFE.HBX", archive.bytes());
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "F9 Alt-F6");
+    EXPECT_THAT(screens.back(), HasSubstr("selektierte Dateien: 2 "));
+    EXPECT_THAT(screens.back(), HasSubstr("selektierte Bytes: 1610612741"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "test");
+    EXPECT_EQ(written.numbers.selectedCount, 2);
+    EXPECT_EQ(written.numbers.selectedBytes, 999999999u) << "the largest value of its 9 columns";
+    EXPECT_EQ(written.workList, (std::vector<std::string>{formats::FormatOffsetRecord(big),
+                                                          formats::FormatOffsetRecord(small)}));
+}
+
+// 65536 marked entries are a selection (the count does not wrap to 0); record 3 takes 65535.
+TEST_F(ShellArchive, MoreMarksThanTheCountRecordHolds) {
+    TestArchive archive;
+    constexpr std::size_t kEntries = 65536;
+    for (std::size_t i = 0; i < kEntries; ++i) archive.Add({.name = "LEER.DAT", .fileSize = 1});
+    MakeFile("START/BRIEFE.HBX", archive.bytes());
+    dos::SetMemoryBudget(32u << 20);
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "F9 Alt-F6");
+    dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
+    EXPECT_THAT(screens.back(), HasSubstr("selektierte Dateien: 65536"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "test");
+    EXPECT_EQ(written.numbers.selectedCount, 65535);
+    EXPECT_EQ(written.numbers.selectedBytes, kEntries);
+    EXPECT_EQ(written.workList.size(), kEntries);
+}
+
 TEST_F(ShellArchive, SortedBySizeDescending) {
     const ShellState state = ShellStateBuilder("C:\\START").Sort(3, 1);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
@@ -361,7 +400,7 @@ TEST_F(ShellArchive, AFileThatCannotBeOpenedIsRefused) {
     MakeFile("START/GROSS.HBX", "");
     std::filesystem::resize_file(Host("START/GROSS.HBX"), std::uintmax_t{1} << 31);
     // Lines: SUB, BRIEFE.HBX, GROSS.HBX, NOTIZ.TXT.
-    for (const char* command : {"Ins"}) {
+    for (const char* command : {"Ins", "F6", "Alt-F6"}) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
         const std::vector<std::string> screens =
@@ -423,6 +462,20 @@ TEST_F(ShellArchiveCommands, AddWritesTheMarkedFilesAndWholeDirectories) {
     EXPECT_EQ(RequestRecords(),
               Expected("add", StateAfter("C:\\START\\NEU.HBX", 4, 21, 2),
                        {"SUB\\A.TXT", "SUB\\B.DOC", "SUB\\DEEPER\\C.TXT", "NOTIZ.TXT"}));
+}
+
+// The directory window counts a file of ten digits whole, from its entry.
+TEST_F(ShellArchiveCommands, TenDigitFileSizesCountWhole) {
+    MakeFile("START/GROSS.DAT", "");
+    std::filesystem::resize_file(Host("START/GROSS.DAT"), 1610612736);
+    // Lines: SUB, BRIEFE.HBX, GROSS.DAT, NOTIZ.TXT.
+    const std::vector<std::string> screens = RunShell(R"(Down Down Enter Enter F2 "NEU" Enter)");
+    EXPECT_THAT(ScreenWith(screens, "Archivname"), HasSubstr("selektierte Bytes: 1610612745"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "add");
+    EXPECT_EQ(written.numbers.selectedCount, 2);
+    EXPECT_EQ(written.numbers.selectedBytes, 999999999u) << "the largest value of its 9 columns";
+    EXPECT_EQ(written.workList, (std::vector<std::string>{"GROSS.DAT", "NOTIZ.TXT"}));
 }
 
 TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
