@@ -93,7 +93,11 @@ void TShellApp::Request(const std::string& word, std::vector<std::string> workLi
     state_.dirFocus = dirWindow_->FocusedLine();
     state_.archiveFocus = archiveWindow_ != nullptr ? archiveWindow_->FocusedLine() : 0;
     state_.archiveOpen = archiveWindow_ != nullptr;
-    WriteRequestFile(paths_.RequestFile(), MakeRequest(state_, word, std::move(workList)));
+    formats::Request request = MakeRequest(state_, word, std::move(workList));
+    // No engine run follows a quit, whose file stays as it is (without the launcher): it
+    // keeps no password.
+    if (word == "quit") request.password.clear();
+    WriteRequestFile(paths_.RequestFile(), request);
     io_.archiveFile.Close();
     putEvent(tv::TEvent::command(tv::cmQuit));
 }

@@ -24,8 +24,7 @@ void SetSortAndLayout(ShellState& state, std::int64_t sortKey, std::int64_t desc
 }
 
 void SetFileMask(ShellState& state, const std::string& mask) {
-    // An empty mask would list no file at all; only a damaged file can hold one.
-    state.fileMask = mask.empty() ? "*.*" : Cut(mask, kPathLimit);
+    state.fileMask = NamePattern(Cut(mask, kPathLimit));
 }
 
 template <typename Narrow>
@@ -37,6 +36,13 @@ Narrow ClampedTo(std::uint64_t value) {
 
 std::string Cut(const std::string& text, std::size_t limit) {
     return text.size() > limit ? text.substr(0, limit) : text;
+}
+
+std::string NamePattern(const std::string& mask) {
+    const std::size_t cut = mask.find_last_of("\\/:");
+    std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+    // An empty mask would list no file at all.
+    return pattern.empty() ? "*.*" : pattern;
 }
 
 ShellState DefaultShellState(const std::string& startDir) {

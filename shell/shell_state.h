@@ -55,6 +55,11 @@ struct ShellState {
 // `text` cut to `limit` characters.
 std::string Cut(const std::string& text, std::size_t limit);
 
+// The name pattern of a file mask: what follows its last "\", "/" or drive colon, since the
+// mask is searched in the directory the window shows (a "..\*.*" would list another
+// directory's files under this one's path); "*.*" for a mask without one.
+std::string NamePattern(const std::string& mask);
+
 // The defaults of a first start; targetDir is the start directory (argument 1).
 ShellState DefaultShellState(const std::string& startDir);
 
