@@ -156,6 +156,35 @@ void CopyStub(const ArchiveCommandContext& context) {
     }
 }
 
+// The marked files less the archive itself (the same file, however it is named): an archive
+// is never packed into itself. A self-extracting archive is refused when its name is among
+// them, since the stub would be copied over that file; the others leave it out of the work
+// list and the counters, and stop when nothing else is left.
+std::optional<std::vector<std::string>> WorkListWithoutTheArchive(
+    const CreatingCommand& command, const ArchiveCommandContext& context) {
+    ShellState& state = context.state;
+    std::vector<std::string> workList = context.dirWindow.FileList();
+    const std::size_t marked = workList.size();
+    std::erase_if(workList, [&](const std::string& name) {
+        return SameFile(context.dirWindow.PathOf(name), state.archivePath);
+    });
+    const std::size_t leftOut = marked - workList.size();
+    if (leftOut == 0) return workList;
+    if (command.behindStub) {
+        Inform(" " + MessageName(state.archivePath) +
+               common::Cp437(" gehört zu den selektierten Dateien"));
+        return std::nullopt;
+    }
+    if (workList.empty()) {
+        Inform("Es wurde keine Datei selektiert");
+        return std::nullopt;
+    }
+    const std::uint64_t archiveSize = Inspect(state.archivePath).size;
+    state.selectedCount -= std::min<std::uint32_t>(state.selectedCount, leftOut);
+    state.selectedBytes -= std::min(state.selectedBytes, leftOut * archiveSize);
+    return workList;
+}
+
 std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
                                            const ArchiveCommandContext& context) {
     ShellState& state = context.state;
@@ -175,9 +204,11 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
     // A full path; a name typed without an extension has the wildcard's.
     state.archivePath = Cut(dialog.getFileName(), kPathLimit);
     if (!ArchiveAccepted(context, command.command)) return std::nullopt;
+    std::optional<std::vector<std::string>> workList = WorkListWithoutTheArchive(command, context);
+    if (!workList) return std::nullopt;
     if (command.behindStub) CopyStub(context);
     ShowStatus("Making Request File");
-    return EngineRequest{std::string(command.word), context.dirWindow.FileList()};
+    return EngineRequest{std::string(command.word), std::move(*workList)};
 }
 
 // The archive highlighted in the directory window, opened and checked; archivePath is its

@@ -565,6 +565,46 @@ TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
     EXPECT_EQ(copyTime, stubTime);
 }
 
+// The archive is never among the files packed into it: add, freshen, update leave it out of
+// the work list and the counters; a self-extracting archive whose name is a marked file is
+// refused before the stub is copied over that file.
+TEST_F(ShellArchiveCommands, TheArchiveIsNeverInItsOwnWorkList) {
+    MakeFile("PROG/XSTUB.OVL", "stub");
+    MakeFile("START/PROG.EXE", "the user's program");
+    const std::string briefe = ReadHost("START/BRIEFE.HBX");
+    struct Case {
+        const char* keys;     // F9: BRIEFE.HBX, NOTIZ.TXT and PROG.EXE
+        const char* message;  // empty: the request is written
+        const char* word;
+    };
+    const Case cases[] = {
+        {R"(F9 F2 "BRIEFE" Enter)", "", "add"},
+        {R"(F9 F3 "C:\\START\\..\\START\\BRIEFE.HBX" Enter)", "", "freshen"},
+        {R"(F9 F4 "BRIEFE" Enter)", "", "update"},
+        {R"(Down Space F2 "BRIEFE" Enter Enter Alt-Q)", "Es wurde keine Datei selektiert", ""},
+        {R"(F9 Alt-F3 "PROG" Enter Enter Alt-Q)", "PROG.EXE gehört zu den", ""},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens = RunShell(c.keys);
+        const formats::Request written = LastRequest();
+        if (*c.message != 0) {
+            EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << c.keys;
+            EXPECT_EQ(written.word, "quit") << c.keys;
+        } else {
+            EXPECT_EQ(written.word, c.word) << c.keys;
+            EXPECT_EQ(written.archivePath, "C:\\START\\BRIEFE.HBX") << c.keys;
+            EXPECT_EQ(written.workList, (std::vector<std::string>{"NOTIZ.TXT", "PROG.EXE"}))
+                << c.keys;
+            EXPECT_EQ(written.numbers.selectedCount, 2) << c.keys;
+            EXPECT_EQ(written.numbers.selectedBytes, 9u + 18u) << c.keys;
+        }
+    }
+    EXPECT_EQ(ReadHost("START/PROG.EXE"), "the user's program");
+    EXPECT_EQ(ReadHost("START/BRIEFE.HBX"), briefe);
+}
+
 TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {
     MakeDir("ZIEL");
     // Mark BRIEF and NOTIZ; the password dialog follows since BILD has a password.
