@@ -14,14 +14,6 @@ std::string Fitted(std::string_view text, std::size_t width) {
     return LeftAligned(text.substr(0, width), width);
 }
 
-std::string NonBlank(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c != ' ') out += c;
-    }
-    return out;
-}
-
 std::string TwoDigits(unsigned value) {
     char text[4];
     std::snprintf(text, sizeof text, "%02u", value % 100);
@@ -107,12 +99,6 @@ void ToggleMark(std::string& line, char markChar) {
 
 void SetMark(std::string& line, char markChar, bool marked) {
     if (!line.empty()) line[0] = marked ? markChar : ' ';
-}
-
-std::string EntryName(std::string_view line) {
-    std::string name = NonBlank(Field(line, 3, 8));
-    if (line.size() >= 12 && line[11] != ' ') name += "." + NonBlank(Field(line, 12, 3));
-    return name;
 }
 
 std::string SortableDate(std::uint16_t date) {

@@ -51,9 +51,6 @@ bool IsMarked(std::string_view line, char markChar);
 void ToggleMark(std::string& line, char markChar);
 void SetMark(std::string& line, char markChar, bool marked);
 
-// NAME.EXT (or NAME) from positions 3-10 and 12-14, blanks dropped.
-std::string EntryName(std::string_view line);
-
 // yyyymmdd of a DOS packed date, the form ToSortableDate gives a shown date.
 std::string SortableDate(std::uint16_t date);
 // d/m/y -> yyyymmdd, each one-character part given a leading "0" and the two-digit year its

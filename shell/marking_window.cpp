@@ -40,11 +40,6 @@ std::uint16_t TMarkingWindow::FocusedLine() const {
     return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
 }
 
-const std::string* TMarkingWindow::FocusedEntry() const {
-    if (list_->range == 0) return nullptr;
-    return &list_->items()[static_cast<std::size_t>(list_->focused)];
-}
-
 void TMarkingWindow::ClearList() {
     list_->newList({});
     ClearEntries();

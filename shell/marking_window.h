@@ -51,8 +51,6 @@ public:
 
     // The index of the highlighted line (0 for an empty list).
     std::uint16_t FocusedLine() const;
-    // The highlighted line, or nullptr while the list is empty.
-    const std::string* FocusedEntry() const;
     TMarkListBox* list() const { return list_; }
     // Empties the list and gives the memory its lines took back.
     void ClearList();

@@ -33,8 +33,8 @@ TEST(EntryLine, FileAndDirectoryLines) {
 
 TEST(EntryLine, NameSizeAndMarks) {
     std::string line = FormatDirEntryLine({"A.B", kAttrArchive, 987654321, 0, Date(1980, 1, 1)});
-    EXPECT_EQ(EntryName(line), "A.B");
-    EXPECT_EQ(EntryName(FormatDirEntryLine({"NOEXT", kAttrArchive, 1, 0, 0})), "NOEXT");
+    EXPECT_EQ(line.substr(2, 12), "A        B  ");
+    EXPECT_EQ(FormatDirEntryLine({"NOEXT", kAttrArchive, 1, 0, 0}).substr(2, 12), "NOEXT       ");
     EXPECT_EQ(line.substr(14, 9), "987654321");
     // Ten digits widen the size column; the columns after it move.
     EXPECT_EQ(FormatDirEntryLine({"G.DAT", kAttrArchive, 1610612736, 0, Date(1980, 1, 1)}),
@@ -70,7 +70,7 @@ std::vector<std::string> Sorted(const std::vector<FoundEntry>& found, std::uint1
         });
     }
     std::vector<std::string> names;
-    for (const FoundEntry& entry : sorted) names.push_back(EntryName(FormatDirEntryLine(entry)));
+    for (const FoundEntry& entry : sorted) names.push_back(entry.name);
     return names;
 }
 
