@@ -176,28 +176,24 @@ TEST_F(ShellArchive, RestoreChecks) {
     struct Case {
         const char* path;
         bool reopened;
-        const char* message;
     };
     // Not on A:; an archive that has gone since, or is no archive now, leaves the shell in
-    // directory mode and says why.
-    const Case cases[] = {{"C:\\START\\BRIEFE.HBX", true, "Archivinhalt"},
-                          {"A:\\BRIEFE.HBX", false, "Verzeichnisinhalt"},
-                          {"C:\\START\\WEG.HBX", false, "IO-Fehler bei WEG.HBX: Datei nicht"},
-                          {"C:\\START\\NOTIZ.TXT", false, "NOTIZ.TXT ist kein HB-Archiv"}};
+    // directory mode.
+    const Case cases[] = {{"C:\\START\\BRIEFE.HBX", true},
+                          {"A:\\BRIEFE.HBX", false},
+                          {"C:\\START\\WEG.HBX", false},
+                          {"C:\\START\\NOTIZ.TXT", false}};
     std::filesystem::copy_file(Host("START/BRIEFE.HBX"), machine_.DiskDir('A') / "BRIEFE.HBX");
     for (const Case& c : cases) {
         state.archivePath = c.path;
         WriteState(state);
         console::ResetHeadless();
-        // A box of the restore comes before the first screen RunShell records: the disk-
-        // change key, pressed while the box waits, takes that screen.
-        std::string atRestore;
-        console::SetDiskChangeHook([&atRestore] { atRestore = console::DumpText(); });
-        const std::vector<std::string> screens = RunShell("Ctrl-F4 Enter Alt-Q");
+        // The message about WEG.HBX or NOTIZ.TXT waits for its Enter. It comes before the
+        // screens recorded here: e2e/shell_restore_faults.sh reads it.
+        const std::vector<std::string> screens = RunShell("Enter Alt-Q");
         ASSERT_FALSE(screens.empty());
         EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path << "\n"
                                                                       << screens.front();
-        EXPECT_THAT(atRestore + screens.front(), HasSubstr(c.message)) << c.path;
         EXPECT_EQ(LastRequest().options.archiveWindowOpen, c.reopened) << c.path;
         EXPECT_EQ(LastRequest().archivePath, c.path);
     }
