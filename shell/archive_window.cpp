@@ -5,6 +5,7 @@
 #include "common/screen.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
+#include "shell/boxes.h"
 #include "shell/columns.h"
 #include "shell/entry_line.h"
 #include "shell/info_line.h"
@@ -65,6 +66,9 @@ void TArchiveWindow::ReadArchiveDirectory() {
     common::MessageBox("Durchsuche Archiv");
     totals_ = {};
     passwordSeen_ = false;
+    // A damage found by the last reading closed the archive; reading it again (after sorting)
+    // opens it again, or leaves the list empty with the reason.
+    if (!archive_.IsOpen() && !OpenedWithMessage(state_.archivePath, archive_)) return;
     const std::uint32_t archiveSize = FileSize(archive_);
     std::vector<ListedEntry<ArchiveEntry>> listed;
     bool lowMemory = false;

@@ -39,7 +39,8 @@ public:
     // entry has a password.
     TArchiveWindow(ShellState& state, dos::File& archive, bool& passwordSeen);
 
-    // Empties the list and reads it from the open archive, highlighting line archiveFocus.
+    // Empties the list and reads it from the archive, highlighting line archiveFocus; an
+    // archive a damage closed is opened again first.
     void ReadArchiveDirectory();
     // selectedCount and selectedBytes: the marked entries and their uncompressed sizes.
     void CountSelection() override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
@@ -345,6 +346,9 @@ TEST_F(ShellArchive, SortedBySizeDescending) {
     EXPECT_TRUE(teil < bild && bild < brief && brief < notiz) << window;
 }
 
+// Alt+O s: sort by name, ascending.
+constexpr char kSortByName[] = "Alt-O s Down Enter";
+
 // Damaged archives: the lines read so far stay, the message says what is wrong, and the shell
 // goes on. Names with control bytes are shown as their glyphs.
 TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
@@ -380,9 +384,16 @@ TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
         MakeFile("START/BRIEFE.HBX", c.bytes);
         dos::Erase(Paths().RequestFile());
         console::ResetHeadless();
-        const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
+        // After the message, sorting reads the archive again: the same message, the same lines.
+        const std::vector<std::string> screens =
+            RunShell(std::string(kOpen) + "Enter " + kSortByName + " Enter Alt-Q");
         const std::string message = ScreenWith(screens, c.message);
         EXPECT_THAT(message, HasSubstr("zerstört")) << c.message;
+        EXPECT_GE(
+            std::count_if(screens.begin(), screens.end(),
+                          [&c](const std::string& screen) { return Shows(screen, c.message); }),
+            2)
+            << c.message;
         EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3")) << c.message;
         EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)")) << c.message;
         EXPECT_THAT(screens.back(), Not(HasSubstr("WEG"))) << c.message;
