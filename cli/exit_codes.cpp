@@ -80,7 +80,6 @@ std::string FatalText(const common::FatalError& error) {
     switch (error.kind) {
         case common::FatalError::Kind::DiskFull: return "disk full";
         case common::FatalError::Kind::NotAnArchive: return "not an archive of this format";
-        case common::FatalError::Kind::DamagedArchive: return "the archive is damaged";
         default: return DosErrorText(error.ioErrorCode);
     }
 }

@@ -1,7 +1,6 @@
 #include "common/fatal_error.h"
 
 #include "common/io_errors.h"
-#include "common/screen.h"
 
 namespace common {
 
@@ -11,7 +10,6 @@ std::string FatalErrorText(const FatalError& error) {
         case FatalError::Kind::CriticalAbort: return "";
         case FatalError::Kind::DiskFull: return "Diskette voll";
         case FatalError::Kind::NotAnArchive: return error.archiveTitle + " ist kein HB-Archiv";
-        case FatalError::Kind::DamagedArchive: return Cp437(" Strukture des Archivs ist zerstört");
     }
     return "";
 }

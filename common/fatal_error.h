@@ -14,11 +14,10 @@ namespace common {
 
 struct FatalError {
     enum class Kind : std::uint8_t {
-        IoError,         // a DOS call failed: "IO-Fehler: " and the text of ioErrorCode
-        CriticalAbort,   // the same after "A" at the critical-error prompt: no box
-        DiskFull,        // a write came back short: "Diskette voll"
-        NotAnArchive,    // the engine's archive is shorter than its header
-        DamagedArchive,  // an entry of the shell's archive runs past the end of the file
+        IoError,        // a DOS call failed: "IO-Fehler: " and the text of ioErrorCode
+        CriticalAbort,  // the same after "A" at the critical-error prompt: no box
+        DiskFull,       // a write came back short: "Diskette voll"
+        NotAnArchive,   // the engine's archive is shorter than its header
     };
     Kind kind = Kind::IoError;
     std::uint8_t ioErrorCode = 0;  // IoError and CriticalAbort: the low byte of the DOS error

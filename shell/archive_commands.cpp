@@ -59,6 +59,7 @@ constexpr ExtractingCommand kExtractingCommands[] = {
 // What the checks of the creating commands see of the chosen archive file.
 struct ExistingFile {
     bool exists = false;
+    dos::Error openError = dos::errNone;  // an existing file DOS would not open
     std::uint32_t size = 0;
     HeaderCheck check = HeaderCheck::NotAnArchive;
 };
@@ -72,7 +73,8 @@ ExistingFile Inspect(const std::string& path) {
     }
     found.exists = true;
     dos::File file;
-    common::CheckIO(dos::Open(path, dos::Access::Read, file));
+    found.openError = dos::Open(path, dos::Access::Read, file);
+    if (found.openError != dos::errNone) return found;
     found.size = FileSize(file);
     formats::ArchiveHeader header;
     found.check = ReadArchiveHeader(file, header);
@@ -96,6 +98,10 @@ std::string StubPath(const ArchiveCommandContext& context) {
 bool ArchiveAccepted(const ArchiveCommandContext& context, std::uint16_t command) {
     const std::string& path = context.state.archivePath;
     const ExistingFile existing = Inspect(path);
+    if (existing.openError != dos::errNone) {
+        Inform(OpenFailedText(path, existing.openError));
+        return false;
+    }
     const bool archive = existing.check != HeaderCheck::NotAnArchive;
     switch (command) {
         case cmAdd:
@@ -150,6 +156,35 @@ void CopyStub(const ArchiveCommandContext& context) {
     }
 }
 
+// The marked files less the archive itself (the same file, however it is named): an archive
+// is never packed into itself. A self-extracting archive is refused when its name is among
+// them, since the stub would be copied over that file; the others leave it out of the work
+// list and the counters, and stop when nothing else is left.
+std::optional<std::vector<std::string>> WorkListWithoutTheArchive(
+    const CreatingCommand& command, const ArchiveCommandContext& context) {
+    ShellState& state = context.state;
+    std::vector<std::string> workList = context.dirWindow.FileList();
+    const std::size_t marked = workList.size();
+    std::erase_if(workList, [&](const std::string& name) {
+        return SameFile(context.dirWindow.PathOf(name), state.archivePath);
+    });
+    const std::size_t leftOut = marked - workList.size();
+    if (leftOut == 0) return workList;
+    if (command.behindStub) {
+        Inform(" " + MessageName(state.archivePath) +
+               common::Cp437(" gehört zu den selektierten Dateien"));
+        return std::nullopt;
+    }
+    if (workList.empty()) {
+        Inform("Es wurde keine Datei selektiert");
+        return std::nullopt;
+    }
+    const std::uint64_t archiveSize = Inspect(state.archivePath).size;
+    state.selectedCount -= std::min<std::uint32_t>(state.selectedCount, leftOut);
+    state.selectedBytes -= std::min(state.selectedBytes, leftOut * archiveSize);
+    return workList;
+}
+
 std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
                                            const ArchiveCommandContext& context) {
     ShellState& state = context.state;
@@ -169,9 +204,11 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
     // A full path; a name typed without an extension has the wildcard's.
     state.archivePath = Cut(dialog.getFileName(), kPathLimit);
     if (!ArchiveAccepted(context, command.command)) return std::nullopt;
+    std::optional<std::vector<std::string>> workList = WorkListWithoutTheArchive(command, context);
+    if (!workList) return std::nullopt;
     if (command.behindStub) CopyStub(context);
     ShowStatus("Making Request File");
-    return EngineRequest{std::string(command.word), context.dirWindow.FileList()};
+    return EngineRequest{std::string(command.word), std::move(*workList)};
 }
 
 // The archive highlighted in the directory window, opened and checked; archivePath is its
@@ -179,15 +216,18 @@ std::optional<EngineRequest> CreateArchive(const CreatingCommand& command,
 bool OpenHighlightedArchive(const ArchiveCommandContext& context, dos::File& file,
                             formats::ArchiveHeader& header) {
     ShellState& state = context.state;
-    const std::string* line = context.dirWindow.FocusedEntry();
-    if (line == nullptr) return false;
-    if (line->size() < 28 || (*line)[27] != 'A') {
-        Inform(NotAnArchiveText(EntryName(*line)));
+    const FoundEntry* highlighted = context.dirWindow.FocusedFile();
+    if (highlighted == nullptr) return false;
+    if (!HasArchiveBit(*highlighted)) {
+        Inform(NotAnArchiveText(highlighted->name));
         state.archivePath.clear();
         return false;
     }
-    state.archivePath = Cut(context.dirWindow.PathOf(EntryName(*line)), kPathLimit);
-    common::CheckIO(dos::Open(state.archivePath, dos::Access::Read, file));
+    state.archivePath = Cut(context.dirWindow.PathOf(highlighted->name), kPathLimit);
+    if (!OpenedWithMessage(state.archivePath, file)) {
+        state.archivePath.clear();
+        return false;
+    }
     const HeaderCheck check = ReadArchiveHeader(file, header);
     if (check == HeaderCheck::Archive) return true;
     common::CheckIO(file.Close());
@@ -212,11 +252,11 @@ std::optional<std::vector<std::string>> AllEntryOffsets(const ArchiveCommandCont
     context.passwordSeen = false;
     const std::uint32_t size = FileSize(file);
     std::vector<std::string> offsets;
-    std::uint16_t headers = 0;
-    std::uint32_t total = 0;
+    std::uint32_t headers = 0;
+    std::uint64_t total = 0;
     const WalkEnd end = WalkArchive(file, [&](const WalkedEntry& entry) {
         ++headers;
-        total += static_cast<std::uint32_t>(entry.header.fileSize);
+        total += static_cast<std::uint64_t>(std::max<std::int64_t>(entry.header.fileSize, 0));
         if (entry.header.skipped()) return true;
         if (entry.next > size) return false;
         if (entry.header.hasFlag(formats::efPassword)) context.passwordSeen = true;
@@ -246,7 +286,11 @@ std::optional<EngineRequest> ExtractEntries(const ExtractingCommand& command,
         if (command.needsTarget && !AskTargetDirectory(state)) return std::nullopt;
         AskPasswordIfNeeded(context);
         ShowStatus("Making Request File");
-        return EngineRequest{std::string(command.word), context.archiveWindow->MarkedOffsets()};
+        std::vector<std::string> offsets;
+        for (const std::uint32_t offset : context.archiveWindow->MarkedOffsets()) {
+            offsets.push_back(formats::FormatOffsetRecord(offset));
+        }
+        return EngineRequest{std::string(command.word), std::move(offsets)};
     }
     dos::File file;
     formats::ArchiveHeader header;

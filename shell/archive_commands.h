@@ -9,6 +9,8 @@
 // where archivePath is cleared, or returns the request that the application writes before it
 // ends. Nothing is written to the request file here; the self-extracting command, once its
 // checks pass, copies XSTUB.OVL onto the chosen name, to which the engine appends the archive.
+// The archive file itself is never in a work list: the self-extracting command refuses a name
+// among the marked files before the copy, the others leave it out.
 #pragma once
 
 #include <cstdint>

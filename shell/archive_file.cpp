@@ -38,6 +38,14 @@ std::string DamagedArchiveText(const std::string& path) {
     return " Struktur von " + MessageName(path) + common::Cp437(" ist zerstört");
 }
 
+std::string OpenFailedText(const std::string& path, dos::Error error) {
+    const formats::PathParts parts = formats::SplitPath(path);
+    return "IO-Fehler bei " + parts.name + parts.extension + ":" +
+           common::IOErrorText(static_cast<std::uint8_t>(error & 0xFF));
+}
+
+std::string PastTheEndText() { return common::Cp437(" Strukture des Archivs ist zerstört"); }
+
 std::uint32_t FileSize(dos::File& file) {
     std::uint32_t size = 0;
     common::CheckIO(file.Size(size));

@@ -37,6 +37,11 @@ std::string NotAnArchiveText(const std::string& name, bool leadingBlank = true);
 std::string NewerVersionText(std::uint8_t version, std::string_view package = "HBX");
 // " Struktur von %-12s ist zerstört".
 std::string DamagedArchiveText(const std::string& path);
+// "IO-Fehler bei NAME.EXT: " and the DOS error's text: an archive that could not be opened
+// (gone, no read permission, 2 GiB and more).
+std::string OpenFailedText(const std::string& path, dos::Error error);
+// " Strukture des Archivs ist zerstört": a listed entry runs past the end of the file.
+std::string PastTheEndText();
 
 // One sound entry header of a walk: where it is and where the next one starts.
 struct WalkedEntry {

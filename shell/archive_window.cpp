@@ -1,9 +1,11 @@
 #include "shell/archive_window.h"
 
-#include "common/io_errors.h"
+#include <algorithm>
+
 #include "common/screen.h"
 #include "shell/archive_file.h"
 #include "shell/archive_line.h"
+#include "shell/boxes.h"
 #include "shell/columns.h"
 #include "shell/commands.h"
 #include "shell/entry_line.h"
@@ -43,12 +45,6 @@ std::string TotalsText(const ArchiveTotals& totals) {
            "  Ratio: " + RightAligned(ratio, kRatioWidth);
 }
 
-// An entry that runs past the end of the file ends the program, as an I/O error does.
-[[noreturn]] void EntryPastTheEnd(dos::File& archive) {
-    archive.Close();
-    throw common::FatalError{common::FatalError::Kind::DamagedArchive, 0, {}};
-}
-
 }  // namespace
 
 std::string TotalsRatio(const ArchiveTotals& totals) {
@@ -71,9 +67,13 @@ void TArchiveWindow::ReadArchiveDirectory() {
     common::MessageBox("Durchsuche Archiv");
     totals_ = {};
     passwordSeen_ = false;
+    // A damage found by the last reading closed the archive; reading it again (after sorting)
+    // opens it again, or leaves the list empty with the reason.
+    if (!archive_.IsOpen() && !OpenedWithMessage(state_.archivePath, archive_)) return;
     const std::uint32_t archiveSize = FileSize(archive_);
-    std::vector<std::string> lines;
+    std::vector<ListedEntry<ArchiveEntry>> listed;
     bool lowMemory = false;
+    bool pastTheEnd = false;
     const WalkEnd end = WalkArchive(archive_, [&](const WalkedEntry& entry) {
         if (!ListMemoryLeft()) {
             lowMemory = true;
@@ -81,54 +81,68 @@ void TArchiveWindow::ReadArchiveDirectory() {
         }
         totals_.uncompressed += entry.header.fileSize;
         if (entry.header.skipped()) return true;
-        if (entry.next > archiveSize) EntryPastTheEnd(archive_);
+        if (entry.next > archiveSize) {
+            pastTheEnd = true;
+            return false;
+        }
         totals_.compressed += CompressedSize(entry.header);
         if (entry.header.hasFlag(formats::efPassword)) passwordSeen_ = true;
-        std::string line = FormatArchiveEntryLine(entry.header, entry.offset);
+        const ArchiveEntry listedEntry{entry.header, entry.offset};
+        std::string line = FormatArchiveEntryLine(listedEntry);
         ChargeLine(line);
-        InsertSorted(lines, std::move(line),
-                     [this](const std::string& existing, const std::string& added) {
-                         return CompareArchiveLines(existing, added, state_.sortKey,
-                                                    state_.sortDescending != 0);
+        InsertSorted(listed, ListedEntry<ArchiveEntry>{std::move(line), listedEntry},
+                     [this](const auto& existing, const auto& added) {
+                         return CompareArchiveEntries(existing.entry, added.entry, state_.sortKey,
+                                                      state_.sortDescending != 0);
                      });
         ++totals_.listed;
         return true;
     });
     if (lowMemory) {
         ReportListMemoryLow();
-    } else if (end == WalkEnd::Damaged) {
+    } else if (end == WalkEnd::Damaged || pastTheEnd) {
         archive_.Close();
-        tv::messageBox(DamagedArchiveText(state_.archivePath), tv::mfInformation | tv::mfOKButton);
+        const std::string text =
+            pastTheEnd ? PastTheEndText() : DamagedArchiveText(state_.archivePath);
+        tv::messageBox(text, tv::mfInformation | tv::mfOKButton);
     }
-    ShowLines(std::move(lines), state_.archiveFocus);
+    ShowListed(std::move(listed), entries_, state_.archiveFocus);
 }
 
 void TArchiveWindow::CountSelection() {
     state_.selectedCount = 0;
     state_.selectedBytes = 0;
-    for (const std::string& line : list_->items()) {
-        if (!IsMarked(line, kArchiveMarkChar)) continue;
+    const std::vector<std::string>& lines = list_->items();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (!IsMarked(lines[index], kArchiveMarkChar)) continue;
         ++state_.selectedCount;
-        state_.selectedBytes += ArchiveLineSize(line);
+        state_.selectedBytes +=
+            static_cast<std::uint64_t>(std::max<std::int64_t>(entries_[index].header.fileSize, 0));
     }
 }
 
-std::vector<std::string> TArchiveWindow::MarkedOffsets() const {
-    std::vector<std::string> offsets;
-    for (const std::string& line : list_->items()) {
-        if (IsMarked(line, kArchiveMarkChar)) offsets.push_back(OffsetField(line));
+std::vector<std::uint32_t> TArchiveWindow::MarkedOffsets() const {
+    std::vector<std::uint32_t> offsets;
+    const std::vector<std::string>& lines = list_->items();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (IsMarked(lines[index], kArchiveMarkChar)) offsets.push_back(entries_[index].offset);
     }
     return offsets;
 }
 
-bool TArchiveWindow::Markable(std::string_view line) const { return !IsContinuationLine(line); }
-
-std::optional<std::string_view> TArchiveWindow::LineDate(std::string_view line) const {
-    return ArchiveLineDate(line);
+const ArchiveEntry* TArchiveWindow::FocusedArchiveEntry() const {
+    if (list_->range == 0) return nullptr;
+    return &entries_[static_cast<std::size_t>(list_->focused)];
 }
 
-bool TArchiveWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
-    return ToSortableDate(ArchiveLineDate(line)) >= today;
+bool TArchiveWindow::Markable(std::size_t index) const { return !IsContinuation(entries_[index]); }
+
+std::optional<std::string> TArchiveWindow::LineDate(std::size_t index) const {
+    return SortableDate(EntryDate(entries_[index]));
+}
+
+bool TArchiveWindow::MarkedAsToday(std::size_t index, const std::string& today) const {
+    return SortableDate(EntryDate(entries_[index])) >= today;
 }
 
 std::uint16_t TArchiveWindow::KeyCommand(std::uint16_t keyCode) const {

@@ -3,9 +3,9 @@
 //
 // While it is open the shell is in archive mode: the archive file stays open (read-only, in
 // the shell's I/O state), the user marks entries, and the extraction commands take the marked
-// lines' header offsets. Reading the directory never trusts the archive: a damaged header
-// ends the listing with a message and keeps the lines read so far; an entry that runs past
-// the end of the file is a fatal end (DamagedArchive), as an I/O error is.
+// entries' header offsets. Reading the directory never trusts the archive: a damaged header, or
+// an entry that runs past the end of the file, ends the listing with its message, closes the
+// archive file and keeps the lines read so far; the shell goes on.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "shell/archive_line.h"
 #include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
@@ -38,13 +39,17 @@ public:
     // entry has a password.
     TArchiveWindow(ShellState& state, dos::File& archive, bool& passwordSeen);
 
-    // Empties the list and reads it from the open archive, highlighting line archiveFocus.
+    // Empties the list and reads it from the archive, highlighting line archiveFocus; an
+    // archive a damage closed is opened again first.
     void ReadArchiveDirectory();
     // selectedCount and selectedBytes: the marked entries and their uncompressed sizes.
     void CountSelection() override;
 
-    // The work list of extraction and test: the offset field of each marked line, in order.
-    std::vector<std::string> MarkedOffsets() const;
+    // The header offsets of the marked entries, in the order of the lines: the work list of
+    // extraction and test, as offset records.
+    std::vector<std::uint32_t> MarkedOffsets() const;
+    // The entry of the highlighted line, or nullptr while the list is empty.
+    const ArchiveEntry* FocusedArchiveEntry() const;
     // The totals of the archive read last.
     const ArchiveTotals& totals() const { return totals_; }
 
@@ -52,16 +57,18 @@ public:
 
 protected:
     // Continuation entries are never marked: they cannot be extracted on their own.
-    bool Markable(std::string_view line) const override;
-    bool IsFileLine(std::string_view) const override { return true; }
-    std::optional<std::string_view> LineDate(std::string_view line) const override;
+    bool Markable(std::size_t index) const override;
+    bool IsFileLine(std::size_t) const override { return true; }
+    std::optional<std::string> LineDate(std::size_t index) const override;
     // Dated today or later.
-    bool MarkedAsToday(std::string_view line, const std::string& today) const override;
+    bool MarkedAsToday(std::size_t index, const std::string& today) const override;
     const std::string& ShownPath() const override { return state_.archivePath; }
     // Grey -, Backspace and Ctrl+PgUp close the window, back up to the directory as there.
     std::uint16_t KeyCommand(std::uint16_t keyCode) const override;
+    void ClearEntries() override { entries_.clear(); }
 
 private:
+    std::vector<ArchiveEntry> entries_;  // of the lines, index for index
     dos::File& archive_;
     bool& passwordSeen_;
     ArchiveTotals totals_;

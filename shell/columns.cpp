@@ -22,12 +22,4 @@ std::string_view Field(std::string_view line, std::size_t column, std::size_t wi
     return line.substr(column - 1, width);
 }
 
-std::uint32_t FieldDigits(std::string_view line, std::size_t column, std::size_t width) {
-    std::uint32_t value = 0;
-    for (char c : Field(line, column, width)) {
-        if (c >= '0' && c <= '9') value = value * 10 + static_cast<std::uint32_t>(c - '0');
-    }
-    return value;
-}
-
 }  // namespace shell

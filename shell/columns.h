@@ -17,7 +17,5 @@ std::string RightAligned(std::int64_t value, std::size_t width);
 
 // The `width` characters at `column` of `line`, fewer where the line ends first.
 std::string_view Field(std::string_view line, std::size_t column, std::size_t width);
-// The digits of that field read as a decimal number, every other character passed over.
-std::uint32_t FieldDigits(std::string_view line, std::size_t column, std::size_t width);
 
 }  // namespace shell

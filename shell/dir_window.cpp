@@ -97,15 +97,17 @@ void TDirWindow::ReadDirectory() {
     state_.selectedCount = 0;
     state_.selectedBytes = 0;
     ClearList();
-    std::vector<std::string> lines;
+    std::vector<ListedEntry<FoundEntry>> listed;
     // The collection keeps the order of the sort key; equal keys go before their equals.
     const auto add = [&](const dos::SearchRec& found) {
-        std::string line = FormatDirEntryLine(ToFoundEntry(found));
+        FoundEntry entry = ToFoundEntry(found);
+        std::string line = FormatDirEntryLine(entry);
         ChargeLine(line);
-        InsertSorted(
-            lines, std::move(line), [this](const std::string& existing, const std::string& added) {
-                return CompareDirLines(existing, added, state_.sortKey, state_.sortDescending != 0);
-            });
+        InsertSorted(listed, ListedEntry<FoundEntry>{std::move(line), std::move(entry)},
+                     [this](const auto& existing, const auto& added) {
+                         return CompareDirEntries(existing.entry, added.entry, state_.sortKey,
+                                                  state_.sortDescending != 0);
+                     });
     };
     bool lowMemory = false;
     const auto memoryLeft = [&lowMemory] {
@@ -128,7 +130,7 @@ void TDirWindow::ReadDirectory() {
                      });
     }
     if (lowMemory) ReportListMemoryLow();
-    ShowLines(std::move(lines), state_.dirFocus);
+    ShowListed(std::move(listed), entries_, state_.dirFocus);
 }
 
 void TDirWindow::CountSelection() {
@@ -138,17 +140,30 @@ void TDirWindow::CountSelection() {
         ++state_.selectedCount;
         state_.selectedBytes += size;
     };
-    for (const std::string& line : list_->items()) {
-        if (!IsMarked(line, kDirMarkChar)) continue;
-        if (!IsDirectoryLine(line)) {
-            countFile(LineSize(line));
+    for (const FoundEntry& entry : MarkedEntries()) {
+        if (!IsDirectory(entry)) {
+            countFile(entry.size);
             continue;
         }
         common::MessageBox(common::Cp437("Durchsuche Verzeichnis"));
-        ForEachFileBelow(EntryName(line), [&](const std::string&, const dos::SearchRec& found) {
+        ForEachFileBelow(entry.name, [&](const std::string&, const dos::SearchRec& found) {
             countFile(found.size);
         });
     }
+}
+
+std::vector<FoundEntry> TDirWindow::MarkedEntries() const {
+    std::vector<FoundEntry> marked;
+    const std::vector<std::string>& lines = list_->items();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (IsMarked(lines[index], kDirMarkChar)) marked.push_back(entries_[index]);
+    }
+    return marked;
+}
+
+const FoundEntry* TDirWindow::FocusedFile() const {
+    if (list_->range == 0) return nullptr;
+    return &entries_[static_cast<std::size_t>(list_->focused)];
 }
 
 void TDirWindow::ForEachFileBelow(
@@ -174,13 +189,12 @@ void TDirWindow::ForEachFileBelow(
 
 std::vector<std::string> TDirWindow::FileList() const {
     std::vector<std::string> names;
-    for (const std::string& line : list_->items()) {
-        if (!IsMarked(line, kDirMarkChar)) continue;
-        if (!IsDirectoryLine(line)) {
-            names.push_back(EntryName(line));
+    for (const FoundEntry& entry : MarkedEntries()) {
+        if (!IsDirectory(entry)) {
+            names.push_back(entry.name);
             continue;
         }
-        ForEachFileBelow(EntryName(line), [&names](const std::string& path, const dos::SearchRec&) {
+        ForEachFileBelow(entry.name, [&names](const std::string& path, const dos::SearchRec&) {
             names.push_back(path);
         });
     }
@@ -190,10 +204,10 @@ std::vector<std::string> TDirWindow::FileList() const {
 std::string TDirWindow::PathOf(const std::string& name) const { return SearchPrefix() + name; }
 
 void TDirWindow::DirForward() {
-    if (list_->range == 0) return;
-    const std::string& line = list_->items()[static_cast<std::size_t>(list_->focused)];
-    const std::string name = EntryName(line);
-    if (!IsDirectoryLine(line)) {
+    const FoundEntry* focused = FocusedFile();
+    if (focused == nullptr) return;
+    const std::string& name = focused->name;
+    if (!IsDirectory(*focused)) {
         Inform(" " + RightAligned(name, 12) + " ist kein Verzeichnis");
         return;
     }
@@ -227,16 +241,16 @@ void TDirWindow::ShowDirectory(std::uint16_t focus) {
     drawView();
 }
 
-bool TDirWindow::IsFileLine(std::string_view line) const { return !IsDirectoryLine(line); }
+bool TDirWindow::IsFileLine(std::size_t index) const { return !IsDirectory(entries_[index]); }
 
-std::optional<std::string_view> TDirWindow::LineDate(std::string_view line) const {
-    if (!IsFileLine(line)) return std::nullopt;
-    return Field(line, 30, 8);
+std::optional<std::string> TDirWindow::LineDate(std::size_t index) const {
+    if (!IsFileLine(index)) return std::nullopt;
+    return SortableDate(entries_[index].date);
 }
 
-bool TDirWindow::MarkedAsToday(std::string_view line, const std::string& today) const {
-    const std::optional<std::string_view> date = LineDate(line);
-    return date && ToSortableDate(*date) == today;
+bool TDirWindow::MarkedAsToday(std::size_t index, const std::string& today) const {
+    const std::optional<std::string> date = LineDate(index);
+    return date && *date == today;
 }
 
 std::uint16_t TDirWindow::KeyCommand(std::uint16_t keyCode) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "shell/entry_line.h"
 #include "shell/marking_window.h"
 #include "shell/shell_state.h"
 
@@ -39,6 +40,10 @@ public:
     const std::string& currentDirectory() const { return currentDir_; }
     // The full DOS path of a name in the current directory.
     std::string PathOf(const std::string& name) const;
+    // The entry of the highlighted line, or nullptr while the list is empty.
+    const FoundEntry* FocusedFile() const;
+    // The entries of the marked lines, in the order of the lines.
+    std::vector<FoundEntry> MarkedEntries() const;
     // The work list of the packing commands, in the order of the lines: each marked file's
     // name, and each file below a marked directory as SUB\NAME.EXT, SUB\DEEPER\NAME.EXT.
     std::vector<std::string> FileList() const;
@@ -48,15 +53,16 @@ public:
     void handleEvent(tv::TEvent& event) override;
 
 protected:
-    bool Markable(std::string_view) const override { return true; }
+    bool Markable(std::size_t) const override { return true; }
     // Directory lines keep their marks when files are marked by kind or by date.
-    bool IsFileLine(std::string_view line) const override;
-    std::optional<std::string_view> LineDate(std::string_view line) const override;
-    bool MarkedAsToday(std::string_view line, const std::string& today) const override;
-    // The current directory; on a removable drive with the disk in it: "A:\ (Diskette 3)".
+    bool IsFileLine(std::size_t index) const override;
+    std::optional<std::string> LineDate(std::size_t index) const override;
+    bool MarkedAsToday(std::size_t index, const std::string& today) const override;
+    // The current directory; on a removable drive with the disk in it: "A:\\ (Diskette 3)".
     const std::string& ShownPath() const override { return shownPath_; }
     // Ctrl+PgDn is grey +; Ctrl+PgUp and Backspace are grey -.
     std::uint16_t KeyCommand(std::uint16_t keyCode) const override;
+    void ClearEntries() override { entries_.clear(); }
 
 private:
     // After a change of directory: reads it, highlights line `focus` and redraws.
@@ -70,6 +76,7 @@ private:
 
     std::string currentDir_;
     std::string shownPath_;
+    std::vector<FoundEntry> entries_;  // of the lines, index for index
 };
 
 }  // namespace shell

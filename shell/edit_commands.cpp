@@ -48,10 +48,6 @@ void ReportOutcome(EditOutcome outcome, const std::string& archivePath) {
 
 }  // namespace
 
-std::uint32_t LineOffset(std::string_view line) {
-    return FieldDigits(OffsetField(line), 1, kOffsetWidth);
-}
-
 void DeleteCommentFile(const ShellPaths& paths) { dos::Erase(paths.CommentFile()); }
 
 std::string ReadCommentFile(const ShellPaths& paths, std::size_t limit) {
@@ -78,8 +74,7 @@ void DeleteMarkedEntries(const EditContext& context, TArchiveWindow& window) {
     }
     if (!Confirm(common::Cp437("Lösche selektierte Datei(en)"))) return;
     ShowStatus("Lösche Datei(en) aus dem Archiv");
-    std::vector<std::uint32_t> offsets;
-    for (const std::string& offset : window.MarkedOffsets()) offsets.push_back(LineOffset(offset));
+    const std::vector<std::uint32_t> offsets = window.MarkedOffsets();
     // The highlighted entry stays highlighted when it is kept, else the next one kept (or the
     // last line).
     const std::vector<std::string>& lines = window.list()->items();
@@ -104,11 +99,10 @@ void DeleteMarkedEntries(const EditContext& context, TArchiveWindow& window) {
     window.drawView();
 }
 
-bool LoadEntryComment(const EditContext& context, std::string_view line) {
+bool LoadEntryComment(const EditContext& context, std::uint32_t offset) {
     ShowStatus("Durchsuche Archiv");
     Reopen(context.io, context.state.archivePath);
-    const std::optional<std::string> comment =
-        ReadEntryComment(context.io.archiveFile, LineOffset(line));
+    const std::optional<std::string> comment = ReadEntryComment(context.io.archiveFile, offset);
     if (!comment) {
         Inform(DamagedArchiveText(context.state.archivePath));
         return false;
@@ -117,17 +111,20 @@ bool LoadEntryComment(const EditContext& context, std::string_view line) {
     return true;
 }
 
-bool LoadArchiveComment(const EditContext& context, std::string_view line) {
+bool LoadArchiveComment(const EditContext& context, const FoundEntry& file) {
     std::string& archivePath = context.state.archivePath;
-    archivePath = EntryName(line);
+    archivePath = file.name;
     const auto refuse = [&archivePath](const std::string& message) {
         Inform(message);
         archivePath.clear();
         return false;
     };
-    if (line.size() < 28 || line[27] != 'A') return refuse(NotAnArchiveText(archivePath));
+    if (!HasArchiveBit(file)) return refuse(NotAnArchiveText(archivePath));
     dos::File archive;
-    common::CheckIO(dos::Open(archivePath, dos::Access::Read, archive));
+    if (!OpenedWithMessage(archivePath, archive)) {
+        archivePath.clear();
+        return false;
+    }
     formats::ArchiveHeader header;
     const HeaderCheck check = ReadArchiveHeader(archive, header);
     if (check == HeaderCheck::NotAnArchive) return refuse(NotAnArchiveText(archivePath));

@@ -2,7 +2,7 @@
 // comments of entries and archives through COMMENT.&&&, which holds the raw bytes of one
 // comment while a comment window is open or a printout runs.
 //
-// An entry is found by the header offset its line ends with, never by its name, so of two
+// An entry is found by the header offset of its line's entry, never by its name, so of two
 // entries of one name the highlighted one is meant. Every step shows its refusal itself:
 // "Es wurde keine Datei selektiert", " %-12s ist kein HB-Archiv", " HB %-3s oder höher wird
 // benötigt", " Struktur von %-12s ist zerstört" for a damaged archive (nothing is then
@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "common/io_errors.h"
+#include "shell/entry_line.h"
 #include "shell/shell_paths.h"
 #include "shell/shell_state.h"
 
@@ -31,11 +32,11 @@ struct EditContext {
 // skipped ones) are removed; the list is read again, on about the line highlighted before.
 void DeleteMarkedEntries(const EditContext& context, TArchiveWindow& window);
 
-// Archive window: the comment of the entry of `line` into COMMENT.&&&.
-bool LoadEntryComment(const EditContext& context, std::string_view line);
-// Directory window: archivePath := the name of `line` (relative, as the line has it), and the
-// comment of that archive into COMMENT.&&&; after a refusal archivePath is cleared.
-bool LoadArchiveComment(const EditContext& context, std::string_view line);
+// Archive window: the comment of the entry whose header is at `offset` into COMMENT.&&&.
+bool LoadEntryComment(const EditContext& context, std::uint32_t offset);
+// Directory window: archivePath := the name of the file (relative to the current directory),
+// and the comment of that archive into COMMENT.&&&; after a refusal archivePath is cleared.
+bool LoadArchiveComment(const EditContext& context, const FoundEntry& file);
 
 // After the comment editor closed: the first 8191 bytes of COMMENT.&&& become the comment of
 // the entry whose header is at `offset` of the archive window's archive, or the comment of
@@ -47,8 +48,5 @@ void StoreArchiveComment(const EditContext& context);
 void DeleteCommentFile(const ShellPaths& paths);
 // The bytes of COMMENT.&&&, at most `limit` of them ("" when there is no such file).
 std::string ReadCommentFile(const ShellPaths& paths, std::size_t limit);
-
-// The header offset at the end of an archive window's line.
-std::uint32_t LineOffset(std::string_view line);
 
 }  // namespace shell

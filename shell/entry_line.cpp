@@ -14,14 +14,6 @@ std::string Fitted(std::string_view text, std::size_t width) {
     return LeftAligned(text.substr(0, width), width);
 }
 
-std::string NonBlank(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c != ' ') out += c;
-    }
-    return out;
-}
-
 std::string TwoDigits(unsigned value) {
     char text[4];
     std::snprintf(text, sizeof text, "%02u", value % 100);
@@ -41,6 +33,22 @@ std::string WithCentury(std::string_view year) {
     return (digits >= "80" ? "19" : "20") + digits;
 }
 
+// The name and extension columns of a line: 8 and 3 characters.
+struct NameColumns {
+    std::string name;
+    std::string extension;
+};
+
+NameColumns NameParts(const FoundEntry& entry) {
+    std::string_view name = entry.name;
+    std::string_view extension;
+    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+        extension = name.substr(dot + 1);
+        name = name.substr(0, dot);
+    }
+    return {Fitted(name, 8), Fitted(extension, 3)};
+}
+
 }  // namespace
 
 std::string FormatDosDate(std::uint16_t date) {
@@ -58,14 +66,9 @@ std::string FormatDosTime(std::uint16_t time) {
 }
 
 std::string FormatDirEntryLine(const FoundEntry& entry) {
-    std::string_view name = entry.name;
-    std::string_view extension;
-    if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
-        extension = name.substr(dot + 1);
-        name = name.substr(0, dot);
-    }
-    std::string line = "  " + Fitted(name, 8) + " " + Fitted(extension, 3);
-    if (entry.attributes & kAttrDirectory) return line + " <DIR> ";
+    const NameColumns columns = NameParts(entry);
+    std::string line = "  " + columns.name + " " + columns.extension;
+    if (IsDirectory(entry)) return line + " <DIR> ";
     line += RightAligned(entry.size, 9) + " " + AttributeText(entry.attributes);
     return line + " " + FormatDosDate(entry.date) + " " + FormatDosTime(entry.time);
 }
@@ -82,7 +85,11 @@ std::string AttributeText(std::uint8_t attributes) {
             (attributes & kAttrReadOnly) ? 'R' : '.', (attributes & kAttrArchive) ? 'A' : '.'};
 }
 
-bool IsDirectoryLine(std::string_view line) { return Field(line, 16, 5) == "<DIR>"; }
+bool IsDirectory(const FoundEntry& entry) { return (entry.attributes & kAttrDirectory) != 0; }
+
+bool HasArchiveBit(const FoundEntry& entry) {
+    return !IsDirectory(entry) && (entry.attributes & kAttrArchive) != 0;
+}
 
 bool IsMarked(std::string_view line, char markChar) { return !line.empty() && line[0] == markChar; }
 
@@ -94,13 +101,12 @@ void SetMark(std::string& line, char markChar, bool marked) {
     if (!line.empty()) line[0] = marked ? markChar : ' ';
 }
 
-std::string EntryName(std::string_view line) {
-    std::string name = NonBlank(Field(line, 3, 8));
-    if (line.size() >= 12 && line[11] != ' ') name += "." + NonBlank(Field(line, 12, 3));
-    return name;
+std::string SortableDate(std::uint16_t date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u%02u%02u", 1980u + (date >> 9), (date >> 5) & 0x0Fu,
+                  date & 0x1Fu);
+    return text;
 }
-
-std::uint32_t LineSize(std::string_view line) { return FieldDigits(line, 15, 9); }
 
 std::string ToSortableDate(std::string_view date) {
     const std::size_t first = date.find('/');
@@ -113,15 +119,24 @@ std::string ToSortableDate(std::string_view date) {
     return WithCentury(year) + WithLeadingZero(month) + WithLeadingZero(day);
 }
 
-int CompareDirLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
-                    bool descending) {
+int CompareDirEntries(const FoundEntry& existing, const FoundEntry& added, std::uint16_t sortKey,
+                      bool descending) {
+    const auto dateKey = [](const FoundEntry& entry) {
+        return IsDirectory(entry) ? std::string() : SortableDate(entry.date);
+    };
     switch (sortKey) {
-        case 1: return CompareLineFields(existing, added, 3, 8, descending);
-        case 2: return CompareLineFields(existing, added, 12, 3, descending);
-        case 3: return CompareLineFields(existing, added, 15, 9, descending);
-        case 5:
-            return CompareSortTexts(ToSortableDate(Field(existing, 30, 8)),
-                                    ToSortableDate(Field(added, 30, 8)), descending);
+        case 1:
+            return CompareSortTexts(NameParts(existing).name, NameParts(added).name, descending);
+        case 2:
+            return CompareSortTexts(NameParts(existing).extension, NameParts(added).extension,
+                                    descending);
+        case 3: {
+            const auto sizeKey = [](const FoundEntry& entry) -> std::int64_t {
+                return IsDirectory(entry) ? std::int64_t{1} << 32 : entry.size;
+            };
+            return CompareSortValues(sizeKey(existing), sizeKey(added), descending);
+        }
+        case 5: return CompareSortTexts(dateKey(existing), dateKey(added), descending);
         default: return descending ? 1 : -1;
     }
 }
@@ -131,10 +146,9 @@ int CompareSortTexts(std::string_view existing, std::string_view added, bool des
     return descending ? -order : order;
 }
 
-int CompareLineFields(std::string_view existing, std::string_view added, std::size_t column,
-                      std::size_t width, bool descending) {
-    return CompareSortTexts(Field(existing, column, width), Field(added, column, width),
-                            descending);
+int CompareSortValues(std::int64_t existing, std::int64_t added, bool descending) {
+    const int order = existing < added ? -1 : (existing == added ? 0 : 1);
+    return descending ? -order : order;
 }
 
 }  // namespace shell

@@ -1,9 +1,10 @@
-// The fixed-column text lines of the directory window and the operations other commands read
-// them with.
+// The fixed-column text lines of the directory window, the entry each line is drawn from, and
+// what both windows' lists share: the mark, the name columns, sorting.
 //
-// A line is the only record of an entry in the list: its mark, name, size, attributes, date and
-// time sit at fixed positions, and commands (marking, sorting, opening, copying) read them back
-// from there. Positions in the comments are 1-based.
+// A line shows its entry's mark, name, size, attributes, date and time at fixed positions; the
+// window keeps the entry beside it, and the commands take sizes, attributes and dates from
+// there, so that a size of ten digits, which widens the size column, moves no value. Positions
+// in the comments are 1-based.
 #pragma once
 
 #include <cstdint>
@@ -42,49 +43,53 @@ std::string TodayText();
 // HSRA: H hidden, S system, R read-only, A archive, a point for each bit that is clear.
 std::string AttributeText(std::uint8_t attributes);
 
-// Positions 16-20 read "<DIR>".
-bool IsDirectoryLine(std::string_view line);
+bool IsDirectory(const FoundEntry& entry);
+// A file with the archive attribute: only such a file is taken as an archive from the list.
+bool HasArchiveBit(const FoundEntry& entry);
 bool IsMarked(std::string_view line, char markChar);
 // Exchanges markChar and blank at position 1.
 void ToggleMark(std::string& line, char markChar);
 void SetMark(std::string& line, char markChar, bool marked);
 
-// NAME.EXT (or NAME) from positions 3-10 and 12-14, blanks dropped.
-std::string EntryName(std::string_view line);
-// The size of a file line (positions 15-23).
-std::uint32_t LineSize(std::string_view line);
-
+// yyyymmdd of a DOS packed date, the form ToSortableDate gives a shown date.
+std::string SortableDate(std::uint16_t date);
 // d/m/y -> yyyymmdd, each one-character part given a leading "0" and the two-digit year its
 // century as DOS dates have it (80-99: 1980-1999, 00-79: 2000-2079), so that the keys' string
 // order is the dates' order across 2000; "  /  /  " gives eight blanks.
 std::string ToSortableDate(std::string_view date);
 
-// Sorting of the directory list by sortKey 0..6 (0, 4 and 6 keep the found order).
+// Sorting of the directory list by sortKey 0..6 (0, 4 and 6 keep the found order): name,
+// extension, size (directories above every file), date (directories, which show none, first).
 // Returns <0, 0, >0 for `existing` before, equal to, after `added`.
-int CompareDirLines(std::string_view existing, std::string_view added, std::uint16_t sortKey,
-                    bool descending);
-// The rule both lists sort by: plain string order of the compared texts, inverted when
-// descending.
+int CompareDirEntries(const FoundEntry& existing, const FoundEntry& added, std::uint16_t sortKey,
+                      bool descending);
+// The rule both lists sort by: plain string order of the compared texts, or the order of the
+// compared numbers, inverted when descending.
 int CompareSortTexts(std::string_view existing, std::string_view added, bool descending);
-// That rule on the `width` characters at `column` of both lines.
-int CompareLineFields(std::string_view existing, std::string_view added, std::size_t column,
-                      std::size_t width, bool descending);
+int CompareSortValues(std::int64_t existing, std::int64_t added, bool descending);
 
-// Inserts `line` where a sorted collection with equal keys allowed puts it: before the first
-// line that does not compare less.
-template <typename Compare>
-void InsertSorted(std::vector<std::string>& lines, std::string line, Compare compare) {
+// A line of a list and the entry it is drawn from.
+template <typename Entry>
+struct ListedEntry {
+    std::string line;
+    Entry entry;
+};
+
+// Inserts `item` where a sorted collection with equal keys allowed puts it: before the first
+// item that does not compare less.
+template <typename Item, typename Compare>
+void InsertSorted(std::vector<Item>& items, Item item, Compare compare) {
     std::size_t low = 0;
-    std::size_t high = lines.size();
+    std::size_t high = items.size();
     while (low < high) {
         const std::size_t mid = (low + high) / 2;
-        if (compare(lines[mid], line) < 0) {
+        if (compare(items[mid], item) < 0) {
             low = mid + 1;
         } else {
             high = mid;
         }
     }
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(low), std::move(line));
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(low), std::move(item));
 }
 
 }  // namespace shell

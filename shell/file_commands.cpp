@@ -38,15 +38,6 @@ std::string WithBackslash(const std::string& directory) {
     return directory.empty() || directory.back() == '\\' ? directory : directory + "\\";
 }
 
-// The marked lines' texts, in list order.
-std::vector<std::string> MarkedLines(const TDirWindow& window) {
-    std::vector<std::string> lines;
-    for (const std::string& line : window.list()->items()) {
-        if (IsMarked(line, kDirMarkChar)) lines.push_back(line);
-    }
-    return lines;
-}
-
 bool NothingMarked(const ShellState& state) {
     if (state.selectedCount != 0) return false;
     Inform("Es wurde keine Datei selektiert");
@@ -72,13 +63,13 @@ void CopyMarkedFiles(ShellState& state, common::IoState& io, TDirWindow& window)
     Tally tally{{{0, "Verzeichnis(se)"},
                  {0, "Datei(en) auf sich selbst"},
                  {0, "Datei(en): der Zielpfad hat mehr als 79 Zeichen"}}};
-    for (const std::string& line : MarkedLines(window)) {
+    for (const FoundEntry& file : window.MarkedEntries()) {
         if (common::EscPressed()) break;
-        if (IsDirectoryLine(line)) {
+        if (IsDirectory(file)) {
             ++tally.rows[0].count;
             continue;
         }
-        const std::string name = EntryName(line);
+        const std::string& name = file.name;
         ShowStatus("Kopiere " + name);
         switch (CopyFile(io, window.PathOf(name), prefix + name)) {
             case CopyOutcome::Copied: break;
@@ -93,13 +84,13 @@ void CopyMarkedFiles(ShellState& state, common::IoState& io, TDirWindow& window)
 void DeleteMarkedFiles(ShellState& state, TDirWindow& window) {
     if (NothingMarked(state) || !Confirm(common::Cp437("Lösche selektierte Datei(en)"))) return;
     Tally tally{{{0, "Verzeichnis(se)"}, {0, "Datei(en): Löschen fehlgeschlagen"}}};
-    for (const std::string& line : MarkedLines(window)) {
+    for (const FoundEntry& file : window.MarkedEntries()) {
         if (common::EscPressed()) break;
-        if (IsDirectoryLine(line)) {
+        if (IsDirectory(file)) {
             ++tally.rows[0].count;
             continue;
         }
-        const std::string name = EntryName(line);
+        const std::string& name = file.name;
         ShowStatus(common::Cp437("Lösche ") + name);
         if (!EraseFile(window.PathOf(name))) ++tally.rows[1].count;
     }

@@ -134,8 +134,7 @@ bool AskTargetDirectory(ShellState& state) {
 bool AskFileMask(ShellState& state) {
     std::string text = Cut(state.fileMask, kFileMaskLimit);
     if (!RunInputDialog(kFileMaskDialog, text)) return false;
-    // An empty mask would list no file at all.
-    state.fileMask = text.empty() || BeginsWithBlank(text) ? "*.*" : text;
+    state.fileMask = BeginsWithBlank(text) ? "*.*" : NamePattern(text);
     return true;
 }
 

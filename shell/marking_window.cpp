@@ -40,13 +40,9 @@ std::uint16_t TMarkingWindow::FocusedLine() const {
     return list_->range > 0 ? static_cast<std::uint16_t>(list_->focused) : 0;
 }
 
-const std::string* TMarkingWindow::FocusedEntry() const {
-    if (list_->range == 0) return nullptr;
-    return &list_->items()[static_cast<std::size_t>(list_->focused)];
-}
-
 void TMarkingWindow::ClearList() {
     list_->newList({});
+    ClearEntries();
     listMemory_.clear();
     charged_ = 0;
 }
@@ -83,8 +79,9 @@ void TMarkingWindow::MarksChanged() {
 
 void TMarkingWindow::ToggleFocused(bool moveDown) {
     if (list_->range == 0) return;
-    std::string& line = list_->items()[static_cast<std::size_t>(list_->focused)];
-    if (!Markable(line)) return;
+    const auto index = static_cast<std::size_t>(list_->focused);
+    if (!Markable(index)) return;
+    std::string& line = list_->items()[index];
     ToggleMark(line, markChar_);
     if (moveDown && list_->focused + 1 < list_->range) list_->focusItem(list_->focused + 1);
     MarksChanged();
@@ -93,12 +90,12 @@ void TMarkingWindow::ToggleFocused(bool moveDown) {
 void TMarkingWindow::MarkLines(const std::function<bool(std::string_view line, int index)>& wanted,
                                bool mark, Reach reach) {
     if (list_->range == 0) return;
-    int index = 0;
-    for (std::string& line : list_->items()) {
-        if ((reach == Reach::EveryLine || Markable(line)) && wanted(line, index)) {
-            SetMark(line, markChar_, mark);
+    std::vector<std::string>& lines = list_->items();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if ((reach == Reach::EveryLine || Markable(index)) &&
+            wanted(lines[index], static_cast<int>(index))) {
+            SetMark(lines[index], markChar_, mark);
         }
-        ++index;
     }
     MarksChanged();
 }
@@ -128,11 +125,10 @@ void TMarkingWindow::MarkByDates(DateDialog dialog) {
         return;
     }
     MarkLines(
-        [this, &bounds](std::string_view line, int) {
-            const std::optional<std::string_view> date = LineDate(line);
-            if (!date) return false;
-            const std::string key = ToSortableDate(*date);
-            return (!bounds->from || key >= *bounds->from) && (!bounds->to || key <= *bounds->to);
+        [this, &bounds](std::string_view, int index) {
+            const std::optional<std::string> key = LineDate(static_cast<std::size_t>(index));
+            if (!key) return false;
+            return (!bounds->from || *key >= *bounds->from) && (!bounds->to || *key <= *bounds->to);
         },
         true, Reach::EveryLine);
 }
@@ -169,8 +165,9 @@ void TMarkingWindow::handleEvent(tv::TEvent& event) {
         case cmToggleMark: ToggleFocused(false); break;
         case cmToggleMarkNext: ToggleFocused(true); break;
         case cmSelectAllFiles:
-            MarkLines([this](Line line, int) { return IsFileLine(line); }, true,
-                      Reach::MarkableLines);
+            MarkLines(
+                [this](Line, int index) { return IsFileLine(static_cast<std::size_t>(index)); },
+                true, Reach::MarkableLines);
             break;
         case cmDeselectAll:
             MarkLines([](Line, int) { return true; }, false, Reach::EveryLine);
@@ -185,8 +182,11 @@ void TMarkingWindow::handleEvent(tv::TEvent& event) {
             break;
         case cmSelectToday: {
             const std::string today = ToSortableDate(TodayText());
-            MarkLines([this, &today](Line line, int) { return MarkedAsToday(line, today); }, true,
-                      Reach::EveryLine);
+            MarkLines(
+                [this, &today](Line, int index) {
+                    return MarkedAsToday(static_cast<std::size_t>(index), today);
+                },
+                true, Reach::EveryLine);
             break;
         }
         case cmSelectWildcard: MarkByWildcard(); break;

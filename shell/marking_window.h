@@ -2,8 +2,10 @@
 // first character is the mark, read within the memory budget; the marking commands on that
 // list; the path line above the column header and the selection counter line below the list.
 //
-// A derived window says which lines may be marked at all, which are file lines and which are
-// dated today, counts the selection its own way, and names the path its first line shows.
+// A derived window keeps the entry each line is drawn from, at the line's index; it says from
+// those entries which lines may be marked at all, which are file lines and which are dated
+// today, counts the selection its own way, and names the path its first line shows. Only the
+// mark is read from a line's text.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos/process.h"
+#include "shell/entry_line.h"
 #include "shell/input_dialogs.h"
 #include "shell/shell_state.h"
 #include "tv/lists.h"
@@ -48,8 +51,6 @@ public:
 
     // The index of the highlighted line (0 for an empty list).
     std::uint16_t FocusedLine() const;
-    // The highlighted line, or nullptr while the list is empty.
-    const std::string* FocusedEntry() const;
     TMarkListBox* list() const { return list_; }
     // Empties the list and gives the memory its lines took back.
     void ClearList();
@@ -66,22 +67,24 @@ protected:
                    char markChar, const MarkingLayout& layout, const std::string& headerCp437,
                    int columns);
 
-    // Whether the line may be toggled, or marked by "all files" and by wildcard. Marking by
-    // date and by place (above, below) marks every line it finds.
-    virtual bool Markable(std::string_view line) const = 0;
+    // Whether line `index` may be toggled, or marked by "all files" and by wildcard. Marking
+    // by date and by place (above, below) marks every line it finds.
+    virtual bool Markable(std::size_t index) const = 0;
     // The lines "all files" marks.
-    virtual bool IsFileLine(std::string_view line) const = 0;
-    // The date of a line that marking by date looks at (dd/mm/yy), nothing for a line
-    // without one.
-    virtual std::optional<std::string_view> LineDate(std::string_view line) const = 0;
-    // The lines "today" marks; `today` is the system date as ToSortableDate gives it.
-    virtual bool MarkedAsToday(std::string_view line, const std::string& today) const = 0;
+    virtual bool IsFileLine(std::size_t index) const = 0;
+    // The date of the line's entry that marking by date looks at, as SortableDate gives it;
+    // nothing for a line without one.
+    virtual std::optional<std::string> LineDate(std::size_t index) const = 0;
+    // The lines "today" marks; `today` is the system date as SortableDate gives it.
+    virtual bool MarkedAsToday(std::size_t index, const std::string& today) const = 0;
     // The path the first line shows.
     virtual const std::string& ShownPath() const = 0;
     // The command a key issues in this window besides the menus' keys, or 0: the keys a
     // keyboard without a keypad has for grey + and grey -, and one for Shift+Ins, which
     // terminals keep for pasting. They go before the list's own use of them.
     virtual std::uint16_t KeyCommand(std::uint16_t keyCode) const = 0;
+    // Forgets the entries of the lines, when the list is emptied.
+    virtual void ClearEntries() = 0;
 
     // Reading a list: before each line, whether the memory budget still leaves the reserve
     // (when not, the information box and reading stops, the lines read so far staying); each
@@ -90,9 +93,21 @@ protected:
     static bool ListMemoryLeft();
     static void ReportListMemoryLow();
     void ChargeLine(const std::string& line);
-    // Hands the lines read to the list and highlights line `focus`; a focus beyond the last
-    // line becomes 0.
-    void ShowLines(std::vector<std::string> lines, std::uint16_t& focus);
+    // Hands the lines read to the list, their entries to `entries` (index for index), and
+    // highlights line `focus`; a focus beyond the last line becomes 0.
+    template <typename Entry>
+    void ShowListed(std::vector<ListedEntry<Entry>> listed, std::vector<Entry>& entries,
+                    std::uint16_t& focus) {
+        std::vector<std::string> lines;
+        lines.reserve(listed.size());
+        entries.clear();
+        entries.reserve(listed.size());
+        for (ListedEntry<Entry>& item : listed) {
+            lines.push_back(std::move(item.line));
+            entries.push_back(std::move(item.entry));
+        }
+        ShowLines(std::move(lines), focus);
+    }
 
     // Which lines a marking command may change: the markable ones, or every line.
     enum class Reach { MarkableLines, EveryLine };
@@ -105,6 +120,7 @@ protected:
     TMarkListBox* list_ = nullptr;
 
 private:
+    void ShowLines(std::vector<std::string> lines, std::uint16_t& focus);
     void ToggleFocused(bool moveDown);
     // The commands of the wildcard and date dialogs; nothing opens on an empty list.
     void MarkByWildcard();

@@ -78,12 +78,10 @@ void PrintArchive(const ShellState& state, TArchiveWindow& window) {
     PrintListing(text);
 }
 
-void PrintComment(const EditContext& context, const std::string& line, bool entry) {
-    if (entry ? !LoadEntryComment(context, line) : !LoadArchiveComment(context, line)) return;
-    const std::string& archivePath = context.state.archivePath;
-    const std::string title =
-        entry ? "Kommentar der Datei " + EntryName(line) + " im HB-Archiv " + archivePath
-              : "Kommentar des HB-Archivs: " + archivePath;
+namespace {
+
+// COMMENT.&&&, loaded by the caller, printed under `title` (`entry`: an entry's comment).
+void PrintLoadedComment(const EditContext& context, const std::string& title, bool entry) {
     const std::string comment = ReadCommentFile(context.paths, std::string::npos);
     if (comment.empty()) {
         Inform("           Kommentar fehlt");
@@ -97,6 +95,21 @@ void PrintComment(const EditContext& context, const std::string& line, bool entr
         context.io.workFileIsScratch = false;
     }
     DeleteCommentFile(context.paths);
+}
+
+}  // namespace
+
+void PrintEntryComment(const EditContext& context, const ArchiveEntry& entry) {
+    if (!LoadEntryComment(context, entry.offset)) return;
+    PrintLoadedComment(context,
+                       "Kommentar der Datei " + formats::EntryFileName(entry.header) +
+                           " im HB-Archiv " + context.state.archivePath,
+                       true);
+}
+
+void PrintArchiveComment(const EditContext& context, const FoundEntry& file) {
+    if (!LoadArchiveComment(context, file)) return;
+    PrintLoadedComment(context, "Kommentar des HB-Archivs: " + context.state.archivePath, false);
 }
 
 }  // namespace shell

@@ -8,7 +8,9 @@
 // with the I/O error box, COMMENT.&&& removed.
 #pragma once
 
+#include "shell/archive_line.h"
 #include "shell/edit_commands.h"
+#include "shell/entry_line.h"
 
 namespace shell {
 
@@ -19,8 +21,9 @@ class TDirWindow;
 void PrintDirectory(TDirWindow& window);
 void PrintArchive(const ShellState& state, TArchiveWindow& window);
 
-// Command 129: the comment of the entry of `line` in the archive window (`entry`), else the
-// archive comment of the archive of `line` in the directory window.
-void PrintComment(const EditContext& context, const std::string& line, bool entry);
+// Command 129: the comment of an entry of the archive window, or the archive comment of a file
+// of the directory window.
+void PrintEntryComment(const EditContext& context, const ArchiveEntry& entry);
+void PrintArchiveComment(const EditContext& context, const FoundEntry& file);
 
 }  // namespace shell

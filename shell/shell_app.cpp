@@ -105,34 +105,39 @@ void TShellApp::Request(const std::string& word, std::vector<std::string> workLi
     state_.dirFocus = dirWindow_->FocusedLine();
     state_.archiveFocus = archiveWindow_ != nullptr ? archiveWindow_->FocusedLine() : 0;
     state_.archiveOpen = archiveWindow_ != nullptr;
-    WriteRequestFile(paths_.RequestFile(), MakeRequest(state_, word, std::move(workList)));
+    formats::Request request = MakeRequest(state_, word, std::move(workList));
+    // No engine run follows a quit, whose file stays as it is (without the launcher): it
+    // keeps no password.
+    if (word == "quit") request.password.clear();
+    WriteRequestFile(paths_.RequestFile(), request);
     io_.archiveFile.Close();
     putEvent(tv::TEvent::command(tv::cmQuit));
 }
 
 void TShellApp::OpenArchive() {
-    const std::string* line = dirWindow_->FocusedEntry();
-    if (line == nullptr) return;
+    const FoundEntry* file = dirWindow_->FocusedFile();
+    if (file == nullptr) return;
     state_.dirFocus = dirWindow_->FocusedLine();
-    if (IsDirectoryLine(*line)) {
-        tv::messageBox(NotAnArchiveText(EntryName(*line)), tv::mfInformation | tv::mfOKButton);
+    if (IsDirectory(*file)) {
+        tv::messageBox(NotAnArchiveText(file->name), tv::mfInformation | tv::mfOKButton);
         return;
     }
-    state_.archivePath = Cut(dirWindow_->PathOf(EntryName(*line)), kPathLimit);
-    common::CheckIO(dos::Open(state_.archivePath, dos::Access::Read, io_.archiveFile));
-    if (AcceptOpenedArchive(true)) EnterArchiveMode();
+    state_.archivePath = Cut(dirWindow_->PathOf(file->name), kPathLimit);
+    if (OpenedWithMessage(state_.archivePath, io_.archiveFile) && AcceptOpenedArchive(true)) {
+        EnterArchiveMode();
+    }
 }
 
 // The archive window of the last run comes back, unless its archive lies on a removable
-// drive, whose disk may have changed. An archive that cannot be opened any more, or one whose
-// reading would end the program, leaves the shell in directory mode: ending here would end
-// every later start of the shell too, since the request file asks for the window again.
+// drive, whose disk may have changed. An archive that cannot be opened any more, or one that
+// runs past its end, leaves the shell in directory mode with its message: the request file of
+// the next start then no longer asks for the window.
 void TShellApp::ReopenArchive() {
     const bool wasOpen = state_.archiveOpen;
     state_.archiveOpen = false;
     if (!wasOpen || state_.archivePath.empty() || state_.archivePath[0] <= 'B') return;
     dos::File& archive = io_.archiveFile;
-    if (dos::Open(state_.archivePath, dos::Access::Read, archive) != dos::errNone) return;
+    if (!OpenedWithMessage(state_.archivePath, archive)) return;
     if (!AcceptOpenedArchive(false)) return;
     if (RunsPastTheEnd(archive)) {
         common::CheckIO(archive.Close());
@@ -284,9 +289,9 @@ void TShellApp::OpenHelp() {
 }
 
 void TShellApp::ViewFile() {
-    const std::string* line = dirWindow_->FocusedEntry();
-    if (line == nullptr) return;
-    if (!OpenViewer(EntryName(*line), ViewKind::FileViewer)) {
+    const FoundEntry* file = dirWindow_->FocusedFile();
+    if (file == nullptr) return;
+    if (!OpenViewer(file->name, ViewKind::FileViewer)) {
         ShowError("       File is too big");
     }
 }
@@ -326,12 +331,12 @@ void TShellApp::CloseView() {
 void TShellApp::ViewComment() {
     const EditContext context{state_, io_, paths_};
     if (archiveWindow_ != nullptr) {
-        const std::string* line = archiveWindow_->FocusedEntry();
-        if (line == nullptr || !LoadEntryComment(context, *line)) return;
+        const ArchiveEntry* entry = archiveWindow_->FocusedArchiveEntry();
+        if (entry == nullptr || !LoadEntryComment(context, entry->offset)) return;
         if (OpenViewer(paths_.CommentFile(), ViewKind::EntryCommentViewer)) return;
     } else {
-        const std::string* line = dirWindow_->FocusedEntry();
-        if (line == nullptr || !LoadArchiveComment(context, *line)) return;
+        const FoundEntry* file = dirWindow_->FocusedFile();
+        if (file == nullptr || !LoadArchiveComment(context, *file)) return;
         if (OpenViewer(paths_.CommentFile(), ViewKind::ArchiveCommentViewer)) return;
     }
     DeleteCommentFile(paths_);
@@ -341,25 +346,31 @@ void TShellApp::ViewComment() {
 void TShellApp::EditComment() {
     const EditContext context{state_, io_, paths_};
     if (archiveWindow_ != nullptr) {
-        const std::string* line = archiveWindow_->FocusedEntry();
-        // A continuation line gets no editor: its entry began in another volume.
-        if (line == nullptr || IsContinuationLine(*line) || !LoadEntryComment(context, *line)) {
+        const ArchiveEntry* entry = archiveWindow_->FocusedArchiveEntry();
+        // A continuation entry gets no editor: it began in another volume.
+        if (entry == nullptr || IsContinuation(*entry) ||
+            !LoadEntryComment(context, entry->offset)) {
             return;
         }
-        commentOffset_ = LineOffset(*line);
+        commentOffset_ = entry->offset;
         if (OpenEditor(paths_.CommentFile(), ViewKind::EntryCommentEditor)) return;
     } else {
-        const std::string* line = dirWindow_->FocusedEntry();
-        if (line == nullptr || !LoadArchiveComment(context, *line)) return;
+        const FoundEntry* file = dirWindow_->FocusedFile();
+        if (file == nullptr || !LoadArchiveComment(context, *file)) return;
         if (OpenEditor(paths_.CommentFile(), ViewKind::ArchiveCommentEditor)) return;
     }
     DeleteCommentFile(paths_);  // the editor has told why it could not open
 }
 
 void TShellApp::PrintFocusedComment() {
-    const bool entry = archiveWindow_ != nullptr;
-    const std::string* line = entry ? archiveWindow_->FocusedEntry() : dirWindow_->FocusedEntry();
-    if (line != nullptr) PrintComment({state_, io_, paths_}, *line, entry);
+    const EditContext context{state_, io_, paths_};
+    if (archiveWindow_ != nullptr) {
+        if (const ArchiveEntry* entry = archiveWindow_->FocusedArchiveEntry()) {
+            PrintEntryComment(context, *entry);
+        }
+    } else if (const FoundEntry* file = dirWindow_->FocusedFile()) {
+        PrintArchiveComment(context, *file);
+    }
 }
 
 void TShellApp::ChooseCommentFile() {

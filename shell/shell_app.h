@@ -54,7 +54,7 @@ public:
     void idle() override;
 
     // Request and quit: writes the request file (record 0 `word`, the state records, the work
-    // list) and ends the event loop.
+    // list; record 5 empty for "quit") and ends the event loop.
     void Request(const std::string& word, std::vector<std::string> workList);
 
     ShellState& state() { return state_; }

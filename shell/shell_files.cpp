@@ -1,5 +1,7 @@
 #include "shell/shell_files.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "common/io_errors.h"
@@ -7,6 +9,13 @@
 
 namespace shell {
 namespace {
+
+// Mode 0600 for the file just created (or truncated) at `path`, before anything is written.
+void MakePrivate(const std::string& path) {
+    std::string host;
+    common::CheckIO(dos::DosToHostPath(path, host));
+    if (::chmod(host.c_str(), S_IRUSR | S_IWUSR) != 0) common::FailIO(dos::errAccessDenied);
+}
 
 std::vector<std::uint8_t> ReadWhole(dos::File& file) {
     std::vector<std::uint8_t> bytes;
@@ -17,9 +26,13 @@ std::vector<std::uint8_t> ReadWhole(dos::File& file) {
     return bytes;
 }
 
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+enum class Access { Shared, Private };
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
+               Access access = Access::Shared) {
     dos::File file;
     common::CheckIO(dos::Create(path, file));
+    if (access == Access::Private) MakePrivate(path);
     common::WriteBlock(file, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     common::CheckIO(file.Close());
 }
@@ -33,7 +46,7 @@ bool FileExists(const std::string& path) {
 }
 
 void WriteRequestFile(const std::string& path, const formats::Request& request) {
-    WriteFile(path, formats::EncodeRequestFile(request));
+    WriteFile(path, formats::EncodeRequestFile(request), Access::Private);
 }
 
 std::optional<formats::Request> ReadRequestFile(const std::string& path) {

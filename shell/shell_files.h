@@ -13,7 +13,8 @@ namespace shell {
 
 bool FileExists(const std::string& path);
 
-// Creates or truncates the request file and writes the whole request.
+// Creates or truncates the request file, readable and writable by the user only (it can
+// hold the password), and writes the whole request.
 void WriteRequestFile(const std::string& path, const formats::Request& request);
 // Reads an existing request file: records 0 to 7 and the work list. Nothing when it holds
 // fewer than 8 records, as a write cut short by a full disk leaves it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "shell/columns.h"
 
@@ -23,14 +24,25 @@ void SetSortAndLayout(ShellState& state, std::int64_t sortKey, std::int64_t desc
 }
 
 void SetFileMask(ShellState& state, const std::string& mask) {
-    // An empty mask would list no file at all; only a damaged file can hold one.
-    state.fileMask = mask.empty() ? "*.*" : Cut(mask, kPathLimit);
+    state.fileMask = NamePattern(Cut(mask, kPathLimit));
+}
+
+template <typename Narrow>
+Narrow ClampedTo(std::uint64_t value) {
+    return static_cast<Narrow>(std::min<std::uint64_t>(value, std::numeric_limits<Narrow>::max()));
 }
 
 }  // namespace
 
 std::string Cut(const std::string& text, std::size_t limit) {
     return text.size() > limit ? text.substr(0, limit) : text;
+}
+
+std::string NamePattern(const std::string& mask) {
+    const std::size_t cut = mask.find_last_of("\\/:");
+    std::string pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+    // An empty mask would list no file at all.
+    return pattern.empty() ? "*.*" : pattern;
 }
 
 ShellState DefaultShellState(const std::string& startDir) {
@@ -71,9 +83,14 @@ formats::Request MakeRequest(const ShellState& state, std::string word,
     request.word = std::move(word);
     request.archivePath = state.archivePath;
     request.targetDir = state.targetDir;
-    request.numbers = {state.selectedCount, state.selectedBytes,  state.fileTypeFlags,
-                       state.sortKey,       state.sortDescending, state.dirFocus,
-                       state.archiveFocus,  state.twoColumnFlags};
+    request.numbers = {ClampedTo<std::uint16_t>(state.selectedCount),
+                       ClampedTo<std::uint32_t>(state.selectedBytes),
+                       state.fileTypeFlags,
+                       state.sortKey,
+                       state.sortDescending,
+                       state.dirFocus,
+                       state.archiveFocus,
+                       state.twoColumnFlags};
     request.options = {state.method, state.deleteAfterArchiving, state.askBeforeOverwrite,
                        state.archiveOpen};
     request.password = state.password;

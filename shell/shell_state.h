@@ -46,12 +46,19 @@ struct ShellState {
     std::string commentFile;
     std::string fileMask = "*.*";
     bool archiveOpen = false;
-    std::uint16_t selectedCount = 0;
-    std::uint32_t selectedBytes = 0;
+    // Counted wide: 65536 files or 4 GiB do not wrap; the request's record 3 takes them
+    // clamped to its fields.
+    std::uint32_t selectedCount = 0;
+    std::uint64_t selectedBytes = 0;
 };
 
 // `text` cut to `limit` characters.
 std::string Cut(const std::string& text, std::size_t limit);
+
+// The name pattern of a file mask: what follows its last "\", "/" or drive colon, since the
+// mask is searched in the directory the window shows (a "..\*.*" would list another
+// directory's files under this one's path); "*.*" for a mask without one.
+std::string NamePattern(const std::string& mask);
 
 // The defaults of a first start; targetDir is the start directory (argument 1).
 ShellState DefaultShellState(const std::string& startDir);
@@ -64,8 +71,9 @@ void SetFileTypeFlags(ShellState& state, std::uint16_t flags);
 std::int64_t NumberField(const std::string& record, std::size_t column, std::size_t width);
 
 // The request file of a request: `word` in record 0, the state in records 1 to 7 (the focus
-// fields as the state holds them; the caller takes them from the windows first), then the
-// work list.
+// fields as the state holds them; the caller takes them from the windows first; the selection
+// clamped to 65535 files, the bytes to the largest value their field holds), then the work
+// list.
 formats::Request MakeRequest(const ShellState& state, std::string word,
                              std::vector<std::string> workList);
 

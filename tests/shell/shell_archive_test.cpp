@@ -189,7 +189,8 @@ TEST_F(ShellArchive, RestoreChecks) {
         state.archivePath = c.path;
         WriteState(state);
         console::ResetHeadless();
-        // The message about NOTIZ.TXT waits for its Enter.
+        // The message about WEG.HBX or NOTIZ.TXT waits for its Enter. It comes before the
+        // screens recorded here: e2e/shell_restore_faults.sh reads it.
         const std::vector<std::string> screens = RunShell("Enter Alt-Q");
         ASSERT_FALSE(screens.empty());
         EXPECT_EQ(Shows(screens.front(), "Archivinhalt"), c.reopened) << c.path << "\n"
@@ -302,6 +303,45 @@ TEST_F(ShellArchive, ListStopsWhereMemoryEnds) {
     EXPECT_LT(last, kEntries - 1);
 }
 
+// Counts, marks and requests take their values from the entries, not from the drawn lines: a
+// size of ten digits counts whole, and a continuation entry whose ratio reaches 10.000 (which
+// moves its "P" one column to the right) is still never marked.
+TEST_F(ShellArchive, WideColumnsChangeNoValue) {
+    TestArchive archive;
+    const std::uint32_t big =
+        archive.Add({.name = "GROSS.DAT", .fileSize = 1610612736, .compressed = 10});
+    archive.Add(
+        {.name = "TEIL.DAT", .fileSize = 1, .compressed = 10, .flags = formats::efContinuation});
+    const std::uint32_t small = archive.Add({.name = "KLEIN.TXT", .fileSize = 5, .compressed = 5});
+    MakeFile("START/BRIEFE.HBX", archive.bytes());
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "F9 Alt-F6");
+    EXPECT_THAT(screens.back(), HasSubstr("selektierte Dateien: 2 "));
+    EXPECT_THAT(screens.back(), HasSubstr("selektierte Bytes: 1610612741"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "test");
+    EXPECT_EQ(written.numbers.selectedCount, 2);
+    EXPECT_EQ(written.numbers.selectedBytes, 999999999u) << "the largest value of its 9 columns";
+    EXPECT_EQ(written.workList, (std::vector<std::string>{formats::FormatOffsetRecord(big),
+                                                          formats::FormatOffsetRecord(small)}));
+}
+
+// 65536 marked entries are a selection (the count does not wrap to 0); record 3 takes 65535.
+TEST_F(ShellArchive, MoreMarksThanTheCountRecordHolds) {
+    TestArchive archive;
+    constexpr std::size_t kEntries = 65536;
+    for (std::size_t i = 0; i < kEntries; ++i) archive.Add({.name = "LEER.DAT", .fileSize = 1});
+    MakeFile("START/BRIEFE.HBX", archive.bytes());
+    dos::SetMemoryBudget(32u << 20);
+    const std::vector<std::string> screens = RunShell(std::string(kOpen) + "F9 Alt-F6");
+    dos::SetMemoryBudget(dos::kDefaultMemoryBudget);
+    EXPECT_THAT(screens.back(), HasSubstr("selektierte Dateien: 65536"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "test");
+    EXPECT_EQ(written.numbers.selectedCount, 65535);
+    EXPECT_EQ(written.numbers.selectedBytes, kEntries);
+    EXPECT_EQ(written.workList.size(), kEntries);
+}
+
 TEST_F(ShellArchive, SortedBySizeDescending) {
     const ShellState state = ShellStateBuilder("C:\\START").Sort(3, 1);
     WriteRequestFile(Paths().RequestFile(), MakeRequest(state, "quit", {}));
@@ -313,7 +353,10 @@ TEST_F(ShellArchive, SortedBySizeDescending) {
     EXPECT_TRUE(teil < bild && bild < brief && brief < notiz) << window;
 }
 
-// Damaged archives: the lines read so far stay, the message names the archive, and the shell
+// Alt+O s: sort by name, ascending.
+constexpr char kSortByName[] = "Alt-O s Down Enter";
+
+// Damaged archives: the lines read so far stay, the message says what is wrong, and the shell
 // goes on. Names with control bytes are shown as their glyphs.
 TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
     const TestEntry first{.name = "\x01\x0A\x0D.\x1B", .fileSize = 3, .compressed = 3};
@@ -329,17 +372,39 @@ TEST_F(ShellArchive, DamagedArchivesKeepTheLinesReadSoFar) {
     TestArchive shortHeader;
     shortHeader.Add(first);
     shortHeader.AddBytes({0x94, 0x1C, 0x30});
-    for (const TestArchive* archive : {&wrongMagic, &zeroLength, &shortHeader}) {
-        MakeFile("START/BRIEFE.HBX", archive->bytes());
+    TestArchive cutShort;
+    cutShort.Add(first);
+    cutShort.Add({.name = "WEG.TXT", .fileSize = 9, .compressed = 9});
+    std::string pastTheEnd = cutShort.bytes();
+    pastTheEnd.pop_back();  // the last entry's totalLength now reaches one byte past the end
+    struct Case {
+        std::string bytes;
+        const char* message;  // the box wraps its text after these words
+    };
+    const Case cases[] = {
+        {wrongMagic.bytes(), "Struktur von   BRIEFE.HBX ist "},
+        {zeroLength.bytes(), "Struktur von   BRIEFE.HBX ist "},
+        {shortHeader.bytes(), "Struktur von   BRIEFE.HBX ist "},
+        {pastTheEnd, "Strukture des Archivs ist "},
+    };
+    for (const Case& c : cases) {
+        MakeFile("START/BRIEFE.HBX", c.bytes);
         dos::Erase(Paths().RequestFile());
         console::ResetHeadless();
-        const std::vector<std::string> screens = RunShell(std::string(kOpen) + "Enter Alt-Q");
-        const std::string message = ScreenWith(screens, "Struktur von");
-        // The box wraps the text.
-        EXPECT_THAT(message, HasSubstr("Struktur von   BRIEFE.HBX ist "));
-        EXPECT_THAT(message, HasSubstr("zerstört"));
-        EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3"));
-        EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)"));
+        // After the message, sorting reads the archive again: the same message, the same lines.
+        const std::vector<std::string> screens =
+            RunShell(std::string(kOpen) + "Enter " + kSortByName + " Enter Alt-Q");
+        const std::string message = ScreenWith(screens, c.message);
+        EXPECT_THAT(message, HasSubstr("zerstört")) << c.message;
+        EXPECT_GE(
+            std::count_if(screens.begin(), screens.end(),
+                          [&c](const std::string& screen) { return Shows(screen, c.message); }),
+            2)
+            << c.message;
+        EXPECT_THAT(screens.back(), HasSubstr("║   ☺◙♪      ←           3")) << c.message;
+        EXPECT_THAT(screens.back(), HasSubstr(" Total:     1 Datei(en)")) << c.message;
+        EXPECT_THAT(screens.back(), Not(HasSubstr("WEG"))) << c.message;
+        EXPECT_EQ(LastRequest().word, "quit") << c.message;
     }
 }
 
@@ -363,19 +428,22 @@ TEST_F(ShellArchive, ACommentLengthThatRunsOnIsDamage) {
     }
 }
 
-TEST_F(ShellArchive, AnEntryPastTheEndEndsTheShell) {
-    TestArchive archive;
-    archive.Add({.name = "A.TXT", .fileSize = 3, .compressed = 3});
-    std::string bytes = archive.bytes();
-    bytes.pop_back();  // the last entry's totalLength now points one byte past the end
-    MakeFile("START/BRIEFE.HBX", bytes);
-    ASSERT_TRUE(console::InjectKeys(std::string(kOpen) + "Enter"));  // Enter: the box
-    TShellApp app(Paths());
-    const std::optional<common::FatalError> fatal = app.Run();
-    ASSERT_TRUE(fatal);
-    EXPECT_EQ(fatal->kind, common::FatalError::Kind::DamagedArchive);
-    EXPECT_EQ(common::FatalEnd(app.io(), *fatal), 1);
-    EXPECT_FALSE(std::filesystem::exists(Host("WORK/RQSTFHBX.&&&")));
+// A listed file DOS will not open (2 GiB and more here; no read permission takes the same way)
+// is refused with the reason, and the shell goes on in directory mode.
+TEST_F(ShellArchive, AFileThatCannotBeOpenedIsRefused) {
+    MakeFile("START/GROSS.HBX", "");
+    std::filesystem::resize_file(Host("START/GROSS.HBX"), std::uintmax_t{1} << 31);
+    // Lines: SUB, BRIEFE.HBX, GROSS.HBX, NOTIZ.TXT.
+    for (const char* command : {"Ins", "F6", "Alt-F6"}) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens =
+            RunShell(std::string("Down Down ") + command + " Enter Alt-Q");
+        EXPECT_THAT(screens, Contains(HasSubstr("IO-Fehler bei GROSS.HBX: Zugriff"))) << command;
+        EXPECT_THAT(screens, Each(Not(HasSubstr("Archivinhalt")))) << command;
+        EXPECT_EQ(LastRequest().word, "quit") << command;
+        EXPECT_FALSE(LastRequest().options.archiveWindowOpen) << command;
+    }
 }
 
 // ---- The archive commands -------------------------------------------------------------
@@ -428,6 +496,20 @@ TEST_F(ShellArchiveCommands, AddWritesTheMarkedFilesAndWholeDirectories) {
     EXPECT_EQ(RequestRecords(),
               Expected("add", StateAfter("C:\\START\\NEU.HBX", 4, 21, 2),
                        {"SUB\\A.TXT", "SUB\\B.DOC", "SUB\\DEEPER\\C.TXT", "NOTIZ.TXT"}));
+}
+
+// The directory window counts a file of ten digits whole, from its entry.
+TEST_F(ShellArchiveCommands, TenDigitFileSizesCountWhole) {
+    MakeFile("START/GROSS.DAT", "");
+    std::filesystem::resize_file(Host("START/GROSS.DAT"), 1610612736);
+    // Lines: SUB, BRIEFE.HBX, GROSS.DAT, NOTIZ.TXT.
+    const std::vector<std::string> screens = RunShell(R"(Down Down Enter Enter F2 "NEU" Enter)");
+    EXPECT_THAT(ScreenWith(screens, "Archivname"), HasSubstr("selektierte Bytes: 1610612745"));
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "add");
+    EXPECT_EQ(written.numbers.selectedCount, 2);
+    EXPECT_EQ(written.numbers.selectedBytes, 999999999u) << "the largest value of its 9 columns";
+    EXPECT_EQ(written.workList, (std::vector<std::string>{"GROSS.DAT", "NOTIZ.TXT"}));
 }
 
 TEST_F(ShellArchiveCommands, ArchiveNameChecks) {
@@ -515,6 +597,46 @@ TEST_F(ShellArchiveCommands, SelfExtractingCopiesTheStub) {
     ASSERT_EQ(dos::GetFileTime("C:\\PROG\\XSTUB.OVL", stubTime), dos::errNone);
     ASSERT_EQ(dos::GetFileTime("C:\\START\\PROG.EXE", copyTime), dos::errNone);
     EXPECT_EQ(copyTime, stubTime);
+}
+
+// The archive is never among the files packed into it: add, freshen, update leave it out of
+// the work list and the counters; a self-extracting archive whose name is a marked file is
+// refused before the stub is copied over that file.
+TEST_F(ShellArchiveCommands, TheArchiveIsNeverInItsOwnWorkList) {
+    MakeFile("PROG/XSTUB.OVL", "stub");
+    MakeFile("START/PROG.EXE", "the user's program");
+    const std::string briefe = ReadHost("START/BRIEFE.HBX");
+    struct Case {
+        const char* keys;     // F9: BRIEFE.HBX, NOTIZ.TXT and PROG.EXE
+        const char* message;  // empty: the request is written
+        const char* word;
+    };
+    const Case cases[] = {
+        {R"(F9 F2 "BRIEFE" Enter)", "", "add"},
+        {R"(F9 F3 "C:\\START\\..\\START\\BRIEFE.HBX" Enter)", "", "freshen"},
+        {R"(F9 F4 "BRIEFE" Enter)", "", "update"},
+        {R"(Down Space F2 "BRIEFE" Enter Enter Alt-Q)", "Es wurde keine Datei selektiert", ""},
+        {R"(F9 Alt-F3 "PROG" Enter Enter Alt-Q)", "PROG.EXE gehört zu den", ""},
+    };
+    for (const Case& c : cases) {
+        console::ResetHeadless();
+        dos::Erase(Paths().RequestFile());
+        const std::vector<std::string> screens = RunShell(c.keys);
+        const formats::Request written = LastRequest();
+        if (*c.message != 0) {
+            EXPECT_THAT(screens, Contains(HasSubstr(c.message))) << c.keys;
+            EXPECT_EQ(written.word, "quit") << c.keys;
+        } else {
+            EXPECT_EQ(written.word, c.word) << c.keys;
+            EXPECT_EQ(written.archivePath, "C:\\START\\BRIEFE.HBX") << c.keys;
+            EXPECT_EQ(written.workList, (std::vector<std::string>{"NOTIZ.TXT", "PROG.EXE"}))
+                << c.keys;
+            EXPECT_EQ(written.numbers.selectedCount, 2) << c.keys;
+            EXPECT_EQ(written.numbers.selectedBytes, 9u + 18u) << c.keys;
+        }
+    }
+    EXPECT_EQ(ReadHost("START/PROG.EXE"), "the user's program");
+    EXPECT_EQ(ReadHost("START/BRIEFE.HBX"), briefe);
 }
 
 TEST_F(ShellArchiveCommands, ExtractMarkedEntriesOfTheOpenArchive) {

@@ -3,6 +3,7 @@
 // window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "archive_fixture.h"
 #include "formats/request_file.h"
@@ -279,6 +280,21 @@ TEST_F(ShellDialogs, PreferencesWithoutALayoutChange) {
     EXPECT_EQ(LastRequest().options.method, 2);
 }
 
+// The "quit" request, which no engine run follows and no launcher may clean up, holds no
+// password; the request file is the user's alone (0600), also where one of mode 0644 was.
+TEST_F(ShellDialogs, QuitKeepsNoPassword) {
+    const std::string host = Host("WORK/RQSTFHBX.&&&");
+    testkit::WriteHostFile(host, "");
+    ASSERT_EQ(::chmod(host.c_str(), 0644), 0);
+    RunShell(R"(Alt-O w "geheim" Enter Alt-Q)");
+    const formats::Request written = LastRequest();
+    EXPECT_EQ(written.word, "quit");
+    EXPECT_EQ(written.password, "");
+    struct stat file {};
+    ASSERT_EQ(::stat(host.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+}
+
 TEST_F(ShellDialogs, PasswordAndFileMask) {
     struct Case {
         std::string keys;
@@ -292,14 +308,26 @@ TEST_F(ShellDialogs, PasswordAndFileMask) {
         {R"(Ctrl-F2 "*.TXT" Enter)", "", "*.TXT"},
         {R"(Ctrl-F2 " x" Enter)", "", "*.*"},
     };
+    // The request of a packing command carries them to the engine.
     for (const Case& c : cases) {
         console::ResetHeadless();
         dos::Erase(Paths().RequestFile());
-        const std::vector<std::string> screens = RunShell(c.keys + " Alt-Q");
+        const std::vector<std::string> screens = RunShell(c.keys + R"( End Space F2 "NEU" Enter)");
         const formats::Request written = LastRequest();
+        EXPECT_EQ(written.word, "add") << c.keys;
         EXPECT_EQ(written.password, c.password) << c.keys;
         EXPECT_EQ(written.fileMask, c.mask) << c.keys;
     }
+    // A directory part typed with the mask is dropped: the window lists its own directory.
+    console::ResetHeadless();
+    RunShell(R"(Ctrl-F2 "SUB\\*.C" Enter Alt-Q)");
+    EXPECT_EQ(LastRequest().fileMask, "*.C");
+    // So is one restored from the request file: SUB's X.C is not listed under C:\START.
+    WriteRequestFile(Paths().RequestFile(),
+                     MakeRequest(ShellStateBuilder("C:\\START").FileMask("SUB\\*.C"), "quit", {}));
+    console::ResetHeadless();
+    EXPECT_THAT(RunShell("Alt-Q").back(), Not(HasSubstr("X        C")));
+
     // The mask takes effect at once: only the .TXT files are listed (and the directory).
     console::ResetHeadless();
     const std::vector<std::string> screens = RunShell(R"(Ctrl-F2 "*.TXT" Enter Alt-Q)");

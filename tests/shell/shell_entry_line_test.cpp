@@ -24,15 +24,21 @@ TEST(EntryLine, FileAndDirectoryLines) {
     const FoundEntry dir{"SRC", kAttrDirectory, 0, 0, 0};
     const std::string dirLine = FormatDirEntryLine(dir);
     EXPECT_EQ(dirLine, "  SRC          <DIR> ");
-    EXPECT_TRUE(IsDirectoryLine(dirLine));
-    EXPECT_FALSE(IsDirectoryLine(FormatDirEntryLine(file)));
+    EXPECT_TRUE(IsDirectory(dir));
+    EXPECT_FALSE(IsDirectory(file));
+    EXPECT_TRUE(HasArchiveBit(file));
+    EXPECT_FALSE(HasArchiveBit(noExt));
+    EXPECT_FALSE(HasArchiveBit({"SRC", kAttrDirectory | kAttrArchive, 0, 0, 0}));
 }
 
 TEST(EntryLine, NameSizeAndMarks) {
     std::string line = FormatDirEntryLine({"A.B", kAttrArchive, 987654321, 0, Date(1980, 1, 1)});
-    EXPECT_EQ(EntryName(line), "A.B");
-    EXPECT_EQ(EntryName(FormatDirEntryLine({"NOEXT", kAttrArchive, 1, 0, 0})), "NOEXT");
-    EXPECT_EQ(LineSize(line), 987654321u);
+    EXPECT_EQ(line.substr(2, 12), "A        B  ");
+    EXPECT_EQ(FormatDirEntryLine({"NOEXT", kAttrArchive, 1, 0, 0}).substr(2, 12), "NOEXT       ");
+    EXPECT_EQ(line.substr(14, 9), "987654321");
+    // Ten digits widen the size column; the columns after it move.
+    EXPECT_EQ(FormatDirEntryLine({"G.DAT", kAttrArchive, 1610612736, 0, Date(1980, 1, 1)}),
+              "  G        DAT1610612736 ...A 01/01/80 00:00:00");
     EXPECT_FALSE(IsMarked(line, kDirMarkChar));
     ToggleMark(line, kDirMarkChar);
     EXPECT_EQ(line[0], kDirMarkChar);
@@ -41,6 +47,10 @@ TEST(EntryLine, NameSizeAndMarks) {
 }
 
 TEST(EntryLine, SortableDates) {
+    EXPECT_EQ(SortableDate(Date(1994, 3, 5)), "19940305");
+    EXPECT_EQ(SortableDate(Date(2026, 12, 30)), "20261230");
+    EXPECT_EQ(SortableDate(Date(2107, 12, 31)), "21071231") << "not 2007, as 31/12/07 reads";
+    EXPECT_EQ(SortableDate(Date(1994, 3, 5)), ToSortableDate(FormatDosDate(Date(1994, 3, 5))));
     EXPECT_EQ(ToSortableDate("05/03/94"), "19940305");
     EXPECT_EQ(ToSortableDate("5/3/94"), "19940305");
     EXPECT_EQ(ToSortableDate("30/12/26"), "20261230");
@@ -53,14 +63,14 @@ TEST(EntryLine, SortableDates) {
 
 std::vector<std::string> Sorted(const std::vector<FoundEntry>& found, std::uint16_t key,
                                 bool descending) {
-    std::vector<std::string> lines;
+    std::vector<FoundEntry> sorted;
     for (const FoundEntry& entry : found) {
-        InsertSorted(lines, FormatDirEntryLine(entry), [&](const auto& a, const auto& b) {
-            return CompareDirLines(a, b, key, descending);
+        InsertSorted(sorted, entry, [&](const FoundEntry& a, const FoundEntry& b) {
+            return CompareDirEntries(a, b, key, descending);
         });
     }
     std::vector<std::string> names;
-    for (const std::string& line : lines) names.push_back(EntryName(line));
+    for (const FoundEntry& entry : sorted) names.push_back(entry.name);
     return names;
 }
 
@@ -83,7 +93,7 @@ TEST(EntryLine, SortingTable) {
         {1, false, {"A.DOC", "B.TXT", "C.BAT", "SUB"}},
         {1, true, {"SUB", "C.BAT", "B.TXT", "A.DOC"}},
         {2, false, {"SUB", "C.BAT", "A.DOC", "B.TXT"}},
-        // " <DIR> " compares above a size that is blank at the same place.
+        // A directory compares above every file size.
         {3, false, {"A.DOC", "B.TXT", "C.BAT", "SUB"}},
         // 31/12/99 sorts before 01/01/00; the directory's empty date first.
         {5, false, {"SUB", "C.BAT", "B.TXT", "A.DOC"}},
@@ -92,6 +102,15 @@ TEST(EntryLine, SortingTable) {
         EXPECT_EQ(Sorted(found, c.key, c.descending), c.order)
             << "key " << c.key << (c.descending ? " descending" : "");
     }
+}
+
+TEST(EntryLine, TenDigitSizesSortByValue) {
+    const std::vector<FoundEntry> found = {
+        {"GROSS.DAT", kAttrArchive, 1610612736, 0, 0},
+        {"MITTEL.DAT", kAttrArchive, 200000000, 0, 0},
+    };
+    EXPECT_EQ(Sorted(found, 3, false), (std::vector<std::string>{"MITTEL.DAT", "GROSS.DAT"}));
+    EXPECT_EQ(Sorted(found, 3, true), (std::vector<std::string>{"GROSS.DAT", "MITTEL.DAT"}));
 }
 
 TEST(EntryLine, EqualKeysGoBeforeTheirEquals) {

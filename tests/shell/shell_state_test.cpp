@@ -119,6 +119,32 @@ TEST(ShellState, DamagedRequestValuesFallBackToDefaults) {
     EXPECT_EQ(state.fileMask, "*.*");
 }
 
+// A mask is searched in the directory the window shows: only its name pattern is kept, from
+// the request file, from HBX.CFG and from the dialog alike.
+TEST(ShellState, FileMasksKeepOnlyTheirNamePattern) {
+    struct Case {
+        const char* mask;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"*.TXT", "*.TXT"},   {"..\\*.*", "*.*"},   {"C:\\ANDERS\\*.C", "*.C"},
+        {"C:*.DOC", "*.DOC"}, {"SUB/A?.*", "A?.*"}, {"..\\", "*.*"},
+        {"", "*.*"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NamePattern(c.mask), c.pattern) << c.mask;
+        formats::Request request;
+        request.fileMask = c.mask;
+        ShellState restored = DefaultShellState("C:\\START");
+        RestoreFromRequest(request, restored);
+        EXPECT_EQ(restored.fileMask, c.pattern) << c.mask;
+        ShellState configured = DefaultShellState("C:\\START");
+        const std::vector<std::string> config = {"    0    0    0    0", "n    ", "", c.mask};
+        ApplyConfigRecords(config, configured);
+        EXPECT_EQ(configured.fileMask, c.pattern) << c.mask;
+    }
+}
+
 TEST(ShellState, NumberFieldReadsLikeTheEngine) {
     struct Case {
         const char* record;
