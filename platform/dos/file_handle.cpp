@@ -266,15 +266,6 @@ Error File::Commit() {
     });
 }
 
-Error File::CommitAll() {
-    if (fd_ < 0) return errInvalidHandle;
-    return detail::WithCriticalRetry(true, [&](char& drive) {
-        drive = drive_;
-        if (detail::FailsNow(FaultPoint::Commit)) return ErrorFromErrno(EIO);
-        return syncfs(fd_) == 0 ? errNone : ErrorFromErrno(errno);
-    });
-}
-
 void File::StartCommit() {
     if (fd_ >= 0) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }

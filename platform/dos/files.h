@@ -75,9 +75,8 @@ public:
     }
     Error Position(std::uint32_t& position) const;
     Error Size(std::uint32_t& size) const;
-    Error Truncate();   // cut the file at the current position
-    Error Commit();     // to stable storage (fsync)
-    Error CommitAll();  // all that was written on the file's host file system (syncfs)
+    Error Truncate();  // cut the file at the current position
+    Error Commit();    // to stable storage (fsync)
     // Starts writing what was written so far to stable storage and returns at once, so that a
     // later Commit has little left to wait for. Only a hint: nothing is reported.
     void StartCommit();

@@ -29,7 +29,6 @@ TEST_F(FaultInjectionTest, TheNthCallAndEveryLaterOneFails) {
     EXPECT_EQ(file.Write("mnop", 4, done), errNone);
     EXPECT_EQ(done, 4u);
     EXPECT_EQ(file.Commit(), errGeneralFailure);
-    EXPECT_EQ(file.CommitAll(), errGeneralFailure);
     EXPECT_EQ(CommitDirectory("C:\\DATA.BIN"), errGeneralFailure);
 
     InjectFaults(Fault{FaultPoint::Read, 1});

@@ -96,6 +96,10 @@ TEST_F(FilesTest, RenameReplacesAnExistingFile) {
     EXPECT_TRUE(HostExists("c/LOWER.TXT"));
     EXPECT_FALSE(HostExists("c/lower.txt"));
     EXPECT_EQ(Rename("C:\\GONE.TXT", "C:\\X.TXT"), errFileNotFound);
+    // The rename made durable by asking for it: the directory of a file, or a directory.
+    EXPECT_EQ(CommitDirectory("C:\\OLD.HBX"), errNone);
+    EXPECT_EQ(CommitDirectory("C:\\"), errNone);
+    EXPECT_EQ(CommitDirectory("C:\\NODIR\\X.TXT"), errPathNotFound);
 }
 
 TEST_F(FilesTest, FilesOf2GiBOrMoreAreNeverOpened) {
