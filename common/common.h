@@ -5,9 +5,11 @@
 //   io_errors.h    the module's file state, the fatal ends (I/O error, "Diskette voll"),
 //                  their catching and the program's end after one, the entry and
 //                  temporary-archive copies, and the engine's critical-error handler
+//   work_files.h   temporary files locked while written, and the ones killed runs left
 // Texts handed to these functions are code page 437; Cp437() turns a UTF-8 literal into it.
 #pragma once
 
 #include "common/fatal_error.h"
 #include "common/io_errors.h"
 #include "common/screen.h"
+#include "common/work_files.h"

@@ -76,12 +76,6 @@ std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count);
 // Writes `count` bytes; an error is fatal, a short write is DiskFull.
 void WriteBlock(dos::File& file, const void* buffer, std::uint32_t count);
 
-// A new file in the directory of `path`, for a copy that is renamed over `path` once it is
-// complete: "HBXCOPY0.&&&" to "HBXCOPY9.&&&", the first that does not exist yet (a file of an
-// earlier run that broke off is never taken over). `created` is its DOS path. An error, or all
-// ten names taken, is a fatal I/O error.
-dos::File CreateBeside(const std::string& path, std::string& created);
-
 // Copies the entry of `length` bytes at `start` in io.archiveFile to the end of io.workFile.
 // Returns false when the archive ended before the entry did (a truncated archive): what was
 // there is copied, and the caller reports the archive as damaged.

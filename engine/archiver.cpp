@@ -104,12 +104,13 @@ private:
 };
 
 // A name beside the archive for its rebuild, created exclusively, so that the finished one is
-// renamed over the archive on one file system.
+// renamed over the archive on one file system. One that a killed run left is taken again.
 std::string ReserveTemporaryName(const std::string& directory) {
     for (int n = 0; n < kTemporaryNames; ++n) {
         const std::string path = directory + "HBXNEW" + char('0' + n / 10) + char('0' + n % 10) +
                                  std::string(formats::kWorkFileExtension);
         dos::File file;
+        common::RemoveLeftOver(path);
         const dos::Error error = dos::CreateNew(path, file);
         if (error == dos::errNone) return path;
         if (error != dos::errFileExists) common::FailIO(error);

@@ -84,6 +84,7 @@ private:
         return mode_ != Mode::Freshen && !state_.archiveExisted && state_.archiveDrive > 2;
     }
 
+    void ClearLeftOvers();
     void CreateOutput();
     bool ReadArchiveHeader();
     bool TakeCommentFile();
@@ -116,6 +117,18 @@ private:
     OldArchiveSurvey survey_;
 };
 
+// What killed runs left in the work directory and beside the archive goes before this run
+// uses the names, and a copy-back that no free name allows is refused before the work.
+void Rebuild::ClearLeftOvers() {
+    if (state_.renameTempIntoPlace) return;  // the library's name is reserved already
+    for (const std::string* path : {&state_.tempArchivePath, &state_.deleteListPath}) {
+        if (!path->empty()) common::CheckIO(common::RemoveLeftOver(*path));
+    }
+    if (!common::ClearCopiesBeside(state_.archivePath) && !Direct()) {
+        common::FailIO(dos::errFileExists);
+    }
+}
+
 void Rebuild::CreateOutput() {
     common::IoState& io = state_.io;
     if (Direct()) {
@@ -127,7 +140,7 @@ void Rebuild::CreateOutput() {
         io.workFileIsScratch = true;
         return;
     }
-    common::CheckIO(dos::Create(state_.tempArchivePath, io.workFile));
+    common::CheckIO(common::CreateLocked(state_.tempArchivePath, io.workFile));
     io.workFilePath = state_.tempArchivePath;
     io.workFileIsScratch = false;
 }
@@ -333,6 +346,7 @@ Outcome Rebuild::Finish() {
 
 Outcome Rebuild::Run() {
     if (!StartOperation(state_, KindOf(mode_))) return Outcome::Stopped;
+    ClearLeftOvers();
     if (!ReadArchiveHeader()) return Outcome::Stopped;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();
