@@ -120,28 +120,7 @@ protected:
 
     // Tests every entry of the archive with the engine: the number of good checks.
     int RoundTrip(const std::string& archive) const {
-        const Bytes bytes = Read(archive);
-        formats::Request request = Request("test", {}, archive);
-        const formats::ArchiveHeader header =
-            formats::ReadArchiveHeader(std::span(bytes).first<formats::kArchiveHeaderSize>());
-        formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()), true);
-        formats::EntryHeader entry;
-        while (!walk.atEnd()) {
-            const auto at = static_cast<std::size_t>(walk.position());
-            const std::size_t size = std::min(bytes.size() - at, formats::kEntryHeaderSize);
-            if (walk.Step(std::span(bytes).subspan(at, size), entry) != formats::WalkStep::Entry)
-                return -1;
-            request.workList.push_back(formats::FormatOffsetRecord(static_cast<std::uint32_t>(at)));
-        }
-        const EngineRun run = machine_.Run(request);
-        const std::string log = run.lastScreen();
-        if (run.exitCode != 0 || log.find("Bad CRC") != std::string::npos) return -1;
-        int good = 0;
-        for (std::size_t at = log.find("CRC OK"); at != std::string::npos;
-             at = log.find("CRC OK", at + 1)) {
-            ++good;
-        }
-        return good;
+        return machine_.GoodEntries(archive, Read(archive));
     }
 
     TempMachine machine_;
