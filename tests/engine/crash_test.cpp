@@ -34,21 +34,23 @@ struct Operation {
 
 class CrashTest : public ::testing::Test {
 protected:
-    // The sources: one large file and a few small ones, in the version of `time`.
+    using Files = std::vector<std::pair<std::string, Bytes>>;
+
+    // The sources in the version of `time` (oldSources_ or newSources_).
     void WriteSources(std::int64_t time) const {
-        for (const auto& [name, data] : Sources(time)) {
+        for (const auto& [name, data] : time == kOldTime ? oldSources_ : newSources_) {
             testkit::WriteHostFile(machine_.c() / "SRC" / name, data);
             const timespec times[2] = {{time, 0}, {time, 0}};
             utimensat(AT_FDCWD, (machine_.c() / "SRC" / name).c_str(), times, 0);
         }
     }
 
-    static std::vector<std::pair<std::string, Bytes>> Sources(std::int64_t time) {
-        const auto seed = static_cast<std::uint32_t>(time % 1000);
+    // One large file and a few small ones.
+    static Files Sources(std::uint32_t seed) {
         Bytes large = TextData(2u << 20);
         const Bytes noise = NoiseData(1u << 19, seed);
         large.insert(large.end(), noise.begin(), noise.end());
-        std::vector<std::pair<std::string, Bytes>> sources = {{"GROSS.BIN", large}};
+        Files sources = {{"GROSS.BIN", large}};
         for (std::uint32_t i = 0; i < 4; ++i) {
             sources.emplace_back("KLEIN" + std::to_string(i) + ".TXT", NoiseData(20000, seed + i));
         }
@@ -56,7 +58,7 @@ protected:
     }
 
     bool SourcesAsNew() const {
-        for (const auto& [name, data] : Sources(kNewTime)) {
+        for (const auto& [name, data] : newSources_) {
             const fs::path path = machine_.c() / "SRC" / name;
             if (!fs::exists(path) ||
                 testkit::ReadHostFile(path) != std::string(data.begin(), data.end()))
@@ -73,8 +75,7 @@ protected:
         request.options.method = 0;  // super fast: several MB stay quick to pack
         request.options.askOverwrite = false;
         request.options.deleteAfter = operation.deleteAfter;
-        for (const auto& [name, data] : Sources(kNewTime))
-            request.workList.push_back("SRC\\" + name);
+        for (const auto& [name, data] : newSources_) request.workList.push_back("SRC\\" + name);
         return request;
     }
 
@@ -91,7 +92,7 @@ protected:
     void ExpectNothingLeft(bool sourcesDeleted) const {
         std::vector<std::string> expected = {"c/ARCHIV.HBX", "c/SRC/"};
         if (!sourcesDeleted) {
-            for (const auto& [name, data] : Sources(kNewTime)) expected.push_back("c/SRC/" + name);
+            for (const auto& [name, data] : newSources_) expected.push_back("c/SRC/" + name);
         }
         std::sort(expected.begin(), expected.end());
         std::vector<std::string> files = machine_.Files();
@@ -111,6 +112,7 @@ protected:
     }
 
     TempMachine machine_;
+    const Files oldSources_ = Sources(1), newSources_ = Sources(2);
 };
 
 TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
