@@ -81,7 +81,9 @@ const char* Lookup(const CodeText (&table)[N], std::uint8_t code, const char* ot
 void DiscardWorkFile(IoState& io) {
     if (io.workFile.IsOpen()) io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
+    if (!io.newArchivePath.empty()) dos::Erase(io.newArchivePath);
     io.workFilePath.clear();
+    io.newArchivePath.clear();
     io.workFileIsScratch = false;
 }
 

@@ -30,6 +30,9 @@ struct IoState {
     // The work file is a scratch copy that no fatal end may leave behind (it is deleted after
     // an I/O error too): the copy of CopyTempToArchive, an extraction's temporary file.
     bool workFileIsScratch = false;
+    // The empty file a new archive, written under another name, is renamed over once complete:
+    // it goes with a scratch work file.
+    std::string newArchivePath;
     // CopyTempToArchive's message when the copy does not fit: the archive's drive (1 = A:,
     // 2 = B:, 3 = C:, ...) and the work directory (ends in "\").
     std::uint8_t archiveDrive = 0;

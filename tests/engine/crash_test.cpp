@@ -1,7 +1,8 @@
 // Crash consistency: the real hbxengine killed with SIGKILL at seeded moments of an add, an
-// update and an add with delete-after over an archive of several MB, some of them inside the
-// copy-back. After every kill the archive is the old one or the new one byte for byte (both
-// test clean), no source is gone while the old archive is still there, and the next run
+// update and an add with delete-after over an archive of several MB, and of an add that makes
+// a new archive; some of the moments inside the copy-back (or the new archive's writing under
+// its copy name). After every kill the archive is the old one or the new one byte for byte
+// (both test clean), no source is gone while the old archive is still there, and the next run
 // succeeds and leaves nothing behind.
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -23,13 +24,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t kOldTime = 1735734324;  // 2025-01-01
 constexpr std::int64_t kNewTime = 1767270324;  // a year later
-constexpr int kMomentsAnywhere = 5;            // per operation, over its whole run
+constexpr int kMomentsAnywhere = 4;            // per operation, over its whole run
 constexpr int kMomentsInCopyBack = 2;          // per operation, once the copy exists
 
 struct Operation {
     const char* what;
     const char* word;
     bool deleteAfter;
+    bool newArchive = false;  // the old archive is none
 };
 
 class CrashTest : public ::testing::Test {
@@ -83,8 +85,14 @@ protected:
         const std::string text = testkit::ReadHostFile(machine_.c() / "ARCHIV.HBX");
         return {text.begin(), text.end()};
     }
+    // No bytes: no archive (Archive() reads a missing one as empty, and an empty one is what
+    // the start-up of a run killed before it wrote any leaves: the next run takes it as new).
     void PutArchive(const Bytes& bytes) const {
-        testkit::WriteHostFile(machine_.c() / "ARCHIV.HBX", bytes);
+        if (bytes.empty()) {
+            fs::remove(machine_.c() / "ARCHIV.HBX");
+        } else {
+            testkit::WriteHostFile(machine_.c() / "ARCHIV.HBX", bytes);
+        }
     }
 
     // What a finished run leaves: the archive and the sources (none after delete-after), and
@@ -126,25 +134,27 @@ TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
         {"add", "add", false},
         {"update", "update", false},
         {"add with delete-after", "add", true},
+        {"add to a new archive", "add", false, true},
     };
     std::mt19937 random(15);
     int killedInCopyBack = 0, killedBeforeInPlace = 0;
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.what);
         // The run to its end: the new archive, and how long the run takes.
-        PutArchive(old);
+        const Bytes before = operation.newArchive ? Bytes() : old;
+        PutArchive(before);
         WriteSources(kNewTime);
         const Clock::time_point begin = Clock::now();
         ASSERT_EQ(machine_.Run(Request(operation)).exitCode, 0);
         const auto length = Clock::now() - begin;
         const Bytes fresh = Archive();
-        ASSERT_NE(fresh, old);
+        ASSERT_NE(fresh, before);
         ASSERT_EQ(machine_.GoodEntries("C:\\ARCHIV.HBX", fresh), 5);
 
         for (int moment = 0; moment < kMomentsAnywhere + kMomentsInCopyBack; ++moment) {
             const bool inCopyBack = moment >= kMomentsAnywhere;
             SCOPED_TRACE(moment);
-            PutArchive(old);
+            PutArchive(before);
             WriteSources(kNewTime);
             const auto after = std::uniform_int_distribution<long>(
                 0, std::chrono::duration_cast<std::chrono::microseconds>(length).count())(random);
@@ -159,7 +169,7 @@ TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
             if (killed && inCopyBack) ++killedInCopyBack;
 
             const Bytes left = Archive();
-            const bool isOld = left == old;
+            const bool isOld = left == before;
             EXPECT_TRUE(isOld || left == fresh) << "killed " << killed;
             if (killed && isOld) ++killedBeforeInPlace;
             if (isOld) EXPECT_TRUE(SourcesAsNew()) << "a source went before the new archive was in";
