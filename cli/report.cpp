@@ -27,6 +27,8 @@ std::string NoticeText(const engine::Message& message) {
             return "volume " + ShownDosPath(message.subject) + " is damaged";
         case engine::MessageKind::Deleting: return "deleted " + ShownDosPath(message.subject);
         case engine::MessageKind::CopyingBack: return "putting the new archive in place";
+        case engine::MessageKind::NotAStubCopy:
+            return "the program is not a bare copy of the stub; nothing was written to it";
     }
     return ShownText(message.subject);
 }

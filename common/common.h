@@ -7,6 +7,7 @@
 //                  temporary-archive copies, and the engine's critical-error handler
 //   disk_change.h  Ctrl-F4: the console's disk prompt over the machine's removable drive
 //   secrets.h      a password kept out of core files and other processes, and wiped
+//   work_files.h   temporary files locked while written, and the ones killed runs left
 // Texts handed to these functions are code page 437; Cp437() turns a UTF-8 literal into it.
 #pragma once
 
@@ -15,3 +16,4 @@
 #include "common/io_errors.h"
 #include "common/screen.h"
 #include "common/secrets.h"
+#include "common/work_files.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/screen.h"
+#include "common/work_files.h"
 #include "formats/archive_format.h"
 #include "formats/request_file.h"
 #include "platform/console/console.h"
@@ -80,7 +81,9 @@ const char* Lookup(const CodeText (&table)[N], std::uint8_t code, const char* ot
 void DiscardWorkFile(IoState& io) {
     if (io.workFile.IsOpen()) io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
+    if (!io.newArchivePath.empty()) dos::Erase(io.newArchivePath);
     io.workFilePath.clear();
+    io.newArchivePath.clear();
     io.workFileIsScratch = false;
 }
 
@@ -107,19 +110,6 @@ private:
 };
 
 }  // namespace
-
-dos::File CreateBeside(const std::string& path, std::string& created) {
-    const std::string directory = formats::SplitPath(path).directory;
-    dos::Error error = dos::errFileExists;
-    for (char digit = '0'; digit <= '9' && error == dos::errFileExists; ++digit) {
-        created = directory + "HBXCOPY" + digit + std::string(formats::kWorkFileExtension);
-        dos::File copy;
-        error = dos::CreateNew(created, copy);
-        if (error == dos::errNone) return copy;
-    }
-    created.clear();
-    FailIO(error);
-}
 
 std::string IOErrorText(std::uint8_t code) { return Cp437(Lookup(kIoErrorTexts, code, "")); }
 

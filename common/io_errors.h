@@ -30,6 +30,9 @@ struct IoState {
     // The work file is a scratch copy that no fatal end may leave behind (it is deleted after
     // an I/O error too): the copy of CopyTempToArchive, an extraction's temporary file.
     bool workFileIsScratch = false;
+    // The empty file a new archive, written under another name, is renamed over once complete:
+    // it goes with a scratch work file.
+    std::string newArchivePath;
     // CopyTempToArchive's message when the copy does not fit: the archive's drive (1 = A:,
     // 2 = B:, 3 = C:, ...) and the work directory (ends in "\").
     std::uint8_t archiveDrive = 0;
@@ -75,12 +78,6 @@ int FatalEnd(IoState& io, const FatalError& error);
 std::uint32_t ReadBlock(dos::File& file, void* buffer, std::uint32_t count);
 // Writes `count` bytes; an error is fatal, a short write is DiskFull.
 void WriteBlock(dos::File& file, const void* buffer, std::uint32_t count);
-
-// A new file in the directory of `path`, for a copy that is renamed over `path` once it is
-// complete: "HBXCOPY0.&&&" to "HBXCOPY9.&&&", the first that does not exist yet (a file of an
-// earlier run that broke off is never taken over). `created` is its DOS path. An error, or all
-// ten names taken, is a fatal I/O error.
-dos::File CreateBeside(const std::string& path, std::string& created);
 
 // Copies the entry of `length` bytes at `start` in io.archiveFile to the end of io.workFile.
 // Returns false when the archive ended before the entry did (a truncated archive): what was

@@ -106,13 +106,15 @@ private:
 };
 
 // A name beside the archive for its rebuild, created exclusively, so that the finished one is
-// renamed over the archive on one file system. It stays private while it is written and gets
-// the archive's mode before the rename (PutNewArchiveInPlace).
+// renamed over the archive on one file system. One that a killed run left is taken again. It
+// stays private while it is written and gets the archive's mode before the rename
+// (PutNewArchiveInPlace).
 void ReserveTemporaryName(EngineState& state) {
     for (int n = 0; n < kTemporaryNames; ++n) {
         const std::string path = state.archiveDir + "HBXNEW" + char('0' + n / 10) +
                                  char('0' + n % 10) + std::string(formats::kWorkFileExtension);
         dos::File file;
+        common::RemoveLeftOver(path);
         const dos::Error error = dos::CreateNew(path, file);
         if (error == dos::errNone) {
             state.tempArchivePath = path;  // from here the run's end removes it

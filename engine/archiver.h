@@ -108,6 +108,7 @@ enum class MessageKind : std::uint8_t {
     DamagedVolume,       // subject: the volume's path
     Deleting,            // status: subject, a packed file deleted after archiving
     CopyingBack,         // status: the new archive is copied over the old one
+    NotAStubCopy,        // subject: the program's title; "SEA" appends only to a bare stub
 };
 
 struct Message {

@@ -14,7 +14,7 @@ void DeleteList::Create(const std::string& path) {
     path_ = path;
     inMemory_ = path.empty();
     names_.clear();
-    if (!inMemory_) common::CheckIO(dos::Create(path_, file_));
+    if (!inMemory_) common::CheckIO(common::CreateLocked(path_, file_));
 }
 
 void DeleteList::Append(std::string_view name) {

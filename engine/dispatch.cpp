@@ -9,9 +9,9 @@ namespace {
 
 // One line per operation.
 constexpr Operation kOperations[] = {
-    {"add", 0, Add, OperationKind::Add},
+    {"add", kEmptyIsNew, Add, OperationKind::Add},
     {"freshen", 0, Freshen, OperationKind::Freshen},
-    {"update", 0, Update, OperationKind::Update},
+    {"update", kEmptyIsNew, Update, OperationKind::Update},
     {"extract", kFlatExtract | kReadsArchiveOnly, Extract, OperationKind::Extract},
     {"MVA", 0, CreateVolumes, OperationKind::MakeVolumes},
     {"SEA", 0, CompleteSelfExtracting, OperationKind::MakeSelfExtracting},

@@ -33,7 +33,7 @@ std::optional<Listing> RebuildableDirectory(EngineState& state) {
 
 void CreateTemporary(EngineState& state) {
     common::IoState& io = state.io;
-    common::CheckIO(dos::Create(state.tempArchivePath, io.workFile));
+    common::CheckIO(common::CreateLocked(state.tempArchivePath, io.workFile));
     io.workFilePath = state.tempArchivePath;
     io.workFileIsScratch = true;
 }

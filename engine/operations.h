@@ -23,6 +23,8 @@ enum OperationFlags : std::uint8_t {
     kFlatExtract = 0x01,       // extract without the stored paths
     kTestMode = 0x02,          // decode without writing files
     kReadsArchiveOnly = 0x04,  // the archive is opened read-only (read-only media work)
+    // An empty archive file is a new archive: the one a run killed before it wrote any made.
+    kEmptyIsNew = 0x08,
 };
 
 struct Operation {

@@ -84,6 +84,7 @@ private:
         return mode_ != Mode::Freshen && !state_.archiveExisted && state_.archiveDrive > 2;
     }
 
+    void ClearLeftOvers();
     void CreateOutput();
     bool ReadArchiveHeader();
     bool TakeCommentFile();
@@ -100,6 +101,7 @@ private:
     bool CopyEntry(std::uint32_t entryStart, const formats::EntryHeader& entry);
     bool AppendPass();
     void Damaged();
+    void PutOutputInPlace();
     Outcome Finish();
     // A pass that ended early: after Esc, or after the message of a damaged archive.
     Outcome EndedEarly() const { return state_.userAbort ? Outcome::Abandoned : Outcome::Stopped; }
@@ -116,19 +118,31 @@ private:
     OldArchiveSurvey survey_;
 };
 
+// What killed runs left in the work directory and beside the archive goes before this run
+// uses the names, and a copy-back that no free name allows is refused before the work.
+void Rebuild::ClearLeftOvers() {
+    if (state_.renameTempIntoPlace) return;  // the library's name is reserved already
+    for (const std::string* path : {&state_.tempArchivePath, &state_.deleteListPath}) {
+        if (!path->empty()) common::CheckIO(common::RemoveLeftOver(*path));
+    }
+    if (!common::ClearCopiesBeside(state_.archivePath)) common::FailIO(dos::errFileExists);
+}
+
 void Rebuild::CreateOutput() {
     common::IoState& io = state_.io;
     if (Direct()) {
-        // The new archive is written where it belongs; it did not exist, so a fatal end
-        // removes it again rather than leave a half-written archive there.
+        // The new archive is written beside where it belongs, under a copy's name, and renamed
+        // over the empty file the start-up made once complete: a fatal end removes both, and a
+        // run killed on the way leaves no half-written archive, only the empty file (which the
+        // next add or update takes as a new archive) and a copy that the next run removes.
         if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
-        common::CheckIO(dos::Create(state_.archivePath, io.workFile));
-        io.workFilePath = state_.archivePath;
+        io.workFile = common::CreateBeside(state_.archivePath, io.workFilePath);
+        io.newArchivePath = state_.archivePath;
         io.workFileIsScratch = true;
         return;
     }
     // The temporary archive is of no use once the run fails: the old archive stays as it was.
-    common::CheckIO(dos::Create(state_.tempArchivePath, io.workFile));
+    common::CheckIO(common::CreateLocked(state_.tempArchivePath, io.workFile));
     io.workFilePath = state_.tempArchivePath;
     io.workFileIsScratch = true;
 }
@@ -305,21 +319,32 @@ bool Rebuild::AppendPass() {
     return false;
 }
 
+// The complete new archive that did not exist before renamed from its copy's name into place.
+void Rebuild::PutOutputInPlace() {
+    common::IoState& io = state_.io;
+    common::CheckIO(io.workFile.Close());
+    common::CheckIO(dos::Rename(io.workFilePath, state_.archivePath));
+    io.workFilePath.clear();  // complete: no later error may remove it
+    io.newArchivePath.clear();
+    io.workFileIsScratch = false;
+}
+
 // The new archive put in place, then the packed files deleted when it is. Stopped when there is
 // no room for it.
 Outcome Rebuild::Finish() {
     ReportProgress(state_, Moved::Finished);
-    // Esc: the old archive stays, and so does the output.
-    if (CancelRequested(state_)) return Outcome::Abandoned;
+    // Esc: the old archive stays, and so does the output (a new archive in its place).
+    if (CancelRequested(state_)) {
+        if (Direct()) PutOutputInPlace();
+        return Outcome::Abandoned;
+    }
     state_.report->Ended();
-    common::IoState& io = state_.io;
     CloseRequestFile(state_);
-    common::CheckIO(io.workFile.Close());
     bool inPlace = true;
     if (Direct()) {
-        io.workFilePath.clear();  // complete: no later error may remove it
-        io.workFileIsScratch = false;
+        PutOutputInPlace();
     } else {
+        common::CheckIO(state_.io.workFile.Close());
         inPlace = PutNewArchiveInPlace(state_);
     }
     if (deleteList_.IsOpen()) {
@@ -334,6 +359,7 @@ Outcome Rebuild::Finish() {
 
 Outcome Rebuild::Run() {
     if (!StartOperation(state_, KindOf(mode_))) return Outcome::Stopped;
+    ClearLeftOvers();
     if (!ReadArchiveHeader()) return Outcome::Stopped;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();
@@ -356,7 +382,9 @@ void Abandon(EngineState& state) {
     if (io.archiveFile.IsOpen()) io.archiveFile.Close();
     if (io.workFile.IsOpen()) io.workFile.Close();
     if (!io.workFilePath.empty()) dos::Erase(io.workFilePath);
+    if (!io.newArchivePath.empty()) dos::Erase(io.newArchivePath);
     io.workFilePath.clear();
+    io.newArchivePath.clear();
     io.workFileIsScratch = false;
     if (state.requestFile.IsOpen()) state.requestFile.Close();
 }

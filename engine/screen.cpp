@@ -323,6 +323,8 @@ std::string ScreenText(const Message& message, OperationKind kind) {
             return common::Cp437("Struktur von ") + subject + common::Cp437(" ist zerstört");
         case MessageKind::Deleting: return common::Cp437("Lösche ") + subject;
         case MessageKind::CopyingBack: return common::Cp437("Kopiere auf temporäres Laufwerk");
+        case MessageKind::NotAStubCopy:
+            return "Datei " + subject + " ist keine Kopie von XSTUB.OVL";
     }
     return subject;
 }

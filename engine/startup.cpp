@@ -47,7 +47,8 @@ Outcome Run(const EngineArguments& arguments, EngineState& state, bool& failureL
         if (operation == nullptr) return Outcome::Done;
         common::FailIO(dos::errPathNotFound);
     }
-    OpenArchive(state, operation != nullptr && (operation->flags & kReadsArchiveOnly));
+    const unsigned flags = operation != nullptr ? operation->flags : 0;
+    OpenArchive(state, (flags & kReadsArchiveOnly) != 0, (flags & kEmptyIsNew) != 0);
     if (operation == nullptr) return Outcome::Done;
     state.flatExtract = (operation->flags & kFlatExtract) != 0;
     state.testMode = (operation->flags & kTestMode) != 0;

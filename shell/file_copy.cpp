@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/io_errors.h"
+#include "common/work_files.h"
 #include "platform/dos/dos.h"
 #include "shell/shell_state.h"
 

@@ -1,5 +1,6 @@
 // Files by handle: create, open, read, write, seek, close.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,6 +270,8 @@ Error File::Commit() {
 void File::StartCommit() {
     if (fd_ >= 0) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
+
+bool File::TryLock() { return fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
 Error File::GetTime(std::uint32_t& packed) const {
     if (fd_ < 0) return errInvalidHandle;

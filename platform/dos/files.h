@@ -80,6 +80,11 @@ public:
     // Starts writing what was written so far to stable storage and returns at once, so that a
     // later Commit has little left to wait for. Only a hint: nothing is reported.
     void StartCommit();
+    // Takes an advisory lock on the file that lasts until it is closed or the process ends
+    // (DOS's share lock); false when another open of the file holds one. A temporary file is
+    // locked while it is written, so that a later run tells it from one left by a run that
+    // was killed.
+    bool TryLock();
     Error GetTime(std::uint32_t& packed) const;  // the file's packed date and time
     Error SetTime(std::uint32_t packed);         // takes effect now and again at Close
     // The DOS attributes the file has once closed (writing sets the archive bit before).

@@ -2,10 +2,17 @@
 // C: a host directory, A: a small removable disk.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <random>
+#include <thread>
 
 #include "common/common.h"
 #include "platform/console/console.h"
@@ -136,6 +143,62 @@ TEST_F(CopyTest, TempArchiveNeedsMoreFreeSpaceThanItsSize) {
                 HasSubstr("║Nicht genügend Speicher zum kopieren von C:\\WORK\\TMPAHBX.&&║"));
         }
     }
+}
+
+// The copy-back that every rebuild ends in (the engine's and the shell's own) killed with
+// SIGKILL at seeded moments of a copy of 2 MB: the archive is the old one or the new one,
+// never a mix, and the next copy-back succeeds and leaves no copy behind.
+TEST_F(CopyTest, AKilledCopyBackLeavesTheOldArchiveOrTheNewOne) {
+    const std::string fresh = Pattern(2u << 20);
+    const fs::path archive = machine_.HostPath("C:\\ARCHIV.HBX");
+    const fs::path temporary = machine_.HostPath("C:\\WORK\\TMPAHBX.&&&");
+    const auto copyBack = [this] {
+        io_.archivePath = "C:\\ARCHIV.HBX";
+        io_.archiveDrive = 3;
+        io_.workFilePath = "C:\\WORK\\tmpaHBX.&&&";
+        return CopyTempToArchive(io_);
+    };
+    const auto start = [&] {
+        WriteHostFile(archive, "old archive");
+        WriteHostFile(temporary, fresh);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) _exit(copyBack() ? 0 : 1);
+        return child;
+    };
+    const auto whole = std::chrono::steady_clock::now();
+    int status = 0;
+    ASSERT_EQ(waitpid(start(), &status, 0) > 0 && WIFEXITED(status) && WEXITSTATUS(status), 0);
+    const auto length = std::chrono::steady_clock::now() - whole;
+    ASSERT_EQ(ReadHostFile(archive), fresh);
+
+    std::mt19937 random(15);
+    int killedBeforeTheRename = 0;
+    for (int moment = 0; moment < 8; ++moment) {
+        SCOPED_TRACE(moment);
+        const pid_t child = start();
+        std::this_thread::sleep_for(
+            std::uniform_int_distribution<long>(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(length).count())(random) *
+            std::chrono::microseconds(1));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        const std::string left = ReadHostFile(archive);
+        EXPECT_TRUE(left == "old archive" || left == fresh) << left.size();
+        if (left == "old archive") EXPECT_EQ(ReadHostFile(temporary), fresh);
+
+        if (left == "old archive") {
+            ++killedBeforeTheRename;
+            ASSERT_TRUE(copyBack());
+            EXPECT_EQ(ReadHostFile(archive), fresh);
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(machine_.HostPath("C:\\")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"ARCHIV.HBX", "WORK"}));
+    }
+    EXPECT_GT(killedBeforeTheRename, 0);
 }
 
 // The fatal ends in this process: the error as CatchFatal hands it back, then the program's

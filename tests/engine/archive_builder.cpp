@@ -4,6 +4,7 @@
 
 #include "codec/codec.h"
 #include "codec/framing.h"
+#include "stub/stub_length.h"
 #include "tests/codec/kit/block_builder.h"
 
 namespace engine_test {
@@ -124,6 +125,17 @@ std::vector<std::uint8_t> NoiseData(std::size_t size, std::uint32_t seed) {
         byte = static_cast<std::uint8_t>(seed >> 24);
     }
     return data;
+}
+
+std::vector<std::uint8_t> StubStandIn(std::size_t size) {
+    std::vector<std::uint8_t> stub(size);
+    for (std::size_t i = 0; i < stub.size(); ++i) stub[i] = static_cast<std::uint8_t>(i * 7);
+    const auto& marker = stub::kStubLengthMarker;
+    std::copy(marker.begin(), marker.end(), stub.begin() + 100);
+    for (int i = 0; i < 4; ++i) {
+        stub[100 + marker.size() + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    }
+    return stub;
 }
 
 }  // namespace engine_test

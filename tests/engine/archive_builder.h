@@ -52,4 +52,8 @@ private:
 std::vector<std::uint8_t> TextData(std::size_t size);
 std::vector<std::uint8_t> NoiseData(std::size_t size, std::uint32_t seed);
 
+// A stand-in for a bare copy of XSTUB.OVL, `size` bytes: any bytes, and at offset 100 the
+// stub's length record giving its size, as the engine checks before "SEA" appends to it.
+std::vector<std::uint8_t> StubStandIn(std::size_t size);
+
 }  // namespace engine_test

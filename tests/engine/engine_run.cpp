@@ -108,9 +108,8 @@ EngineRun TempMachine::Run(const formats::Request& request, const std::string& k
     return RunProgram(HBX_ENGINE_PATH, {"C:\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"}, keys);
 }
 
-EngineRun TempMachine::RunProgram(const std::string& program,
-                                  const std::vector<std::string>& arguments,
-                                  const std::string& keys) const {
+pid_t TempMachine::Start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& keys) const {
     ForgetLastRun();
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -129,8 +128,59 @@ EngineRun TempMachine::RunProgram(const std::string& program,
         execve(program.c_str(), args.data(), envp.data());
         _exit(127);
     }
+    return child;
+}
+
+int TempMachine::GoodEntries(const std::string& archive,
+                             std::span<const std::uint8_t> bytes) const {
+    if (bytes.size() < formats::kArchiveHeaderSize) return -1;
+    formats::Request request;
+    request.word = "test";
+    request.archivePath = archive;
+    request.targetDir = "C:\\";
+    const formats::ArchiveHeader header =
+        formats::ReadArchiveHeader(bytes.first<formats::kArchiveHeaderSize>());
+    formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()), true);
+    formats::EntryHeader entry;
+    while (!walk.atEnd()) {
+        const auto at = static_cast<std::size_t>(walk.position());
+        const std::size_t size = std::min(bytes.size() - at, formats::kEntryHeaderSize);
+        if (walk.Step(bytes.subspan(at, size), entry) != formats::WalkStep::Entry) return -1;
+        request.workList.push_back(formats::FormatOffsetRecord(static_cast<std::uint32_t>(at)));
+    }
+    const EngineRun run = Run(request);
+    const std::string log = run.lastScreen();
+    if (run.exitCode != 0 || log.find("Bad CRC") != std::string::npos) return -1;
+    int good = 0;
+    for (std::size_t at = log.find("CRC OK"); at != std::string::npos;
+         at = log.find("CRC OK", at + 1)) {
+        ++good;
+    }
+    return good;
+}
+
+bool TempMachine::RunKilled(const formats::Request& request,
+                            const std::function<bool()>& killNow) const {
+    WriteRequest(request);
+    const pid_t child = Start(HBX_ENGINE_PATH, {"C:\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"}, "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (killNow() || std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    return false;
+}
+
+EngineRun TempMachine::RunProgram(const std::string& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::string& keys) const {
     EngineRun run;
-    run.exitCode = WaitFor(child);
+    run.exitCode = WaitFor(Start(program, arguments, keys));
     const std::string dumps = testkit::ReadHostFile(screenFile());
     std::size_t start = 0;
     while (start < dumps.size()) {

@@ -4,7 +4,11 @@
 // tests that call the engine's parts in this process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,12 +42,21 @@ public:
     // The same in a forked copy of this process (no screen dumps): many runs in little time.
     // Returns the exit code, or -1 when the run did not end within its time.
     int RunForked(const formats::Request& request, const std::string& keys = "") const;
+    // Tests every entry of the archive `archive` (a DOS path), whose bytes are `bytes`, with
+    // the engine: the number of good checks, -1 for damage, a bad check or a failed run.
+    int GoodEntries(const std::string& archive, std::span<const std::uint8_t> bytes) const;
+    // Runs the engine as Run does (no keys) and kills it with SIGKILL as soon as `killNow`
+    // says so, asked every few microseconds; whether it was killed (false: it ended first).
+    bool RunKilled(const formats::Request& request, const std::function<bool()>& killNow) const;
 
 private:
     std::vector<std::string> Environment(const std::string& keys) const;
     void WriteRequest(const formats::Request& request) const;
     // Removes the screen dumps and the machine state of the run before.
     void ForgetLastRun() const;
+    // Starts `program` with `arguments` from C:\ as RunProgram does; its process id.
+    pid_t Start(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& keys) const;
     std::filesystem::path screenFile() const { return machine_.root() / "screen"; }
     testkit::DosMachine machine_;
 };

@@ -76,9 +76,6 @@ struct Case {
     const char* what;
     std::function<formats::Request(const TempMachine&)> prepare;
     std::string keys;  // the disk prompts of a run on several disks
-    // A file of the user's that the run writes into itself, which a failed run leaves as far
-    // as it was written: SEA appends to the stub copy.
-    const char* writtenInPlace = nullptr;
 };
 
 const Case kCases[] = {
@@ -101,9 +98,7 @@ const Case kCases[] = {
      "Space Enter"},
     {"SEA",
      [](const TempMachine& machine) {
-         std::vector<std::uint8_t> stub(1000);
-         for (std::size_t i = 0; i < stub.size(); ++i) stub[i] = static_cast<std::uint8_t>(i);
-         testkit::WriteHostFile(machine.c() / "X.EXE", stub);
+         testkit::WriteHostFile(machine.c() / "X.EXE", StubStandIn(1000));
          WriteSource(machine.c() / "SRC" / "EINS.TXT", TextData(20000));
          formats::Request request;
          request.word = "SEA";
@@ -113,7 +108,7 @@ const Case kCases[] = {
          request.workList = {"SRC\\EINS.TXT"};
          return request;
      },
-     "", "c/X.EXE"},
+     ""},
     {"extract over an existing file",
      [](const TempMachine& machine) {
          std::vector<std::uint32_t> offsets;
@@ -217,7 +212,6 @@ TEST(IoFault, EveryFailingCallIsReportedAndLeavesOldOrNewFilesOnly) {
                     const auto made = clean.after.find(path);
                     const bool asBefore = old != run.before.end() && old->second == bytes;
                     const bool asMade = made != clean.after.end() && made->second == bytes;
-                    if (c.writtenInPlace && path == c.writtenInPlace) continue;
                     EXPECT_TRUE(asBefore || asMade) << path << " is neither old nor new";
                 }
                 for (const auto& [path, bytes] : run.before) {

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/startup.h"
 #include "platform/dos/dos.h"
@@ -118,28 +121,7 @@ protected:
 
     // Tests every entry of the archive with the engine: the number of good checks.
     int RoundTrip(const std::string& archive) const {
-        const Bytes bytes = Read(archive);
-        formats::Request request = Request("test", {}, archive);
-        const formats::ArchiveHeader header =
-            formats::ReadArchiveHeader(std::span(bytes).first<formats::kArchiveHeaderSize>());
-        formats::ArchiveWalk walk(header, static_cast<std::int64_t>(bytes.size()), true);
-        formats::EntryHeader entry;
-        while (!walk.atEnd()) {
-            const auto at = static_cast<std::size_t>(walk.position());
-            const std::size_t size = std::min(bytes.size() - at, formats::kEntryHeaderSize);
-            if (walk.Step(std::span(bytes).subspan(at, size), entry) != formats::WalkStep::Entry)
-                return -1;
-            request.workList.push_back(formats::FormatOffsetRecord(static_cast<std::uint32_t>(at)));
-        }
-        const EngineRun run = machine_.Run(request);
-        const std::string log = run.lastScreen();
-        if (run.exitCode != 0 || log.find("Bad CRC") != std::string::npos) return -1;
-        int good = 0;
-        for (std::size_t at = log.find("CRC OK"); at != std::string::npos;
-             at = log.find("CRC OK", at + 1)) {
-            ++good;
-        }
-        return good;
+        return machine_.GoodEntries(archive, Read(archive));
     }
 
     TempMachine machine_;
@@ -556,6 +538,85 @@ TEST_F(PackTest, WorkListDirectoriesAreResolvedBeforeTheyAreMeasured) {
     EXPECT_FALSE(fs::exists(Host(deep + "G.TXT")));
     EXPECT_TRUE(fs::exists(Host(tooDeep + "H.TXT")));
     EXPECT_EQ(RoundTrip("C:\\NEU.HBX"), 2);
+}
+
+// A temporary file that a live run writes, locked as that run locks it (for as long as this
+// object lives).
+class HeldFile {
+public:
+    explicit HeldFile(const fs::path& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+        EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
+    }
+    ~HeldFile() { close(fd_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+private:
+    int fd_;
+};
+
+// What killed runs left (ten copies beside the archive, the temporary archive and the delete
+// list in the work directory, held by no process) goes before a run uses the names; copies
+// that live runs hold stay theirs, and when they hold all ten names the add is refused before
+// any file is packed.
+TEST_F(PackTest, LeftOversOfKilledRunsAreRemovedBeforeTheirNamesAreUsed) {
+    struct Case {
+        const char* what;
+        std::string archive;
+        int held;  // of the ten copies, held by a live run
+        bool done;
+    };
+    const Case cases[] = {
+        {"rebuild, all ten left over", "C:\\ARCHIV.HBX", 0, true},
+        {"new archive, all ten left over", "C:\\NEU.HBX", 0, true},
+        {"nine held, one left over", "C:\\ARCHIV.HBX", 9, true},
+        {"all ten held", "C:\\ARCHIV.HBX", 10, false},
+    };
+    const OldArchive old = MakeOldArchive();
+    Source("X.TXT", Text(100));
+    const fs::path work = machine_.c() / "WORK";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Host("NEU.HBX"));
+        testkit::WriteHostFile(Host("ARCHIV.HBX"), old.bytes);
+        std::vector<std::unique_ptr<HeldFile>> held;
+        for (int n = 0; n < 10; ++n) {
+            const fs::path copy = machine_.c() / ("HBXCOPY" + std::to_string(n) + ".&&&");
+            testkit::WriteHostFile(copy, "halb");
+            if (n < c.held) held.push_back(std::make_unique<HeldFile>(copy));
+        }
+        testkit::WriteHostFile(work / "TMPAHBX.&&&", "halb");
+        testkit::WriteHostFile(work / "DELFHBX.&&&", "halb");
+        formats::Request request = Request("add", {"X.TXT"}, c.archive);
+        request.options.deleteAfter = true;
+        const EngineRun run = machine_.Run(request, "Enter");
+        EXPECT_FALSE(fs::exists(work / "TMPAHBX.&&&"));
+        EXPECT_FALSE(fs::exists(work / "DELFHBX.&&&"));
+        for (int n = 0; n < 10; ++n) {
+            EXPECT_EQ(fs::exists(machine_.c() / ("HBXCOPY" + std::to_string(n) + ".&&&")),
+                      n < c.held)
+                << n;
+        }
+        if (c.done) {
+            EXPECT_EQ(run.exitCode, 0);
+            const bool rebuild = c.archive == "C:\\ARCHIV.HBX";
+            std::vector<ArchiveMember> entries = {Expected("X.TXT", Text(100))};
+            if (rebuild) entries.insert(entries.begin(), {old.readme, old.other});
+            EXPECT_EQ(Read(c.archive), Build(entries, rebuild ? "Archivkommentar" : ""));
+            EXPECT_FALSE(fs::exists(Host("X.TXT")));
+            Source("X.TXT", Text(100));
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_THAT(run.screens.front(), HasSubstr("Datei existiert bereits"));
+            for (const std::string& screen : run.screens)
+                EXPECT_THAT(screen, Not(HasSubstr("X.TXT")));
+            EXPECT_EQ(Read("ARCHIV.HBX"), old.bytes);
+            EXPECT_TRUE(fs::exists(Host("X.TXT")));
+        }
+        held.clear();
+        for (int n = 0; n < 10; ++n)
+            fs::remove(machine_.c() / ("HBXCOPY" + std::to_string(n) + ".&&&"));
+    }
 }
 
 // A volume of a multi-volume set, and a damaged archive, are left as they are.

@@ -1,8 +1,12 @@
-// "SEA" run by the real hbxengine: the archive appended to a stand-in for the stub copy.
+// "SEA" run by the real hbxengine: the archive appended to a stand-in for the stub copy (its
+// own length record included, as the real stub carries it).
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "codec/codec.h"
+#include "stub/stub_length.h"
 #include "tests/engine/archive_builder.h"
 #include "tests/engine/engine_run.h"
 
@@ -15,7 +19,6 @@ using Bytes = std::vector<std::uint8_t>;
 class SelfExtractingTest : public ::testing::Test {
 protected:
     SelfExtractingTest() {
-        for (std::size_t i = 0; i < stub_.size(); ++i) stub_[i] = static_cast<std::uint8_t>(i * 7);
         testkit::WriteHostFile(exe(), stub_);
         fs::permissions(exe(), fs::perms::owner_read | fs::perms::owner_write);
         testkit::WriteHostFile(machine_.c() / "SRC" / "EINS.TXT", one_);
@@ -37,7 +40,7 @@ protected:
     }
 
     TempMachine machine_;
-    Bytes stub_ = Bytes(1000);
+    Bytes stub_ = StubStandIn(1000);
     Bytes one_ = TextData(40000);
     Bytes two_ = NoiseData(5000, 9);
 };
@@ -98,9 +101,80 @@ TEST_F(SelfExtractingTest, ALinkInThePlaceOfTheProgramIsNeverWrittenThrough) {
     EXPECT_EQ(fs::status(outside).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(SelfExtractingTest, EscWhilePackingDeletesTheWholeProgram) {
-    EXPECT_EQ(machine_.Run(Request(), "ahead:Esc").exitCode, 0);
-    EXPECT_FALSE(fs::exists(exe()));
+// Esc, or a fatal end while packing (a listed file that cannot be opened): what the run
+// appended is cut off again, and the stub copy stays as the shell made it, date included.
+TEST_F(SelfExtractingTest, EscOrAnErrorWhilePackingLeavesTheStubCopy) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::vector<std::string> files;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"Esc", "ahead:Esc", {"SRC\\EINS.TXT", "SRC\\ZWEI.BIN"}, 0},
+        {"a file that cannot be opened", "Enter", {"SRC\\EINS.TXT", "SRC\\FEHLT.TXT"}, 1},
+    };
+    constexpr std::int64_t kStubTime = 1735734324;  // a whole DOS time: even seconds
+    const auto modified = [&] {
+        struct stat st;
+        return stat(exe().c_str(), &st) == 0 ? std::int64_t{st.st_mtim.tv_sec} : -1;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const timespec times[2] = {{kStubTime, 0}, {kStubTime, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, exe().c_str(), times, 0), 0);
+        formats::Request request = Request();
+        request.workList = c.files;
+        request.options.deleteAfter = true;
+        EXPECT_EQ(machine_.Run(request, c.keys).exitCode, c.exitCode);
+        EXPECT_EQ(Exe(), stub_);
+        EXPECT_EQ(modified(), kStubTime);
+        EXPECT_TRUE(fs::exists(machine_.c() / "SRC" / "EINS.TXT"));
+    }
+}
+
+// "SEA" completes only a bare copy of the stub: an archive (a finished self-extracting
+// program), any other file, or a stub whose length record says another size is refused with a
+// message before a byte is written, and stays as it is.
+TEST_F(SelfExtractingTest, AnythingButABareStubCopyIsRefused) {
+    Bytes finished = stub_;
+    ArchiveMember member;
+    member.name = "ALT";
+    member.data = TextData(300);
+    ArchiveBuilder builder;
+    builder.Add(member);
+    finished.insert(finished.end(), builder.bytes().begin(), builder.bytes().end());
+    Bytes twice = stub_;
+    twice.insert(twice.end(), stub_.begin(), stub_.end());
+    Bytes wrongLength = stub_;
+    wrongLength[100 + stub::kStubLengthMarker.size()] ^= 1;
+    const std::string makefile = "all:\n\tcc -o x x.c\n";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"a finished self-extracting program", finished},
+        {"a makefile", Bytes(makefile.begin(), makefile.end())},
+        {"a stub whose length record says another size", wrongLength},
+        {"the stub twice over", twice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testkit::WriteHostFile(exe(), c.bytes);
+        fs::permissions(exe(), fs::perms::owner_read | fs::perms::owner_write);
+        formats::Request request = Request();
+        request.options.deleteAfter = true;
+        const EngineRun run = machine_.Run(request, "Enter");
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_FALSE(run.screens.empty());
+        EXPECT_THAT(run.screens.front(),
+                    ::testing::HasSubstr("Datei X.EXE ist keine Kopie von XSTUB.OVL"));
+        EXPECT_EQ(Exe(), c.bytes);
+        EXPECT_EQ(fs::status(exe()).permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_TRUE(fs::exists(machine_.c() / "SRC" / "EINS.TXT"));
+        EXPECT_TRUE(fs::exists(machine_.c() / "SRC" / "ZWEI.BIN"));
+    }
 }
 
 TEST_F(SelfExtractingTest, AMissingCommentFileLeavesTheStubAlone) {

@@ -234,7 +234,7 @@ TEST_F(Library, ACommentLengthThatRunsOnIsDamage) {
     testkit::WriteHostFile(C("ARCHIV.HBX"), bytes);
     Write("NEU.TXT", engine_test::TextData(10));
 
-    const engine::Listing listing = engine::ListArchive("C:\ARCHIV.HBX");
+    const engine::Listing listing = engine::ListArchive("C:\\ARCHIV.HBX");
     ASSERT_FALSE(listing.fatal);
     EXPECT_EQ(listing.damageAt, 12u);
     ASSERT_EQ(listing.entries.size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(Library, ACommentLengthThatRunsOnIsDamage) {
                result.notices[0].kind == engine::MessageKind::DamagedArchive;
     };
     engine::PackRequest pack;
-    pack.archive = "C:\ARCHIV.HBX";
+    pack.archive = "C:\\ARCHIV.HBX";
     pack.files = {"NEU.TXT"};
     EXPECT_TRUE(damaged(engine::AddFiles(pack, {})));
     EXPECT_TRUE(damaged(engine::UpdateFiles(pack, {})));
@@ -253,11 +253,11 @@ TEST_F(Library, ACommentLengthThatRunsOnIsDamage) {
     const auto every = [](const formats::EntryHeader&, std::string_view, std::uint32_t) {
         return true;
     };
-    EXPECT_TRUE(damaged(engine::DeleteEntries("C:\ARCHIV.HBX", every, {})));
-    EXPECT_TRUE(damaged(engine::SetComment("C:\ARCHIV.HBX", "neu", std::nullopt, {})));
+    EXPECT_TRUE(damaged(engine::DeleteEntries("C:\\ARCHIV.HBX", every, {})));
+    EXPECT_TRUE(damaged(engine::SetComment("C:\\ARCHIV.HBX", "neu", std::nullopt, {})));
     engine::UnpackRequest unpack;
-    unpack.archive = "C:\ARCHIV.HBX";
-    unpack.targetDir = "C:\OUT";
+    unpack.archive = "C:\\ARCHIV.HBX";
+    unpack.targetDir = "C:\\OUT";
     EXPECT_TRUE(damaged(engine::ExtractEntries(unpack, {})));
     EXPECT_TRUE(damaged(engine::TestEntries(unpack, {})));
     EXPECT_TRUE(SameBytes(C("ARCHIV.HBX"), bytes));

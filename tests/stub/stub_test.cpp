@@ -151,6 +151,7 @@ TEST(StubLengthTest, TheStubCarriesItsOwnSize) {
     const std::size_t value = at - stub.begin() + marker.size();
     ASSERT_LE(value + 4, stub.size());
     EXPECT_EQ(formats::GetLong(stub.data() + value), stub.size());
+    EXPECT_TRUE(stub::IsBareStub(stub));  // what "SEA" completes
 }
 
 TEST_F(StubTest, TheStubAloneEndsAtOnce) {

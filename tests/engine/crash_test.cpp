@@ -1,0 +1,189 @@
+// Crash consistency: the real hbxengine killed with SIGKILL at seeded moments of an add, an
+// update and an add with delete-after over an archive of several MB, and of an add that makes
+// a new archive; some of the moments inside the copy-back (or the new archive's writing under
+// its copy name). After every kill the archive is the old one or the new one byte for byte
+// (both test clean), no source is gone while the old archive is still there, and the next run
+// succeeds and leaves nothing behind.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <random>
+
+#include "tests/engine/archive_builder.h"
+#include "tests/engine/engine_run.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kOldTime = 1735734324;  // 2025-01-01
+constexpr std::int64_t kNewTime = 1767270324;  // a year later
+constexpr int kMomentsAnywhere = 4;            // per operation, over its whole run
+constexpr int kMomentsInCopyBack = 2;          // per operation, once the copy exists
+
+struct Operation {
+    const char* what;
+    const char* word;
+    bool deleteAfter;
+    bool newArchive = false;  // the old archive is none
+};
+
+class CrashTest : public ::testing::Test {
+protected:
+    using Files = std::vector<std::pair<std::string, Bytes>>;
+
+    // The sources in the version of `time` (oldSources_ or newSources_).
+    void WriteSources(std::int64_t time) const {
+        for (const auto& [name, data] : time == kOldTime ? oldSources_ : newSources_) {
+            testkit::WriteHostFile(machine_.c() / "SRC" / name, data);
+            const timespec times[2] = {{time, 0}, {time, 0}};
+            utimensat(AT_FDCWD, (machine_.c() / "SRC" / name).c_str(), times, 0);
+        }
+    }
+
+    // One large file and a few small ones.
+    static Files Sources(std::uint32_t seed) {
+        Bytes large = TextData(2u << 20);
+        const Bytes noise = NoiseData(1u << 19, seed);
+        large.insert(large.end(), noise.begin(), noise.end());
+        Files sources = {{"GROSS.BIN", large}};
+        for (std::uint32_t i = 0; i < 4; ++i) {
+            sources.emplace_back("KLEIN" + std::to_string(i) + ".TXT", NoiseData(20000, seed + i));
+        }
+        return sources;
+    }
+
+    bool SourcesAsNew() const {
+        for (const auto& [name, data] : newSources_) {
+            const fs::path path = machine_.c() / "SRC" / name;
+            if (!fs::exists(path) ||
+                testkit::ReadHostFile(path) != std::string(data.begin(), data.end()))
+                return false;
+        }
+        return true;
+    }
+
+    formats::Request Request(const Operation& operation) const {
+        formats::Request request;
+        request.word = operation.word;
+        request.archivePath = "C:\\ARCHIV.HBX";
+        request.targetDir = "C:\\";
+        request.options.method = 0;  // super fast: several MB stay quick to pack
+        request.options.askOverwrite = false;
+        request.options.deleteAfter = operation.deleteAfter;
+        for (const auto& [name, data] : newSources_) request.workList.push_back("SRC\\" + name);
+        return request;
+    }
+
+    Bytes Archive() const {
+        const std::string text = testkit::ReadHostFile(machine_.c() / "ARCHIV.HBX");
+        return {text.begin(), text.end()};
+    }
+    // No bytes: no archive (Archive() reads a missing one as empty, and an empty one is what
+    // the start-up of a run killed before it wrote any leaves: the next run takes it as new).
+    void PutArchive(const Bytes& bytes) const {
+        if (bytes.empty()) {
+            fs::remove(machine_.c() / "ARCHIV.HBX");
+        } else {
+            testkit::WriteHostFile(machine_.c() / "ARCHIV.HBX", bytes);
+        }
+    }
+
+    // What a finished run leaves: the archive and the sources (none after delete-after), and
+    // in the work directory only the request file.
+    void ExpectNothingLeft(bool sourcesDeleted) const {
+        std::vector<std::string> expected = {"c/ARCHIV.HBX", "c/SRC/"};
+        if (!sourcesDeleted) {
+            for (const auto& [name, data] : newSources_) expected.push_back("c/SRC/" + name);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> files = machine_.Files();
+        std::erase_if(files, [](const std::string& file) { return file.rfind("a/", 0) == 0; });
+        EXPECT_EQ(files, expected);
+        std::vector<std::string> work;
+        for (const auto& entry : fs::directory_iterator(machine_.c() / "WORK"))
+            work.push_back(entry.path().filename().string());
+        EXPECT_EQ(work, std::vector<std::string>{"rqstfHBX.&&&"});
+    }
+
+    bool CopyExists() const {
+        for (int n = 0; n < 10; ++n) {
+            if (fs::exists(machine_.c() / ("HBXCOPY" + std::to_string(n) + ".&&&"))) return true;
+        }
+        return false;
+    }
+
+    TempMachine machine_;
+    const Files oldSources_ = Sources(1), newSources_ = Sources(2);
+};
+
+TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
+    WriteSources(kOldTime);
+    formats::Request first = Request({"the old archive", "add", false});
+    ASSERT_EQ(machine_.Run(first).exitCode, 0);
+    const Bytes old = Archive();
+    ASSERT_EQ(machine_.GoodEntries("C:\\ARCHIV.HBX", old), 5);
+
+    const Operation operations[] = {
+        {"add", "add", false},
+        {"update", "update", false},
+        {"add with delete-after", "add", true},
+        {"add to a new archive", "add", false, true},
+    };
+    std::mt19937 random(15);
+    int killedInCopyBack = 0, killedBeforeInPlace = 0;
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.what);
+        // The run to its end: the new archive, and how long the run takes.
+        const Bytes before = operation.newArchive ? Bytes() : old;
+        PutArchive(before);
+        WriteSources(kNewTime);
+        const Clock::time_point begin = Clock::now();
+        ASSERT_EQ(machine_.Run(Request(operation)).exitCode, 0);
+        const auto length = Clock::now() - begin;
+        const Bytes fresh = Archive();
+        ASSERT_NE(fresh, before);
+        ASSERT_EQ(machine_.GoodEntries("C:\\ARCHIV.HBX", fresh), 5);
+
+        for (int moment = 0; moment < kMomentsAnywhere + kMomentsInCopyBack; ++moment) {
+            const bool inCopyBack = moment >= kMomentsAnywhere;
+            SCOPED_TRACE(moment);
+            PutArchive(before);
+            WriteSources(kNewTime);
+            const auto after = std::uniform_int_distribution<long>(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(length).count())(random);
+            int pollsLeft = std::uniform_int_distribution<int>(0, 20)(random);
+            const Clock::time_point start = Clock::now();
+            bool copyFound = false;
+            const bool killed = machine_.RunKilled(Request(operation), [&] {
+                if (!inCopyBack) return Clock::now() - start >= std::chrono::microseconds(after);
+                copyFound = copyFound || CopyExists();
+                return copyFound && pollsLeft-- == 0;
+            });
+            if (killed && inCopyBack) ++killedInCopyBack;
+
+            const Bytes left = Archive();
+            const bool isOld = left == before;
+            EXPECT_TRUE(isOld || left == fresh) << "killed " << killed;
+            if (killed && isOld) ++killedBeforeInPlace;
+            if (isOld) EXPECT_TRUE(SourcesAsNew()) << "a source went before the new archive was in";
+
+            // The next run, with the sources as they were: it succeeds and leaves nothing.
+            WriteSources(kNewTime);
+            EXPECT_EQ(machine_.Run(Request(operation)).exitCode, 0);
+            EXPECT_EQ(Archive(), fresh);
+            ExpectNothingLeft(operation.deleteAfter);
+        }
+    }
+    EXPECT_GT(killedInCopyBack, 0) << "no kill fell inside a copy-back";
+    EXPECT_GT(killedBeforeInPlace, 0) << "no kill fell before the new archive was in place";
+}
+
+}  // namespace
+}  // namespace engine_test
