@@ -18,6 +18,15 @@ std::string Row(int row) {  // 1-based, trailing blanks cut
     return text;
 }
 
+// Every row of the screen as `golden` gives it (trailing blanks aside).
+void ExpectScreen(const std::string (&golden)[25]) {
+    for (int row = 1; row <= 25; ++row) {
+        std::string expected = golden[row - 1];
+        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+        EXPECT_EQ(Row(row), expected) << "row " << row;
+    }
+}
+
 std::uint8_t AttrAt(int column, int row) {  // 1-based
     return console::GetCell(column - 1, row - 1).attr;
 }
@@ -68,11 +77,7 @@ TEST_F(EngineScreen, GoldenLayoutOfAPackingOperation) {
         " ESC Schließen                                   Methode: Normale Kompremierung",
         "",
     };
-    for (int row = 1; row <= 25; ++row) {
-        std::string expected = golden[row - 1];
-        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
-        EXPECT_EQ(Row(row), expected) << "row " << row;
-    }
+    ExpectScreen(golden);
     const std::uint8_t greyBlack = 0x70, whiteBlue = 0x1F, whiteCyan = 0x3F;
     EXPECT_EQ(AttrAt(1, 1), greyBlack);
     EXPECT_EQ(AttrAt(2, 1), greyBlack);
@@ -261,11 +266,7 @@ TEST_F(EngineScreen, GoldenLayoutOfARunKeptAfterAFailure) {
         " ESC Schließen",
         "Es sind Fehler aufgetreten! Weiter mit beliebiger Taste",
     };
-    for (int row = 1; row <= 25; ++row) {
-        std::string expected = golden[row - 1];
-        while (!expected.empty() && expected.back() == ' ') expected.pop_back();
-        EXPECT_EQ(Row(row), expected) << "row " << row;
-    }
+    ExpectScreen(golden);
     const std::uint8_t blinkingLightRed = 0x8C, whiteBlue = 0x1F;
     EXPECT_EQ(AttrAt(1, 25), blinkingLightRed);
     EXPECT_EQ(AttrAt(55, 25), blinkingLightRed);
