@@ -14,7 +14,6 @@ namespace fuzz {
 namespace {
 
 using shell::testing::TestArchive;
-using shell::testing::TestEntry;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
