@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
         {"extract_volumes", fuzz::WriteVolumeSeeds},
         {"shell_request", fuzz::WriteShellRequestSeeds},
         {"shell_config", fuzz::WriteShellConfigSeeds},
+        {"archive_window", fuzz::WriteArchiveWindowSeeds},
+        {"text_viewer", fuzz::WriteTextViewerSeeds},
         {"self_extractor", fuzz::WriteStubSeeds},
         {"dos_state", fuzz::WriteStateSeeds},
         {"dos_drives", fuzz::WriteDriveTableSeeds},

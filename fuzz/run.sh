@@ -2,10 +2,11 @@
 # Fuzzes every libFuzzer target of BUILD_DIR (built with HBX_FUZZ=ON) for FUZZ_SECONDS seconds
 # each (default 600), FUZZ_PARALLEL targets side by side (default 1), starting from the seeds
 # and the corpus of earlier runs, then prints a table: executions, coverage (libFuzzer's cov:
-# edges, ft: features), and the crashes, leaks and timeouts found (an input that runs longer
+# edges, ft: features), the crashes, leaks and timeouts found (an input that runs longer
 # than FUZZ_TIMEOUT seconds, default 25, is a timeout). FUZZ_TARGETS limits the run to the
 # targets named (blank-separated). Corpora, logs and the inputs of findings (those of earlier
-# runs too) stay in BUILD_DIR/fuzz/. Exit status 1 when this run found anything.
+# runs too) stay in BUILD_DIR/fuzz/. The last column is each target's fuzzing time in seconds,
+# and the total row sums them. Exit status 1 when this run found anything.
 set -uo pipefail
 build_dir=$(cd "${1:?usage: fuzz/run.sh BUILD_DIR}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -56,16 +57,21 @@ last_value() { grep -ao "$2 *[0-9]*" "$1" | grep -o '[0-9]*$' | tail -1; }
 count() { find "$work/findings/$1" -name "$2-*" -type f -newer "$started" | wc -l; }
 
 echo
-printf '%-18s %12s %7s %8s %8s %6s %9s\n' target executions cov ft crashes leaks timeouts
-found=0
+row='%-18s %12s %7s %8s %8s %6s %9s %8s\n'
+printf "$row" target executions cov ft crashes leaks timeouts seconds
+found=0 all_executions=0 all_seconds=0
 for name in "${names[@]}"; do
   log="$work/$name.log"
   crashes=$(( $(count "$name" crash) + $(count "$name" oom) ))
   leaks=$(count "$name" leak)
   timeouts=$(count "$name" timeout)
   [ $((crashes + leaks + timeouts)) -gt 0 ] && found=1
-  printf '%-18s %12s %7s %8s %8s %6s %9s\n' "$name" \
-    "$(last_value "$log" stat::number_of_executed_units:)" "$(last_value "$log" 'cov:')" \
-    "$(last_value "$log" 'ft:')" "$crashes" "$leaks" "$timeouts"
+  executions=$(last_value "$log" stat::number_of_executed_units:)
+  took=$(last_value "$log" 'runs in')
+  all_executions=$((all_executions + ${executions:-0}))
+  all_seconds=$((all_seconds + ${took:-0}))
+  printf "$row" "$name" "$executions" "$(last_value "$log" 'cov:')" "$(last_value "$log" 'ft:')" \
+    "$crashes" "$leaks" "$timeouts" "$took"
 done
+printf "$row" total "$all_executions" "" "" "" "" "" "$all_seconds"
 exit $found

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -17,6 +18,16 @@ bool WriteSeed(const std::filesystem::path& dir, std::string_view name,
                std::span<const std::uint8_t> bytes) {
     return WriteSeed(dir, name,
                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::uint8_t> KeyBytes(std::span<const std::string_view> alphabet,
+                                   std::initializer_list<std::string_view> keys) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::string_view key : keys) {
+        const auto at = std::find(alphabet.begin(), alphabet.end(), key);
+        bytes.push_back(static_cast<std::uint8_t>(at - alphabet.begin()));
+    }
+    return bytes;
 }
 
 }  // namespace fuzz

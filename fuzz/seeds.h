@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
@@ -14,6 +16,9 @@ namespace fuzz {
 bool WriteSeed(const std::filesystem::path& dir, std::string_view name,
                std::span<const std::uint8_t> bytes);
 bool WriteSeed(const std::filesystem::path& dir, std::string_view name, std::string_view text);
+// The key bytes of `keys`, each the index of its token in `alphabet` (a key script's alphabet).
+std::vector<std::uint8_t> KeyBytes(std::span<const std::string_view> alphabet,
+                                   std::initializer_list<std::string_view> keys);
 
 // archive_seeds.cpp: small archives of the archive builder, some damaged.
 bool WriteArchiveSeeds(const std::filesystem::path& dir);
@@ -25,6 +30,10 @@ bool WriteVolumeSeeds(const std::filesystem::path& dir);
 // shell_seeds.cpp: request files and HBX.CFG of the shell tests' state builder.
 bool WriteShellRequestSeeds(const std::filesystem::path& dir);
 bool WriteShellConfigSeeds(const std::filesystem::path& dir);
+// window_seeds.cpp: archives of the shell tests' archive builder for the archive window, and
+// help files for the text viewer.
+bool WriteArchiveWindowSeeds(const std::filesystem::path& dir);
+bool WriteTextViewerSeeds(const std::filesystem::path& dir);
 // stub_seeds.cpp: self-extracting programs around archives of the archive builder.
 bool WriteStubSeeds(const std::filesystem::path& dir);
 // dos_seeds.cpp: state files and drive tables of the test kit's machines, and damaged ones.

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "fuzz/seeds.h"
 #include "fuzz/shell_fixture.h"
 #include "shell/shell_state.h"
@@ -11,15 +9,7 @@ namespace {
 using shell::testing::ShellStateBuilder;
 using Bytes = std::vector<std::uint8_t>;
 
-// The key bytes of `keys`, each the index of its token in kShellKeys.
-Bytes Keys(std::initializer_list<std::string_view> keys) {
-    Bytes bytes;
-    for (const std::string_view key : keys) {
-        const auto at = std::find(std::begin(kShellKeys), std::end(kShellKeys), key);
-        bytes.push_back(static_cast<std::uint8_t>(at - std::begin(kShellKeys)));
-    }
-    return bytes;
-}
+Bytes Keys(std::initializer_list<std::string_view> keys) { return KeyBytes(kShellKeys, keys); }
 
 Bytes WithKeys(Bytes file, const Bytes& keys) {
     file.insert(file.end(), keys.begin(), keys.end());

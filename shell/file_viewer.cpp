@@ -63,20 +63,31 @@ void TFileViewer::ReadFile(const std::string& fileName) {
         text.append(block, got);
         if (text.size() > tv::maxAvail()) {
             valid_ = false;
-            break;
+            return;
         }
+    }
+    // Each line costs its characters and its string. A line is taken while the lines before it
+    // leave the safety pool and it fits itself, as a window whose every line is charged in turn
+    // would; the text is charged at once, since charging line by line would take and free a
+    // growing block for every line.
+    std::vector<std::string> lines = SplitTextLines(text);
+    const std::size_t avail = tv::maxAvail();
+    std::size_t charged = 0;
+    for (const std::string& line : lines) {
+        const std::size_t cost = line.size() + sizeof(std::string);
+        if (avail - charged < tv::safetyPoolSize || cost > avail - charged) {
+            valid_ = false;  // out of memory: the framework refuses the window
+            return;
+        }
+        charged += cost;
+    }
+    if (!charge_.resize(charged)) {
+        valid_ = false;
+        return;
     }
     std::size_t longest = 0;
-    std::size_t charged = 0;
-    for (std::string& line : SplitTextLines(text)) {
-        charged += line.size() + sizeof(std::string);
-        if (!valid_ || tv::lowMemory() || !charge_.resize(charged)) {
-            valid_ = false;  // out of memory: the framework refuses the window
-            break;
-        }
-        longest = std::max(longest, line.size());
-        lines_.push_back(std::move(line));
-    }
+    for (const std::string& line : lines) longest = std::max(longest, line.size());
+    lines_ = std::move(lines);
     setLimit(static_cast<int>(longest), static_cast<int>(lines_.size()));
 }
 
