@@ -1,7 +1,10 @@
 // The archive edits of the shell, headless, byte for byte: deleting marked entries, entry and
 // archive comments through COMMENT.&&&, the comment file, and printing to a file.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -119,6 +122,36 @@ TEST_F(ShellEdits, DeleteTheMarkedEntriesWhateverTheOrder) {
     EXPECT_THAT(screens.back(), HasSubstr(" Total:     2 Datei(en)"));
     EXPECT_THAT(screens.back(), Not(HasSubstr("GAMMA")));
     EXPECT_TRUE(NoWorkFilesLeft());
+}
+
+// The temporary archive of a rebuild that was killed (held by no process) goes before the
+// delete uses its name; one that a live run holds stays that run's, and the delete ends on it
+// with the archive as it was.
+TEST_F(ShellEdits, ATemporaryArchiveLeftByAKilledRebuildGoesFirst) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by a live run" : "left over");
+        console::ResetHeadless();
+        MakeFile("START/BRIEFE.HBX", archive_.bytes());
+        MakeFile("WORK/TMPAHBX.&&&", "halb");
+        const int fd = open(Host("WORK/TMPAHBX.&&&").c_str(), O_RDWR);
+        if (held) ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        OpenAtStart(ShellStateBuilder("C:\\START").Sort(1, 1));
+        ASSERT_TRUE(console::InjectKeys("Space Down Down Space Ctrl-F5 Enter Alt-Q"));
+        TShellApp app(Paths());
+        const std::optional<common::FatalError> fatal = app.Run();
+        close(fd);
+        if (held) {
+            ASSERT_TRUE(fatal);
+            EXPECT_THAT(common::FatalErrorText(*fatal), HasSubstr("Datei existiert bereits"));
+            EXPECT_EQ(Archive(), archive_.bytes());
+            EXPECT_EQ(ReadHost("WORK/TMPAHBX.&&&"), "halb");
+        } else {
+            EXPECT_FALSE(fatal);
+            EXPECT_EQ(Archive(),
+                      archive_.head + archive_.entries[0].bytes + archive_.entries[4].bytes);
+            EXPECT_TRUE(NoWorkFilesLeft());
+        }
+    }
 }
 
 TEST_F(ShellEdits, DeleteStoppedOrRefusedLeavesTheArchive) {
