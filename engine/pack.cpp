@@ -126,9 +126,7 @@ private:
 // uses the names, and a copy-back that no free name allows is refused before the work.
 void Rebuild::ClearLeftOvers() {
     if (state_.renameTempIntoPlace) return;  // the library's name is reserved already
-    for (const std::string* path : {&state_.tempArchivePath, &state_.deleteListPath}) {
-        if (!path->empty()) common::CheckIO(common::RemoveLeftOver(*path));
-    }
+    RemoveWorkLeftOvers(state_);
     if (!common::ClearCopiesBeside(state_.archivePath)) common::FailIO(dos::errFileExists);
 }
 
