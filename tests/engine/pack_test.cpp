@@ -503,6 +503,28 @@ TEST_F(SmallFloppyPackTest, CopyBackThatCannotFitIsRefusedBeforeThePacking) {
     }
 }
 
+// With the work directory on the small disk, the temporary archive could not hold even the
+// entry the add keeps: the run ends as a full disk before any file is packed (KLEIN.TXT, which
+// replaces the first entry, would be packed before the kept entry is copied).
+TEST_F(SmallFloppyPackTest, AWorkDriveTooSmallForTheKeptEntriesEndsBeforeThePacking) {
+    const Bytes old =
+        Build({Expected("KLEIN.TXT", Text(50)), Expected("GROSS.BIN", Noise(5000, 5))});
+    testkit::WriteHostFile(Host("ALT.HBX"), old);
+    Source("KLEIN.TXT", Text(100));
+    formats::Request request = Request("add", {"KLEIN.TXT"}, "C:\\ALT.HBX");
+    request.options.deleteAfter = true;
+    testkit::WriteHostFile(machine_.a() / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    const EngineRun run =
+        machine_.RunProgram(HBX_ENGINE_PATH, {"C:\\", "A:\\", "A:\\", "HB22"}, "Enter");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.screens, ::testing::Contains(HasSubstr("Diskette voll")));
+    EXPECT_THAT(run.screens, ::testing::Each(Not(HasSubstr("KLEIN.TXT"))));
+    EXPECT_EQ(Read("ALT.HBX"), old);
+    EXPECT_TRUE(fs::exists(Host("KLEIN.TXT")));
+    EXPECT_FALSE(fs::exists(machine_.a() / "TMPAHBX.&&&"));
+    EXPECT_FALSE(fs::exists(machine_.a() / "DELFHBX.&&&"));
+}
+
 // The archive itself in the work list, under its own name or another: a log line, no entry.
 TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
     const OldArchive old = MakeOldArchive();
