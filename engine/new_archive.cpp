@@ -40,6 +40,12 @@ std::vector<std::string> WorkListNames(const EngineState& state) {
     return names;
 }
 
+void RemoveWorkLeftOvers(const EngineState& state) {
+    for (const std::string* path : {&state.tempArchivePath, &state.deleteListPath}) {
+        if (!path->empty()) common::CheckIO(common::RemoveLeftOver(*path));
+    }
+}
+
 bool PutNewArchiveInPlace(EngineState& state) {
     common::IoState& io = state.io;
     if (state.renameTempIntoPlace) {

@@ -17,6 +17,11 @@ std::optional<std::string> TakeCommentFile(const EngineState& state);
 // The names of the work list, empty records left out.
 std::vector<std::string> WorkListNames(const EngineState& state);
 
+// Removes what killed runs left in the work directory (the temporary archive, the delete list)
+// before this run uses the names; one that a live run holds is a fatal "Datei existiert
+// bereits".
+void RemoveWorkLeftOvers(const EngineState& state);
+
 // Puts the finished temporary archive (closed) in place of the archive: renamed over it when it
 // lies beside it (state.renameTempIntoPlace), else copied back (common::CopyTempBack) with its
 // status (CopyingBack) and, when the copy does not fit, the notice NoRoomForCopy. Returns

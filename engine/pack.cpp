@@ -42,10 +42,11 @@ bool SameDosPath(std::string_view a, std::string_view b) {
 }
 
 // The old archive, walked once before the rebuild: the names held by more than one live
-// entry, and whether it is a volume of a multi-volume set. Damage ends the look; the rebuild
-// reports it when it gets there.
+// entry, the bytes of the live entries under each name, and whether it is a volume of a
+// multi-volume set. Damage ends the look; the rebuild reports it when it gets there.
 struct OldArchiveSurvey {
     std::set<std::string> sharedKeys;
+    std::map<std::string, std::uint64_t> entryBytes;
     bool volumeOfSet = false;
 };
 
@@ -64,6 +65,7 @@ OldArchiveSurvey Survey(dos::File& archive, const formats::ArchiveHeader& header
             survey.volumeOfSet = true;
         }
         if (++counts[EntryKey(entry)] == 2) survey.sharedKeys.insert(EntryKey(entry));
+        survey.entryBytes[EntryKey(entry)] += entry.totalLength;
     }
     return survey;
 }
@@ -87,6 +89,8 @@ private:
     void ClearLeftOvers();
     void CreateOutput();
     bool ReadArchiveHeader();
+    std::uint64_t KeptBytes() const;
+    bool CopyBackCanFit();
     bool TakeCommentFile();
     void WriteArchiveHeader();
     bool EntryPass();
@@ -122,9 +126,7 @@ private:
 // uses the names, and a copy-back that no free name allows is refused before the work.
 void Rebuild::ClearLeftOvers() {
     if (state_.renameTempIntoPlace) return;  // the library's name is reserved already
-    for (const std::string* path : {&state_.tempArchivePath, &state_.deleteListPath}) {
-        if (!path->empty()) common::CheckIO(common::RemoveLeftOver(*path));
-    }
+    RemoveWorkLeftOvers(state_);
     if (!common::ClearCopiesBeside(state_.archivePath)) common::FailIO(dos::errFileExists);
 }
 
@@ -167,6 +169,39 @@ bool Rebuild::ReadArchiveHeader() {
         return false;
     }
     return true;
+}
+
+// The bytes of the old archive that the new one holds whatever the packing gives: the header,
+// the comment unless a comment file replaces it, and every live entry that no work-list name
+// can replace (an entry under such a name may be replaced or may stay: it counts as replaced).
+std::uint64_t Rebuild::KeptBytes() const {
+    std::uint64_t kept = formats::kArchiveHeaderSize;
+    if (state_.commentFile.empty()) kept += oldHeader_.commentLength;
+    std::map<std::string, std::uint64_t> entries = survey_.entryBytes;
+    for (const std::string& record : state_.workList) {
+        if (record.empty()) continue;
+        const EntryNaming naming = NameEntry(record.front() == '\\' ? record.substr(1) : record);
+        entries.erase(EntryKey(naming.header));
+    }
+    for (const auto& [key, bytes] : entries) kept += bytes;
+    return kept;
+}
+
+// The new archive of a rebuild is at least the kept bytes: written to the work directory first
+// and copied beside the archive then, it needs that much room on the work drive and more than
+// that on the archive's drive. When even that is not there, the copy-back is refused now, with
+// its own message and nothing written, instead of after the packing; the exact test of the
+// copy-back stays.
+bool Rebuild::CopyBackCanFit() {
+    if (Direct() || state_.renameTempIntoPlace) return true;
+    const std::uint64_t kept = KeptBytes();
+    const std::int32_t workFree = dos::DiskFreeAt(state_.tempArchivePath);
+    if (workFree >= 0 && static_cast<std::uint64_t>(workFree) < kept) common::DiskFull();
+    if (static_cast<std::int64_t>(kept) < dos::DiskFreeAt(state_.archivePath)) return true;
+    state_.report->Notice({MessageKind::NoRoomForCopy, state_.io.workDir,
+                           static_cast<char>(state_.archiveDrive + 64)});
+    Abandon(state_);
+    return false;
 }
 
 // The comment file's first 8192 bytes replace the archive comment; false when it is missing.
@@ -360,7 +395,7 @@ Outcome Rebuild::Finish() {
 Outcome Rebuild::Run() {
     if (!StartOperation(state_, KindOf(mode_))) return Outcome::Stopped;
     ClearLeftOvers();
-    if (!ReadArchiveHeader()) return Outcome::Stopped;
+    if (!ReadArchiveHeader() || !CopyBackCanFit()) return Outcome::Stopped;
     if (state_.deleteAfter) deleteList_.Create(state_.deleteListPath);
     if (mode_ == Mode::Freshen) CreateOutput();
     if (!TakeCommentFile()) return Outcome::Stopped;

@@ -23,12 +23,41 @@ constexpr std::uint8_t kFindSource = 0x27;
 constexpr auto kSuperFast = static_cast<std::uint8_t>(codec::CompressionMethod::SuperFast);
 
 // The bytes a new volume may take: the volume size asked for, else the free space of the disk
-// in the drive (-1 when it cannot report, which counts as full).
+// in the drive (-1 when it cannot report, which counts as full). The copies that killed runs
+// left on the disk go first: they would take room from the volume (all ten held: CreateBeside
+// says so when the volume is created).
 std::int32_t VolumeSpace(const EngineState& state) {
+    common::ClearCopiesBeside(state.archivePath);
     if (state.volumeSize != 0) {
         return static_cast<std::int32_t>(std::min<std::uint32_t>(state.volumeSize, INT32_MAX));
     }
     return dos::DiskFree(state.archiveDrive);
+}
+
+// A volume is written beside where it belongs under a copy's name and renamed into place once
+// complete, so that a run killed on the way leaves on each disk the old file of the volume's
+// name or the new volume whole, never half of one. The copy takes no more than the free space
+// measured with the old file still there, as a volume written in place did. On Esc or an error
+// the copy goes, and with it the empty file that the start-up made for a first volume
+// (`replacesStartFile`); an old file of the volume's name stays.
+void BeginVolume(EngineState& state, bool replacesStartFile) {
+    common::IoState& io = state.io;
+    io.workFile = common::CreateBeside(state.archivePath, io.workFilePath);
+    io.workFileIsScratch = true;
+    io.newArchivePath = replacesStartFile ? state.archivePath : std::string();
+}
+
+// The complete volume committed and renamed over state.archivePath. The output names it from
+// here on as it named a volume written in place: Esc at the next disk prompt removes it.
+void EndVolume(EngineState& state) {
+    common::IoState& io = state.io;
+    common::CheckIO(io.workFile.Commit());
+    common::CheckIO(io.workFile.Close());
+    common::CheckIO(dos::Rename(io.workFilePath, state.archivePath));
+    common::CheckIO(dos::CommitDirectory(state.archivePath));
+    io.workFilePath = state.archivePath;
+    io.newArchivePath.clear();
+    io.workFileIsScratch = false;
 }
 
 // Splits the entries over the volumes; the volume being written is the run's work file.
@@ -154,7 +183,7 @@ bool VolumeOutput::ContinueOnNextVolume() {
     part_.totalLength = static_cast<std::int32_t>(headerLength_ + packedBytes_);
     part_.entryFlags |= formats::efContinues;
     WriteHeaderAt(headerPos_, part_);
-    common::CheckIO(state_.io.workFile.Close());
+    EndVolume(state_);
     if (!NextVolume()) return false;
 
     part_.entryFlags = formats::efContinuation;
@@ -174,7 +203,7 @@ bool VolumeOutput::NextVolumeBetweenEntries() {
     const std::uint8_t mark = kMoreVolumes;
     common::CheckIO(volume.Seek(3));  // the reserved byte of the volume's ArchiveHeader
     common::WriteBlock(volume, &mark, 1);
-    common::CheckIO(volume.Close());
+    EndVolume(state_);
     return NextVolume();
 }
 
@@ -191,12 +220,9 @@ bool VolumeOutput::NextVolume() {
     });
     if (answer != DiskAnswer::Accept) return false;
 
-    common::IoState& io = state_.io;
-    common::CheckIO(dos::Create(state_.archivePath, io.workFile));
-    io.workFilePath = state_.archivePath;
-    io.workFileIsScratch = true;  // an unfinished volume is of no use: any fatal end removes it
+    BeginVolume(state_, false);
     const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(formats::ArchiveHeader{});
-    common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
+    common::WriteBlock(state_.io.workFile, bytes.data(), formats::kArchiveHeaderSize);
     freeSpace_ -= static_cast<std::int32_t>(formats::kArchiveHeaderSize);
     return true;
 }
@@ -206,6 +232,7 @@ bool VolumeOutput::NextVolume() {
 Outcome CreateVolumes(EngineState& state) {
     common::IoState& io = state.io;
     if (!StartOperation(state, OperationKind::MakeVolumes)) return Outcome::Stopped;
+    RemoveWorkLeftOvers(state);
     DeleteList deleteList;
     if (state.deleteAfter) deleteList.Create(state.deleteListPath);
 
@@ -225,9 +252,7 @@ Outcome CreateVolumes(EngineState& state) {
     }
 
     if (io.archiveFile.IsOpen()) common::CheckIO(io.archiveFile.Close());
-    common::CheckIO(dos::Create(state.archivePath, io.workFile));
-    io.workFilePath = state.archivePath;
-    io.workFileIsScratch = true;  // as every volume
+    BeginVolume(state, !state.archiveExisted);
     const formats::ArchiveHeaderBytes bytes = formats::WriteArchiveHeader(header);
     common::WriteBlock(io.workFile, bytes.data(), formats::kArchiveHeaderSize);
     common::WriteBlock(io.workFile, comment->data(), header.commentLength);
@@ -248,9 +273,8 @@ Outcome CreateVolumes(EngineState& state) {
 
     state.report->Ended();
     CloseRequestFile(state);
-    common::CheckIO(io.workFile.Close());
+    EndVolume(state);
     io.workFilePath.clear();  // complete: no later error may remove a volume
-    io.workFileIsScratch = false;
     if (deleteList.IsOpen()) deleteList.DeleteListedFiles(state);
     return Outcome::Done;
 }

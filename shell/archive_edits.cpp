@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/screen.h"
+#include "common/work_files.h"
 #include "formats/archive_format.h"
 #include "shell/archive_file.h"
 
@@ -65,7 +66,7 @@ void Append(common::IoState& io, std::string_view bytes) {
 // in place of the archive.
 EditOutcome Rebuild(common::IoState& io, const std::string& tempPath,
                     const std::function<bool()>& write) {
-    common::CheckIO(dos::Create(tempPath, io.workFile));
+    common::CheckIO(common::CreateLocked(tempPath, io.workFile));
     io.workFilePath = tempPath;
     io.workFileIsScratch = true;
     const bool complete = write();

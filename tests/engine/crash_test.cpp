@@ -3,13 +3,14 @@
 // a new archive; some of the moments inside the copy-back (or the new archive's writing under
 // its copy name). After every kill the archive is the old one or the new one byte for byte
 // (both test clean), no source is gone while the old archive is still there, and the next run
-// succeeds and leaves nothing behind.
+// succeeds and leaves nothing behind. The same for an MVA over three disks of drive A:.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <map>
 #include <random>
 
 #include "tests/engine/archive_builder.h"
@@ -183,6 +184,160 @@ TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
     }
     EXPECT_GT(killedInCopyBack, 0) << "no kill fell inside a copy-back";
     EXPECT_GT(killedBeforeInPlace, 0) << "no kill fell before the new archive was in place";
+}
+
+// 360 KB disks: the sources below make a set of three volumes.
+constexpr std::uint32_t kSmallFloppy = 368640;
+const std::string kTwoDiskChanges = "Ctrl-F4 Enter Space Enter Ctrl-F4 Enter Space Enter";
+const char* const kVolumes[] = {"1/DATEN.HBX", "2/DATEN.001", "3/DATEN.002"};
+
+class VolumeCrashTest : public ::testing::Test {
+protected:
+    using Disks = std::map<std::string, Bytes>;  // "2/DATEN.001": the file on disk 2
+
+    VolumeCrashTest() : machine_(kSmallFloppy) {}
+
+    void WriteSources(std::uint32_t seed) const {
+        const std::pair<const char*, Bytes> sources[] = {{"GROSS.BIN", NoiseData(720000, seed)},
+                                                         {"KLEIN.TXT", NoiseData(30000, seed + 1)}};
+        for (const auto& [name, data] : sources) {
+            testkit::WriteHostFile(machine_.c() / "SRC" / name, data);
+            const timespec times[2] = {{kNewTime, 0}, {kNewTime, 0}};
+            utimensat(AT_FDCWD, (machine_.c() / "SRC" / name).c_str(), times, 0);
+        }
+    }
+    bool SourcesThere() const {
+        return fs::exists(machine_.c() / "SRC" / "GROSS.BIN") &&
+               fs::exists(machine_.c() / "SRC" / "KLEIN.TXT");
+    }
+
+    static formats::Request Request(bool deleteAfter) {
+        formats::Request request;
+        request.word = "MVA";
+        request.archivePath = "A:\\DATEN.HBX";
+        request.targetDir = "C:\\";
+        request.numbers.selectedCount = 2;
+        request.numbers.selectedBytes = 750000;
+        request.options.method = 0;  // super fast
+        request.options.deleteAfter = deleteAfter;
+        request.workList = {"SRC\\GROSS.BIN", "SRC\\KLEIN.TXT"};
+        return request;
+    }
+
+    fs::path DisksDir() const { return machine_.a().parent_path(); }
+    // Every file on every disk of A:.
+    Disks OnTheDisks() const {
+        Disks disks;
+        for (const auto& entry : fs::recursive_directory_iterator(DisksDir())) {
+            if (!entry.is_regular_file()) continue;
+            const std::string text = testkit::ReadHostFile(entry.path());
+            disks[fs::relative(entry.path(), DisksDir()).string()] =
+                Bytes(text.begin(), text.end());
+        }
+        return disks;
+    }
+    void PutOnTheDisks(const Disks& disks) const {
+        fs::remove_all(DisksDir());
+        fs::create_directories(machine_.a());
+        for (const auto& [name, bytes] : disks) testkit::WriteHostFile(DisksDir() / name, bytes);
+    }
+    bool CopyOnDisk(int disk) const {
+        const fs::path dir = DisksDir() / std::to_string(disk);
+        for (int n = 0; n < 10; ++n) {
+            if (fs::exists(dir / ("HBXCOPY" + std::to_string(n) + ".&&&"))) return true;
+        }
+        return false;
+    }
+
+    TempMachine machine_;
+};
+
+// Every volume is written under a copy's name on its disk and renamed into place once whole.
+// After a kill each disk holds the old file of its volume's name or the new volume byte for
+// byte (the set as a whole may be new on its first disks and old on the rest), and the sources
+// are gone only when the whole new set is in place. A new volume fills its disk and the free
+// space of a disk does not count the file a volume replaces, so before the next MVA the user
+// clears the disks of the set's files (DATEN.*); what the killed run left besides goes
+// without a word, and the next set is the one written onto empty disks, byte for byte.
+TEST_F(VolumeCrashTest, AKilledMvaLeavesEachVolumeOldOrNewAndTheNextRunCleans) {
+    // The old archive: one small volume on disk 1.
+    testkit::WriteHostFile(machine_.c() / "ALT.TXT", TextData(20000));
+    formats::Request first = Request(false);
+    first.workList = {"ALT.TXT"};
+    first.numbers.selectedCount = 1;
+    first.numbers.selectedBytes = 20000;
+    ASSERT_EQ(machine_.Run(first).exitCode, 0);
+    const Disks old = OnTheDisks();
+    ASSERT_EQ(old.size(), 1u);
+
+    std::mt19937 random(15);
+    int killedBetweenVolumes = 0;
+    for (const bool deleteAfter : {false, true}) {
+        SCOPED_TRACE(deleteAfter ? "with delete-after" : "without delete-after");
+        // The set onto empty disks, and the set beside the old archive with the run's length.
+        PutOnTheDisks({});
+        WriteSources(7);
+        ASSERT_EQ(machine_.Run(Request(deleteAfter), kTwoDiskChanges).exitCode, 0);
+        const Disks ontoEmpty = OnTheDisks();
+        ASSERT_EQ(ontoEmpty.size(), std::size(kVolumes));
+        PutOnTheDisks(old);
+        WriteSources(7);
+        const Clock::time_point begin = Clock::now();
+        ASSERT_EQ(machine_.Run(Request(deleteAfter), kTwoDiskChanges).exitCode, 0);
+        const auto length = Clock::now() - begin;
+        const Disks fresh = OnTheDisks();
+        ASSERT_EQ(fresh.size(), std::size(kVolumes));
+        ASSERT_EQ(SourcesThere(), !deleteAfter);
+
+        for (int moment = 0; moment < kMomentsAnywhere + kMomentsInCopyBack; ++moment) {
+            // The later moments fall while the second volume is written: the first one is new.
+            const bool onDisk2 = moment >= kMomentsAnywhere;
+            SCOPED_TRACE(moment);
+            PutOnTheDisks(old);
+            WriteSources(7);
+            const auto after = std::uniform_int_distribution<long>(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(length).count())(random);
+            int pollsLeft = std::uniform_int_distribution<int>(0, 20)(random);
+            const Clock::time_point start = Clock::now();
+            bool copyFound = false;
+            const bool killed = machine_.RunKilled(
+                Request(deleteAfter),
+                [&] {
+                    if (!onDisk2) return Clock::now() - start >= std::chrono::microseconds(after);
+                    copyFound = copyFound || CopyOnDisk(2);
+                    return copyFound && pollsLeft-- == 0;
+                },
+                kTwoDiskChanges);
+
+            Disks left = OnTheDisks();
+            bool allNew = true;
+            for (const char* volume : kVolumes) {
+                const auto there = left.find(volume);
+                const auto before = old.find(volume);
+                const bool isOld = there == left.end()
+                                       ? before == old.end()
+                                       : before != old.end() && there->second == before->second;
+                const bool isNew = there != left.end() && there->second == fresh.at(volume);
+                EXPECT_TRUE(isOld || isNew) << volume << " killed " << killed;
+                allNew = allNew && isNew;
+            }
+            if (killed && !allNew && left.contains(kVolumes[0]) &&
+                left.at(kVolumes[0]) == fresh.at(kVolumes[0]))
+                ++killedBetweenVolumes;
+            if (!allNew) EXPECT_TRUE(SourcesThere()) << "a source went before the set was whole";
+
+            for (const char* volume : kVolumes) fs::remove(DisksDir() / volume);
+            WriteSources(7);
+            EXPECT_EQ(machine_.Run(Request(deleteAfter), kTwoDiskChanges).exitCode, 0);
+            EXPECT_EQ(OnTheDisks(), ontoEmpty);
+            EXPECT_EQ(SourcesThere(), !deleteAfter);
+            std::vector<std::string> work;
+            for (const auto& entry : fs::directory_iterator(machine_.c() / "WORK"))
+                work.push_back(entry.path().filename().string());
+            EXPECT_EQ(work, std::vector<std::string>{"rqstfHBX.&&&"});
+        }
+    }
+    EXPECT_GT(killedBetweenVolumes, 0) << "no kill fell between the first volume and the last";
 }
 
 }  // namespace

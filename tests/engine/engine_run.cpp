@@ -159,10 +159,10 @@ int TempMachine::GoodEntries(const std::string& archive,
     return good;
 }
 
-bool TempMachine::RunKilled(const formats::Request& request,
-                            const std::function<bool()>& killNow) const {
+bool TempMachine::RunKilled(const formats::Request& request, const std::function<bool()>& killNow,
+                            const std::string& keys) const {
     WriteRequest(request);
-    const pid_t child = Start(HBX_ENGINE_PATH, {"C:\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"}, "");
+    const pid_t child = Start(HBX_ENGINE_PATH, {"C:\\", "C:\\WORK\\", "C:\\WORK\\", "HB22"}, keys);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {

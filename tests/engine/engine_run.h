@@ -45,9 +45,10 @@ public:
     // Tests every entry of the archive `archive` (a DOS path), whose bytes are `bytes`, with
     // the engine: the number of good checks, -1 for damage, a bad check or a failed run.
     int GoodEntries(const std::string& archive, std::span<const std::uint8_t> bytes) const;
-    // Runs the engine as Run does (no keys) and kills it with SIGKILL as soon as `killNow`
+    // Runs the engine as Run does and kills it with SIGKILL as soon as `killNow`
     // says so, asked every few microseconds; whether it was killed (false: it ended first).
-    bool RunKilled(const formats::Request& request, const std::function<bool()>& killNow) const;
+    bool RunKilled(const formats::Request& request, const std::function<bool()>& killNow,
+                   const std::string& keys = "") const;
 
 private:
     std::vector<std::string> Environment(const std::string& keys) const;

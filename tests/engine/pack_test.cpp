@@ -482,6 +482,69 @@ TEST_F(SmallFloppyPackTest, RefusedCopyDeletesNoSource) {
     EXPECT_FALSE(fs::exists(machine_.c() / "WORK" / "DELFHBX.&&&"));
 }
 
+// The old archive's entries that no work-list name can replace, with its header and comment,
+// are known before the packing: when the archive's drive has no room for even them, the
+// copy-back is refused then, nothing packed and nothing deleted; a work list that may replace
+// the big entry leaves the exact test to after the packing.
+TEST_F(SmallFloppyPackTest, CopyBackThatCannotFitIsRefusedBeforeThePacking) {
+    struct Case {
+        const char* word;
+        const char* file;  // packed with delete-after
+        bool refusedFirst;
+    };
+    const Case cases[] = {
+        {"add", "NEU.TXT", true},
+        {"update", "NEU.TXT", true},
+        {"freshen", "NEU.TXT", true},
+        {"add", "GROSS.BIN", false},  // replaces the only entry: the new archive is small
+    };
+    const Bytes old = Build({Expected("GROSS.BIN", Noise(2600, 5))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + c.file);
+        testkit::WriteHostFile(Host("A:\\ALT.HBX"), old);
+        Source(c.file, Text(100));
+        formats::Request request = Request(c.word, {c.file}, "A:\\ALT.HBX");
+        request.options.deleteAfter = true;
+        const EngineRun run = machine_.Run(request, "Enter");
+        ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+        EXPECT_FALSE(TempArchiveLeft());
+        EXPECT_FALSE(fs::exists(machine_.c() / "WORK" / "DELFHBX.&&&"));
+        if (c.refusedFirst) {
+            EXPECT_THAT(run.lastScreen(),
+                        HasSubstr("Nicht genügend Speicher zum kopieren von C:\\WORK\\TMPAHBX"));
+            EXPECT_FALSE(Shows(run, "Kopiere auf temporäres Laufwerk"));
+            EXPECT_EQ(Read("A:\\ALT.HBX"), old);
+            EXPECT_TRUE(fs::exists(Host(c.file)));
+        } else {
+            EXPECT_EQ(Read("A:\\ALT.HBX"), Build({Expected(c.file, Text(100))}));
+            EXPECT_FALSE(fs::exists(Host(c.file)));
+        }
+        fs::remove(Host(c.file));
+    }
+}
+
+// With the work directory on the small disk, the temporary archive could not hold even the
+// entry the add keeps: the run ends as a full disk before any file is packed (KLEIN.TXT, which
+// replaces the first entry, would be packed before the kept entry is copied).
+TEST_F(SmallFloppyPackTest, AWorkDriveTooSmallForTheKeptEntriesEndsBeforeThePacking) {
+    const Bytes old =
+        Build({Expected("KLEIN.TXT", Text(50)), Expected("GROSS.BIN", Noise(5000, 5))});
+    testkit::WriteHostFile(Host("ALT.HBX"), old);
+    Source("KLEIN.TXT", Text(100));
+    formats::Request request = Request("add", {"KLEIN.TXT"}, "C:\\ALT.HBX");
+    request.options.deleteAfter = true;
+    testkit::WriteHostFile(machine_.a() / "rqstfHBX.&&&", formats::EncodeRequestFile(request));
+    const EngineRun run =
+        machine_.RunProgram(HBX_ENGINE_PATH, {"C:\\", "A:\\", "A:\\", "HB22"}, "Enter");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.screens, ::testing::Contains(HasSubstr("Diskette voll")));
+    EXPECT_THAT(run.screens, ::testing::Each(Not(HasSubstr("KLEIN.TXT"))));
+    EXPECT_EQ(Read("ALT.HBX"), old);
+    EXPECT_TRUE(fs::exists(Host("KLEIN.TXT")));
+    EXPECT_FALSE(fs::exists(machine_.a() / "TMPAHBX.&&&"));
+    EXPECT_FALSE(fs::exists(machine_.a() / "DELFHBX.&&&"));
+}
+
 // The archive itself in the work list, under its own name or another: a log line, no entry.
 TEST_F(PackTest, TheArchiveIsNeverPackedIntoItself) {
     const OldArchive old = MakeOldArchive();

@@ -1,9 +1,17 @@
 // The archive edits of the shell, headless, byte for byte: deleting marked entries, entry and
 // archive comments through COMMENT.&&&, the comment file, and printing to a file.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "archive_fixture.h"
 #include "common/io_errors.h"
@@ -119,6 +127,103 @@ TEST_F(ShellEdits, DeleteTheMarkedEntriesWhateverTheOrder) {
     EXPECT_THAT(screens.back(), HasSubstr(" Total:     2 Datei(en)"));
     EXPECT_THAT(screens.back(), Not(HasSubstr("GAMMA")));
     EXPECT_TRUE(NoWorkFilesLeft());
+}
+
+// The temporary archive of a rebuild that was killed (held by no process) goes before the
+// delete uses its name; one that a live run holds stays that run's, and the delete ends on it
+// with the archive as it was.
+TEST_F(ShellEdits, ATemporaryArchiveLeftByAKilledRebuildGoesFirst) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by a live run" : "left over");
+        console::ResetHeadless();
+        MakeFile("START/BRIEFE.HBX", archive_.bytes());
+        MakeFile("WORK/TMPAHBX.&&&", "halb");
+        const int fd = open(Host("WORK/TMPAHBX.&&&").c_str(), O_RDWR);
+        if (held) ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+        OpenAtStart(ShellStateBuilder("C:\\START").Sort(1, 1));
+        ASSERT_TRUE(console::InjectKeys("Space Down Down Space Ctrl-F5 Enter Alt-Q"));
+        TShellApp app(Paths());
+        const std::optional<common::FatalError> fatal = app.Run();
+        close(fd);
+        if (held) {
+            ASSERT_TRUE(fatal);
+            EXPECT_THAT(common::FatalErrorText(*fatal), HasSubstr("Datei existiert bereits"));
+            EXPECT_EQ(Archive(), archive_.bytes());
+            EXPECT_EQ(ReadHost("WORK/TMPAHBX.&&&"), "halb");
+        } else {
+            EXPECT_FALSE(fatal);
+            EXPECT_EQ(Archive(),
+                      archive_.head + archive_.entries[0].bytes + archive_.entries[4].bytes);
+            EXPECT_TRUE(NoWorkFilesLeft());
+        }
+    }
+}
+
+// A delete of the shell, run in a forked copy of this process and killed with SIGKILL at
+// seeded moments (over the whole run, and while its copy beside the archive exists): the
+// archive is the old one or the new one byte for byte, and the next delete gives the new one
+// and leaves nothing in the work directory nor beside the archive.
+TEST_F(ShellEdits, AKilledDeleteLeavesTheOldArchiveOrTheNewOne) {
+    using Clock = std::chrono::steady_clock;
+    const BuiltArchive big = Build("", {{.name = "ZWEI.DAT", .compressed = 1 << 20},
+                                        {.name = "EINS.DAT", .compressed = 1 << 20},
+                                        {.name = "DREI.DAT", .compressed = 1 << 20}});
+    const std::string fresh = big.head + big.entries[1].bytes + big.entries[2].bytes;
+    const std::string copy = "START/HBXCOPY0.&&&";
+    // Deletes ZWEI.DAT, the first line when sorted by name descending; the process id.
+    const auto startDelete = [&] {
+        MakeFile("START/BRIEFE.HBX", big.bytes());
+        OpenAtStart(ShellStateBuilder("C:\\START").Sort(1, 1));
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            console::ResetHeadless();
+            if (!console::InjectKeys("Space Ctrl-F5 Enter Alt-Q")) _exit(125);
+            TShellApp app(Paths());
+            _exit(app.Run() ? 1 : 0);
+        }
+        return child;
+    };
+    const auto waitFor = [](pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    const Clock::time_point begin = Clock::now();
+    ASSERT_EQ(waitFor(startDelete()), 0);
+    const auto length = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin);
+    ASSERT_EQ(Archive(), fresh);
+
+    std::mt19937 random(15);
+    int killedInCopy = 0;
+    for (int moment = 0; moment < 6; ++moment) {
+        SCOPED_TRACE(moment);
+        const bool inCopy = moment >= 4;
+        const auto after = std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, length.count())(random));
+        const pid_t child = startDelete();
+        const Clock::time_point start = Clock::now();
+        bool killed = false;
+        while (waitpid(child, nullptr, WNOHANG) == 0) {
+            if (inCopy ? fs::exists(Host(copy)) : Clock::now() - start >= after) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                killed = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+        if (killed && inCopy) ++killedInCopy;
+        const std::string left = Archive();
+        EXPECT_TRUE(left == big.bytes() || left == fresh) << "killed " << killed;
+
+        EXPECT_EQ(waitFor(startDelete()), 0);
+        EXPECT_EQ(Archive(), fresh);
+        EXPECT_TRUE(NoWorkFilesLeft());
+        EXPECT_FALSE(fs::exists(Host(copy)));
+    }
+    EXPECT_GT(killedInCopy, 0) << "no kill fell inside the copy beside the archive";
 }
 
 TEST_F(ShellEdits, DeleteStoppedOrRefusedLeavesTheArchive) {
