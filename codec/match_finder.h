@@ -120,7 +120,8 @@ struct MatchFinder {
     alignas(64) uint8_t window[kWindowSize + kWindowSlack];
     alignas(64) uint16_t head[kHashSize];  // single-candidate methods
     // Chain methods: the block's positions grouped by hash, ascending within
-    // each group; bucketStart[h] is where group h begins, rank[p] where p stands.
+    // each group; bucketStart[h] is where group h begins, rank[p] where block
+    // position p stands.
     uint16_t byHash[kWindowSize];
     uint16_t rank[kWindowSize];
     uint16_t bucketStart[kHashSize];
