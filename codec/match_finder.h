@@ -50,9 +50,14 @@
 //     positions are grouped by hash once (a counting sort, ascending within a
 //     group), and a search reads its group backwards from just below pos:
 //     the same candidates in the same order, from contiguous memory, without
-//     a chain of dependent loads.  (The previous block's groups could serve
-//     for the history half, halving the grouping, but a second set of tables
-//     and a second walk cost more in cache misses than that saves.)
+//     a chain of dependent loads.  Measured against it on whole adds: linked
+//     chains kept across blocks (one insertion per byte, a link per absolute
+//     position) were 1.2 to 2 times slower, the walk waiting on every link;
+//     taking the history half's groups over from the previous block instead
+//     of sorting them again was 6 to 11 % slower (a second set of tables, a
+//     copy per group); a two-pass sort by the hash's high byte, then its low
+//     byte, was 1.4 to 1.8 times slower (its small counters serialise on
+//     repeated bytes).
 //   - Everything lives in one struct, so a worker thread owns a complete,
 //     independent finder.
 //
