@@ -39,11 +39,16 @@ void MatchFinder::prepareChains(bool firstBlock, uint32_t end) {
     uint16_t total = 0;  // at most 64003 positions: 16 bits hold every offset
     for (uint16_t& entry : bucketStart)
         entry = total = static_cast<uint16_t>(total + entry);  // group ends
-    for (uint32_t p = end; p-- > start;) {
-        const uint32_t at = --bucketStart[hashes[p]];  // ends move down to the starts
+    // Ends move down to the starts.  Searches run in the block half only: only
+    // its positions need their rank.
+    const uint32_t blockFrom = std::max(start, kBlockStart);
+    for (uint32_t p = end; p-- > blockFrom;) {
+        const uint32_t at = --bucketStart[hashes[p]];
         byHash[at] = static_cast<uint16_t>(p);
         rank[p] = static_cast<uint16_t>(at);
     }
+    for (uint32_t p = blockFrom; p-- > start;)
+        byHash[--bucketStart[hashes[p]]] = static_cast<uint16_t>(p);
 }
 
 void MatchFinder::prepareHeads(bool firstBlock) {

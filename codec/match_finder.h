@@ -50,9 +50,14 @@
 //     positions are grouped by hash once (a counting sort, ascending within a
 //     group), and a search reads its group backwards from just below pos:
 //     the same candidates in the same order, from contiguous memory, without
-//     a chain of dependent loads.  (The previous block's groups could serve
-//     for the history half, halving the grouping, but a second set of tables
-//     and a second walk cost more in cache misses than that saves.)
+//     a chain of dependent loads.  Measured against it on whole adds: linked
+//     chains kept across blocks (one insertion per byte, a link per absolute
+//     position) were 1.2 to 2 times slower, the walk waiting on every link;
+//     taking the history half's groups over from the previous block instead
+//     of sorting them again was 6 to 11 % slower (a second set of tables, a
+//     copy per group); a two-pass sort by the hash's high byte, then its low
+//     byte, was 1.4 to 1.8 times slower (its small counters serialise on
+//     repeated bytes).
 //   - Everything lives in one struct, so a worker thread owns a complete,
 //     independent finder.
 //
@@ -120,7 +125,8 @@ struct MatchFinder {
     alignas(64) uint8_t window[kWindowSize + kWindowSlack];
     alignas(64) uint16_t head[kHashSize];  // single-candidate methods
     // Chain methods: the block's positions grouped by hash, ascending within
-    // each group; bucketStart[h] is where group h begins, rank[p] where p stands.
+    // each group; bucketStart[h] is where group h begins, rank[p] where block
+    // position p stands.
     uint16_t byHash[kWindowSize];
     uint16_t rank[kWindowSize];
     uint16_t bucketStart[kHashSize];
