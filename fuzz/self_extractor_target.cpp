@@ -3,6 +3,8 @@
 // in front of the archive, an image cut anywhere, any archive (or none) behind the code, and
 // NAME.001 beside it for a continued entry. stub::RunSelfExtractor runs on it as NAME.EXE on
 // the fuzz machine, on the stub's own copies of the libraries.
+#include <cstdlib>
+
 #include "fuzz/harness.h"
 #include "fuzz/stub_input.h"
 #include "platform/dos/dos.h"
@@ -19,6 +21,9 @@ void SetArguments(bool targetGiven) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The full screen with the input's keys: without a terminal the stub would run in plain
+    // lines and read its answer from standard input, which a fuzz run has none of.
+    [[maybe_unused]] static const bool fullScreen = setenv("HBX_CONSOLE", "headless", 1) == 0;
     static fuzz::FuzzMachine machine(std::vector<testkit::DriveLine>{
         {.letter = 'C'}, {.letter = 'A', .removable = true, .capacity = 60000}});
     fuzz::StubImage image;
