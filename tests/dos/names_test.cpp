@@ -1,6 +1,8 @@
 // DOS names of host files: 8.3 names, aliases, case-insensitive lookup, names programs create.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -193,6 +195,28 @@ TEST_F(NamesTest, ChangesOfOthersAreSeenAtOnce) {
         std::remove(Host("c/OURS" + std::to_string(round)).c_str());
         EXPECT_EQ(GetAttributes(ours, attr), errFileNotFound) << round;
     }
+}
+
+// A forked process keeps listings of its own: it and its parent both see its change, and neither
+// takes the notifications meant for the other.
+TEST_F(NamesTest, AForkedProcessAndItsParentBothSeeItsChange) {
+    File file;
+    ASSERT_EQ(Create("C:\\PARENT", file), errNone);  // the parent keeps the root listing
+    file.Close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::uint8_t attr = 0;
+        MakeHostFile("c/child");
+        const bool seen = GetAttributes("C:\\CHILD", attr) == errNone &&
+                          GetAttributes("C:\\PARENT", attr) == errNone;
+        _exit(seen ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::uint8_t attr = 0;
+    EXPECT_EQ(GetAttributes("C:\\CHILD", attr), errNone);
 }
 
 TEST_F(NamesTest, NamesDosCannotHoldAreRefused) {

@@ -1,6 +1,7 @@
 #include "platform/dos/detail/listing.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -183,6 +184,10 @@ struct KeptListing {
 
 constexpr std::size_t kKeptLimit = 64;
 
+// Counts the forks of this process, as seen in each child: a look-up compares it instead of
+// asking the host for the process id every time.
+unsigned forksSeen = 0;
+
 class KeptListings {
 public:
     // The kept listing of hostDir while it is current, else null.
@@ -242,6 +247,11 @@ public:
         while (!kept_.empty()) Drop(kept_.begin()->first);
     }
 
+    void BeginWalk() { ++walks_; }
+    void EndWalk() {
+        if (--walks_ == 0) caughtUp_ = false;
+    }
+
 private:
     // A process forked from this one starts afresh: sharing the descriptor, each would read
     // notifications meant for the other.
@@ -249,13 +259,14 @@ private:
         if (notifications_ >= 0) close(notifications_);
         kept_.clear();
         watched_.clear();
-        notifications_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        owner_ = getpid();
+        static const bool counting = pthread_atfork(nullptr, nullptr, [] { ++forksSeen; }) == 0;
+        notifications_ = counting ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
+        owner_ = forksSeen;
         started_ = true;
     }
 
     int Watch(const std::string& hostDir) {
-        if (!started_ || owner_ != getpid()) StartNotifications();
+        if (!started_ || owner_ != forksSeen) StartNotifications();
         if (notifications_ < 0) return -1;
         return inotify_add_watch(notifications_, hostDir.c_str(), kWatchedEvents);
     }
@@ -282,12 +293,13 @@ private:
     // Every notification since the last call: the layer's own changes are crossed off, any
     // other change drops the listings of its directory.
     void ReadNotifications() {
-        if (!started_ || kept_.empty()) return;
-        if (owner_ != getpid()) {
+        if (!started_ || kept_.empty() || caughtUp_) return;
+        if (owner_ != forksSeen) {
             StartNotifications();
             return;
         }
         if (notifications_ < 0) return;
+        caughtUp_ = walks_ > 0;
         alignas(inotify_event) char buffer[16384];
         for (;;) {
             const ssize_t n = read(notifications_, buffer, sizeof buffer);
@@ -323,7 +335,9 @@ private:
     std::map<int, std::vector<std::string>> watched_;  // the kept directories of each watch
     bool started_ = false;
     int notifications_ = -1;  // -1 once started: the host gives none
-    pid_t owner_ = 0;
+    int walks_ = 0;           // the OneWalk scopes open now
+    bool caughtUp_ = false;   // read once already in the open walk
+    unsigned owner_ = 0;      // forksSeen when the notifications started
 };
 
 KeptListings& Kept() {
@@ -385,6 +399,9 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
 }
 
 void ForgetListings() { Kept().Clear(); }
+
+OneWalk::OneWalk() { Kept().BeginWalk(); }
+OneWalk::~OneWalk() { Kept().EndWalk(); }
 
 void NoteCreated(const std::string& hostDir, const std::string& hostName, bool isDirectory) {
     Kept().Note(hostDir, Change::Created, hostName,

@@ -56,6 +56,16 @@ Error ListDirectory(const std::string& hostDir, std::shared_ptr<const Listing>& 
 Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& entry);
 void ForgetListings();
 
+// While one exists, the host's change notifications are read once, at the first look-up: a walk
+// down a path sees every change made before it began, as each look-up alone would.
+class OneWalk {
+public:
+    OneWalk();
+    ~OneWalk();
+    OneWalk(const OneWalk&) = delete;
+    OneWalk& operator=(const OneWalk&) = delete;
+};
+
 // The layer's own changes, told right after each succeeded (hostDir as Resolve walked it).
 void NoteCreated(const std::string& hostDir, const std::string& hostName, bool isDirectory);
 void NoteDeleted(const std::string& hostDir, const std::string& hostName);

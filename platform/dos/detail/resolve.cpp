@@ -149,6 +149,7 @@ Error Resolve(std::string_view path, Intent intent, Target& target, char& driveL
 
     const std::vector<std::string> parts = Split(std::string_view(full).substr(3), '\\');
     std::string host = target.diskRoot;
+    const OneWalk walk;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         HostEntry entry;
         Error err = LookUp(host, parts[i], entry);
