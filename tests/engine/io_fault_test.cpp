@@ -75,7 +75,7 @@ formats::Request Rebuild(const TempMachine& machine, const std::string& word) {
 struct Case {
     const char* what;
     std::function<formats::Request(const TempMachine&)> prepare;
-    std::string keys;  // the disk prompts of a run on several disks
+    std::string keys = {};  // the disk prompts of a run on several disks
 };
 
 const Case kCases[] = {
