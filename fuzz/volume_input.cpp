@@ -13,7 +13,7 @@ constexpr std::uint8_t kPasswordBit = 0x40;
 
 std::string VolumeName(unsigned volume) {
     if (volume == 0) return "DATEN.HBX";
-    char name[16];
+    char name[24];  // room for any unsigned number
     std::snprintf(name, sizeof name, "DATEN.%03u", volume);
     return name;
 }

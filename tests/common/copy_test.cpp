@@ -185,7 +185,9 @@ TEST_F(CopyTest, AKilledCopyBackLeavesTheOldArchiveOrTheNewOne) {
         waitpid(child, &status, 0);
         const std::string left = ReadHostFile(archive);
         EXPECT_TRUE(left == "old archive" || left == fresh) << left.size();
-        if (left == "old archive") EXPECT_EQ(ReadHostFile(temporary), fresh);
+        if (left == "old archive") {
+            EXPECT_EQ(ReadHostFile(temporary), fresh);
+        }
 
         if (left == "old archive") {
             ++killedBeforeTheRename;

@@ -173,7 +173,9 @@ TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
             const bool isOld = left == before;
             EXPECT_TRUE(isOld || left == fresh) << "killed " << killed;
             if (killed && isOld) ++killedBeforeInPlace;
-            if (isOld) EXPECT_TRUE(SourcesAsNew()) << "a source went before the new archive was in";
+            if (isOld) {
+                EXPECT_TRUE(SourcesAsNew()) << "a source went before the new archive was in";
+            }
 
             // The next run, with the sources as they were: it succeeds and leaves nothing.
             WriteSources(kNewTime);
@@ -324,7 +326,9 @@ TEST_F(VolumeCrashTest, AKilledMvaLeavesEachVolumeOldOrNewAndTheNextRunCleans) {
             if (killed && !allNew && left.contains(kVolumes[0]) &&
                 left.at(kVolumes[0]) == fresh.at(kVolumes[0]))
                 ++killedBetweenVolumes;
-            if (!allNew) EXPECT_TRUE(SourcesThere()) << "a source went before the set was whole";
+            if (!allNew) {
+                EXPECT_TRUE(SourcesThere()) << "a source went before the set was whole";
+            }
 
             for (const char* volume : kVolumes) fs::remove(DisksDir() / volume);
             WriteSources(7);
