@@ -25,10 +25,11 @@ byte=$(od -An -tu1 -j $at -N1 "$tmp/c/START/KAPUTT.HBX" | tr -d ' ')
 printf "$(printf '\\%03o' $((byte ^ 16)))" |
   dd of="$tmp/c/START/KAPUTT.HBX" bs=1 seek=$at conv=notrunc 2>/dev/null
 printf 'C: %s\n' "$tmp/c" > "$tmp/drives"
+state="$tmp/c/state"  # the launcher's state directory; its work directory lies below
 fail() { echo "FAIL: $*"; tm capture-pane -p; exit 1; }
 
 tm_start -x 80 -y 25 \
-  "env HOME='$tmp' XDG_CONFIG_HOME='$tmp/c/config' XDG_STATE_HOME='$tmp/c/state' \
+  "env HOME='$tmp' XDG_CONFIG_HOME='$tmp/c/config' XDG_STATE_HOME='$state' \
    HBX_DRIVES='$tmp/drives' TERM=xterm '$bin/hbxrun' '$tmp/c/START'; echo RUN-EXIT=\$?; sleep 30" ||
   exit 1
 key() { tm send-keys "$@"; sleep 0.4; }
@@ -38,7 +39,7 @@ expect_screen "KAPUTT   HBX"
 key Home IC; expect_screen "Archive C:\\START\\GUT.HBX"
 key Space M-F6
 sleep 2
-request="$tmp/c/state/hyperbale/work/RQSTFHBX.&&&"  # the name as DOS writes it
+request=$(find "$state" -iname 'rqstfhbx.&&&' | head -n 1)
 [ "$(head -c 5 "$request" | tail -c 4)" = test ] || fail "no test was requested"
 expect_screen "Archive C:\\START\\GUT.HBX"
 tm capture-pane -p | grep -qF "Teste Integrität" && fail "the engine's screen stayed after a clean test"
