@@ -40,7 +40,6 @@
 
 #include "codec/codec.h"
 #include "codec/framing.h"
-#include "codec/parallel_pack.h"
 
 namespace {
 
@@ -508,6 +507,20 @@ void PrintRows(const std::string& file, const std::vector<Engine>& engines, cons
 
 // ---- parallel packing ------------------------------------------------------------
 
+// Counts the bytes of the entries' blocks.
+class CountedBlocks : public codec::EntryDelivery {
+public:
+    explicit CountedBlocks(uint64_t& bytes) : bytes_(bytes) {}
+    bool deliverBlock(size_t, std::span<const uint8_t> block, uint32_t) override {
+        bytes_ += block.size();
+        return true;
+    }
+    bool deliverEnd(size_t, const codec::PackResult&) override { return true; }
+
+private:
+    uint64_t& bytes_;
+};
+
 double PackAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod method,
                       unsigned threads, uint64_t& packedBytes) {
     std::vector<std::unique_ptr<MemorySource>> sources;
@@ -517,11 +530,9 @@ double PackAllSeconds(const std::vector<Bytes>& files, codec::CompressionMethod 
         jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
     }
     packedBytes = 0;
+    CountedBlocks counted(packedBytes);
     const auto start = Clock::now();
-    codec::packFiles(method, jobs, threads, [&](size_t, const codec::PackedEntry& entry) {
-        for (const Bytes& block : entry.blocks) packedBytes += block.size();
-        return true;
-    });
+    codec::FilePacker(method, threads).compressFiles(jobs, counted);
     return SecondsSince(start);
 }
 

@@ -1,9 +1,7 @@
 #include "codec/block_pipeline.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "codec/codec.h"
 
@@ -19,215 +17,343 @@ struct BlockPipeline::Worker {
 };
 
 struct BlockPipeline::Slot {
+    enum class State : uint8_t { Free, Pending, Coding, Coded };
     std::vector<uint8_t> raw = std::vector<uint8_t>(kMaxBlockLength);
     std::vector<uint8_t> half = std::vector<uint8_t>(kHistorySize);  // block half after this block
     std::vector<uint8_t> output = std::vector<uint8_t>(kBlockBufferSize);
+    const uint8_t* history = nullptr;  // the block half before: the previous slot's, or zeros
     Chunk chunk;
+    std::size_t job = 0;
+    uint64_t number = 0;  // in the run
+    bool firstOfFile = false;
     uint32_t byteIndex = 0;
     // Single-candidate methods: where the parse of the block before is taken to have
     // ended (its block end, until it is known), and where this block's ended.
     uint32_t previousParsedTo = 0;
     uint32_t parsedTo = 0;
     bool carried = false;  // coded on from the state the block before left in its worker
+    State state = State::Free;
+};
+
+// Where the blocks go: a file's sink and progress, or a run's delivery.
+class BlockPipeline::Writer {
+public:
+    virtual ~Writer() = default;
+    // `before` counts the blocks before this one, its check value this one too.
+    virtual bool block(std::size_t job, std::span<const uint8_t> block, uint32_t rawBytes,
+                       const PackResult& before) = 0;
+    virtual bool end(std::size_t job, const PackResult& result) = 0;
+};
+
+// One run of compressFiles: the workers start from no block, and whatever way the run ends,
+// none of them still codes one of its blocks when it is over.
+class BlockPipeline::Run {
+public:
+    explicit Run(BlockPipeline& pipeline) : pipeline_(pipeline) {
+        std::lock_guard lock(pipeline_.mutex_);
+        for (auto& worker : pipeline_.workers_) worker->lastBlock = Worker::kNoBlock;
+        if (pipeline_.recoder_) pipeline_.recoder_->lastBlock = Worker::kNoBlock;
+    }
+    ~Run() {
+        std::unique_lock lock(pipeline_.mutex_);
+        pipeline_.held_ = true;
+        pipeline_.blockCoded_.wait(lock, [&] { return pipeline_.coding_ == 0; });
+        for (auto& slot : pipeline_.slots_) slot->state = Slot::State::Free;
+        pipeline_.placed_ = pipeline_.written_ = pipeline_.firstPending_ = 0;
+        pipeline_.held_ = false;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+private:
+    BlockPipeline& pipeline_;
 };
 
 namespace {
 
-constexpr unsigned kSlotsPerThread = 3;
+// Blocks in flight per worker, beyond the run it codes: one waiting to be written, one
+// waiting for a worker.
+constexpr unsigned kSlotsPerThread = 2;
+// The single-candidate methods' runs: long enough that making a head table from the window
+// is rare, short enough to keep a file's last blocks spread.
+constexpr unsigned kSingleCandidateRun = 4;
 
-// Gives the cores lent for a batch back when it ends, however it ends.
-class Loan {
-public:
-    Loan(ThreadBudget* budget, unsigned cores) : budget_(budget), cores_(cores) {}
-    ~Loan() {
-        if (budget_) budget_->give(cores_);
+const uint8_t kNoHistory[kHistorySize] = {};  // a file's first block comes after zeros
+
+}  // namespace
+
+BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads)
+    : method_(method), threads_(std::max(1u, threads)),
+      runBlocks_(method.chains ? 1 : kSingleCandidateRun) {}
+
+BlockPipeline::~BlockPipeline() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
     }
-    Loan(const Loan&) = delete;
-    Loan& operator=(const Loan&) = delete;
+    workReady_.notify_all();
+    for (std::thread& thread : running_) thread.join();
+}
+
+// The workers and the ring of slots, made when the first file is packed.
+void BlockPipeline::startWorkers() {
+    if (!running_.empty()) return;
+    const std::size_t slots = std::size_t{threads_} * (runBlocks_ + kSlotsPerThread) + 1;
+    while (slots_.size() < slots) slots_.push_back(std::make_unique<Slot>());
+    for (unsigned t = 0; t < threads_; ++t) {
+        workers_.push_back(std::make_unique<Worker>());
+        workers_.back()->finder.resetForFile();
+    }
+    for (auto& worker : workers_)
+        running_.emplace_back([this, worker = worker.get()] { work(*worker); });
+}
+
+void BlockPipeline::code(Worker& worker, Slot& slot) {
+    uint8_t* window = worker.finder.window;
+    std::memcpy(window, slot.history, kHistorySize);
+    std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
+    slot.carried = !slot.firstOfFile && worker.lastBlock == slot.number - 1;
+    const BlockStart start = slot.firstOfFile ? BlockStart{BlockStart::First}
+                             : slot.carried
+                                 ? BlockStart{BlockStart::Carried}
+                                 : BlockStart{BlockStart::FromWindow, slot.previousParsedTo};
+    slot.byteIndex =
+        codeBlock(worker.finder, worker.parse, method_, slot.chunk, start, slot.output.data());
+    slot.parsedTo = worker.finder.parsedTo;
+    worker.lastBlock = slot.number;
+}
+
+// Takes the first block waiting for a worker, and for the single-candidate methods the
+// blocks of the same file right behind it, up to a run.
+void BlockPipeline::work(Worker& worker) {
+    std::vector<Slot*> taken;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        taken.clear();
+        if (!held_) {
+            for (uint64_t n = firstPending_; n < placed_; ++n) {
+                Slot& slot = *slots_[n % slots_.size()];
+                if (slot.state != Slot::State::Pending) {
+                    if (!taken.empty()) break;
+                    continue;
+                }
+                if (!taken.empty() &&
+                    (slot.job != taken.front()->job || taken.size() == runBlocks_))
+                    break;
+                slot.state = Slot::State::Coding;
+                taken.push_back(&slot);
+                firstPending_ = n + 1;
+            }
+        }
+        if (taken.empty()) {
+            if (quit_) return;
+            workReady_.wait(lock);
+            continue;
+        }
+        coding_ += static_cast<unsigned>(taken.size());
+        lock.unlock();
+        for (Slot* slot : taken) code(worker, *slot);
+        lock.lock();
+        for (Slot* slot : taken) slot->state = Slot::State::Coded;
+        coding_ -= static_cast<unsigned>(taken.size());
+        blockCoded_.notify_all();
+    }
+}
+
+void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
+    startWorkers();
+    const Run run(*this);
+    const std::size_t ringSize = slots_.size();
+    const auto slotOf = [&](uint64_t n) -> Slot& { return *slots_[n % ringSize]; };
+
+    // Reading: the job being read, what it has given, and per job its blocks and how its
+    // reading ended.
+    struct JobRead {
+        uint64_t blocks = 0;
+        bool ended = false;
+        int error = 0;
+    };
+    std::vector<JobRead> read(jobs.size());
+    std::size_t readJob = 0;
+    uint32_t readSoFar = 0;
+    // Places the next chunk in a free slot, or ends the job being read; false when every job
+    // has been read.
+    const auto readNext = [&] {
+        if (readJob == jobs.size()) return false;
+        const PackJob& job = jobs[readJob];
+        JobRead& reading = read[readJob];
+        if (readSoFar < job.sizeLimit) {
+            Slot& slot = slotOf(placed_);
+            const uint32_t want = std::min(kMaxBlockLength, job.sizeLimit - readSoFar);
+            const ReadResult result = readFully(*job.source, {slot.raw.data(), want});
+            if (result.error == 0 && result.count > 0) {
+                const Slot* before = reading.blocks == 0 ? nullptr : &slotOf(placed_ - 1);
+                slot.job = readJob;
+                slot.number = placed_;
+                slot.firstOfFile = before == nullptr;
+                slot.history = before ? before->half.data() : kNoHistory;
+                std::memcpy(slot.half.data(), slot.history, kHistorySize);
+                slot.chunk = placeChunk(method_, slot.raw.data(), result.count, slot.half.data());
+                slot.previousParsedTo = before ? kBlockStart + before->chunk.blockLength : 0;
+                readSoFar += result.count;
+                ++reading.blocks;
+                {
+                    std::lock_guard lock(mutex_);
+                    slot.state = Slot::State::Pending;
+                    ++placed_;
+                }
+                workReady_.notify_one();
+                return true;
+            }
+            reading.error = result.error;
+        }
+        reading.ended = true;
+        ++readJob;
+        readSoFar = 0;
+        return true;
+    };
+
+    // A folded chunk that is stored leaves its raw bytes in the block half: the windows of
+    // the file's blocks behind it are made again and those blocks coded again.
+    const auto redoBehind = [&](Slot& stored) {
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        blockCoded_.wait(lock, [&] { return coding_ == 0; });
+        std::memcpy(stored.half.data(), stored.history, kHistorySize);
+        std::memcpy(stored.half.data(), stored.raw.data(), stored.chunk.rawCount);
+        for (uint64_t n = stored.number + 1; n < placed_ && slotOf(n).job == stored.job; ++n) {
+            Slot& slot = slotOf(n);
+            std::memcpy(slot.half.data(), slot.history, kHistorySize);
+            placeChunk(method_, slot.raw.data(), slot.chunk.rawCount, slot.half.data());
+            slot.state = Slot::State::Pending;
+        }
+        firstPending_ = std::min(firstPending_, stored.number + 1);
+        held_ = false;
+        lock.unlock();
+        workReady_.notify_all();
+    };
+
+    std::size_t writeJob = 0;
+    uint64_t writtenOfJob = 0;
+    PackResult result;
+    result.fixedCodes = method_.fixedCode;
+    CheckValue checkValue;
+    bool previousRecoded = false;
+    while (writeJob < jobs.size()) {
+        // The slot of the block written last stays: the next block's window starts with it.
+        while (placed_ - written_ + 1 < ringSize && readNext()) {}
+        if (writtenOfJob == read[writeJob].blocks) {
+            if (!read[writeJob].ended) continue;
+            if (read[writeJob].error != 0) {
+                result.status = PackStatus::ReadFailed;
+                result.error = read[writeJob].error;
+            }
+            if (!writer.end(writeJob, result)) return;
+            ++writeJob;
+            writtenOfJob = 0;
+            result = PackResult{};
+            result.fixedCodes = method_.fixedCode;
+            checkValue.clear();
+            previousRecoded = false;
+            continue;
+        }
+
+        Slot& slot = slotOf(written_);
+        {
+            std::unique_lock lock(mutex_);
+            blockCoded_.wait(lock, [&] { return slot.state == Slot::State::Coded; });
+        }
+        // SuperFast may stop a block short (it is then stored): a head table made afresh for
+        // the block after it was made for a parse that reached the end, and one carried on
+        // from a block coded again is stale too; such blocks are coded again, in order.
+        if (method_.fixedCode && !slot.firstOfFile) {
+            const uint32_t parsedTo = slotOf(written_ - 1).parsedTo;
+            const bool stale = slot.carried ? previousRecoded : slot.previousParsedTo != parsedTo;
+            previousRecoded = stale;
+            if (stale) {
+                if (!recoder_) recoder_ = std::make_unique<Worker>();
+                slot.previousParsedTo = parsedTo;
+                code(*recoder_, slot);
+            }
+        }
+        const uint32_t blockSize =
+            finishBlock(slot.output.data(), slot.byteIndex, slot.chunk, slot.raw.data());
+        if (!keepsCoded(slot.byteIndex, slot.chunk) && slot.chunk.crOnly) redoBehind(slot);
+
+        checkValue.fold({slot.raw.data(), slot.chunk.rawCount});
+        result.checkValue = checkValue.value();
+        if (!writer.block(writeJob, {slot.output.data(), blockSize}, slot.chunk.rawCount, result))
+            return;
+        result.fileSize += slot.chunk.rawCount;
+        result.packedBytes += blockSize;
+        ++writtenOfJob;
+        ++written_;
+    }
+}
+
+namespace {
+
+// compressFile's writer: the sink, the progress and the abort poll, and the result.
+class SinkWriter : public BlockPipeline::Writer {
+public:
+    SinkWriter(BlockSink& sink, PackProgress& progress) : sink_(sink), progress_(progress) {}
+    bool block(std::size_t, std::span<const uint8_t> block, uint32_t rawBytes,
+               const PackResult& before) override {
+        result_ = before;
+        if (const int error = sink_.writeBlock(block)) {
+            result_.status = PackStatus::WriteFailed;
+            result_.error = error;
+            return false;
+        }
+        result_.fileSize += rawBytes;
+        result_.packedBytes += static_cast<uint32_t>(block.size());
+        progress_.blockDone(rawBytes, static_cast<uint32_t>(block.size()));
+        if (!progress_.abortRequested()) return true;
+        result_.status = PackStatus::Aborted;
+        return false;
+    }
+    bool end(std::size_t, const PackResult& result) override {
+        result_ = result;
+        return true;
+    }
+    const PackResult& result() const { return result_; }
 
 private:
-    ThreadBudget* budget_;
-    unsigned cores_;
+    BlockSink& sink_;
+    PackProgress& progress_;
+    PackResult result_;
+};
+
+class DeliveryWriter : public BlockPipeline::Writer {
+public:
+    explicit DeliveryWriter(EntryDelivery& delivery) : delivery_(delivery) {}
+    bool block(std::size_t job, std::span<const uint8_t> block, uint32_t rawBytes,
+               const PackResult&) override {
+        return delivery_.deliverBlock(job, block, rawBytes);
+    }
+    bool end(std::size_t job, const PackResult& result) override {
+        return delivery_.deliverEnd(job, result);
+    }
+
+private:
+    EntryDelivery& delivery_;
 };
 
 }  // namespace
 
-unsigned ThreadBudget::borrow(unsigned wanted) {
-    unsigned available = free_.load();
-    unsigned taken;
-    do {
-        taken = std::min(available, wanted);
-    } while (taken != 0 && !free_.compare_exchange_weak(available, available - taken));
-    return taken;
-}
-
-void ThreadBudget::give(unsigned cores) { free_ += cores; }
-
-BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads, ThreadBudget* budget)
-    : method_(method), threads_(std::max(1u, threads)), budget_(budget), carried_(kHistorySize) {}
-
-// As many threads as the blocks left can keep busy (kSlotsPerThread each), and a lent
-// budget holds; workers and slots are made for them, the lent ones given up again after
-// the batch (releaseThreads), so that a pipeline that borrowed once does not keep their
-// memory.
-unsigned BlockPipeline::takeThreads(uint32_t bytesLeft) {
-    const uint64_t blocks = (uint64_t{bytesLeft} + kMaxBlockLength - 1) / kMaxBlockLength;
-    const unsigned useful = static_cast<unsigned>(
-        std::min<uint64_t>(threads_, (blocks + kSlotsPerThread - 1) / kSlotsPerThread));
-    const unsigned wanted = std::max(1u, useful) - 1;
-    const unsigned threads = 1 + (budget_ ? budget_->borrow(wanted) : wanted);
-    while (workers_.size() < threads) workers_.push_back(std::make_unique<Worker>());
-    while (slots_.size() < threads * kSlotsPerThread) slots_.push_back(std::make_unique<Slot>());
-    return threads;
-}
-
-void BlockPipeline::releaseThreads() {
-    if (!budget_) return;
-    workers_.resize(1);  // the first goes on from the last block it coded
-    slots_.resize(std::min<std::size_t>(slots_.size(), kSlotsPerThread));
-}
-
-BlockPipeline::~BlockPipeline() = default;
-
-const uint8_t* BlockPipeline::historyOf(std::size_t slot) const {
-    return slot == 0 ? carried_.data() : slots_[slot - 1]->half.data();
-}
-
-// Codes slots [first, count) on the workers; slot i is block firstBlockNumber + i.
-void BlockPipeline::codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber,
-                              unsigned threads) {
-    std::atomic<std::size_t> next{first};
-    auto work = [&](Worker& worker) {
-        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            Slot& slot = *slots_[i];
-            uint8_t* window = worker.finder.window;
-            std::memcpy(window, historyOf(i), kHistorySize);
-            std::memcpy(window + kBlockStart, slot.half.data(), kHistorySize);
-            const uint64_t block = firstBlockNumber + i;
-            slot.carried = block != 0 && worker.lastBlock == block - 1;
-            const BlockStart start =
-                block == 0     ? BlockStart{BlockStart::First}
-                : slot.carried ? BlockStart{BlockStart::Carried}
-                               : BlockStart{BlockStart::FromWindow, slot.previousParsedTo};
-            slot.byteIndex = codeBlock(worker.finder, worker.parse, method_, slot.chunk, start,
-                                       slot.output.data());
-            slot.parsedTo = worker.finder.parsedTo;
-            worker.lastBlock = block;
-        }
-    };
-    const std::size_t helpers = std::min<std::size_t>(threads, count - first) - 1;
-    std::vector<std::thread> running;
-    for (std::size_t t = 0; t < helpers; ++t)
-        running.emplace_back(work, std::ref(*workers_[t + 1]));
-    work(*workers_[0]);
-    for (std::thread& thread : running) thread.join();
-}
-
 PackResult BlockPipeline::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                        PackProgress& progress) {
-    PackResult result;
+    SinkWriter writer(sink, progress);
+    const PackJob job{&source, sizeLimit};
+    pack({&job, 1}, writer);
+    PackResult result = writer.result();
     result.fixedCodes = method_.fixedCode;
-    CheckValue checkValue;
-    std::fill(carried_.begin(), carried_.end(), uint8_t{0});
-    for (auto& worker : workers_) {
-        worker->finder.resetForFile();
-        worker->lastBlock = Worker::kNoBlock;
-    }
-    uint64_t blockNumber = 0;
-    uint32_t readSoFar = 0;
-    bool sourceEnded = false;
-    while (!sourceEnded) {
-        const unsigned threads = takeThreads(sizeLimit - readSoFar);
-        const Loan loan(budget_, budget_ ? threads - 1 : 0);
-        const std::size_t batch = threads * kSlotsPerThread;
-        // Read a batch; each slot's half image is the previous one with its data on top.
-        std::size_t count = 0;
-        int readError = 0;
-        while (count < batch && readSoFar < sizeLimit) {
-            Slot& slot = *slots_[count];
-            const uint32_t want = std::min(kMaxBlockLength, sizeLimit - readSoFar);
-            const ReadResult read = readFully(source, {slot.raw.data(), want});
-            if (read.error != 0 || read.count == 0) {
-                readError = read.error;
-                break;
-            }
-            std::memcpy(slot.half.data(), historyOf(count), kHistorySize);
-            slot.chunk = placeChunk(method_, slot.raw.data(), read.count, slot.half.data());
-            slot.previousParsedTo =
-                count == 0 ? carriedParsedTo_ : kBlockStart + slots_[count - 1]->chunk.blockLength;
-            readSoFar += read.count;
-            ++count;
-        }
-        sourceEnded = count < batch || readSoFar >= sizeLimit;
-
-        // Code them; a folded chunk that is stored changes the windows behind it.
-        for (std::size_t first = 0; first < count;) {
-            codeSlots(first, count, blockNumber, threads);
-            std::size_t redo = first;
-            while (redo < count && (keepsCoded(slots_[redo]->byteIndex, slots_[redo]->chunk) ||
-                                    !slots_[redo]->chunk.crOnly))
-                ++redo;
-            if (redo == count) break;
-            Slot& stored = *slots_[redo];
-            std::memcpy(stored.half.data(), historyOf(redo), kHistorySize);
-            std::memcpy(stored.half.data(), stored.raw.data(), stored.chunk.rawCount);
-            for (std::size_t k = redo + 1; k < count; ++k) {
-                std::memcpy(slots_[k]->half.data(), slots_[k - 1]->half.data(), kHistorySize);
-                placeChunk(method_, slots_[k]->raw.data(), slots_[k]->chunk.rawCount,
-                           slots_[k]->half.data());
-            }
-            first = redo + 1;
-        }
-
-        // SuperFast may stop a block short (it is then stored): a head table made afresh for
-        // the block after it was made for a parse that reached the end, and one carried on
-        // from a block coded again is stale too; such blocks are coded again, in order.
-        bool previousRecoded = false;
-        for (std::size_t i = 0; method_.fixedCode && i < count; ++i) {
-            Slot& slot = *slots_[i];
-            const uint32_t parsedTo = i == 0 ? carriedParsedTo_ : slots_[i - 1]->parsedTo;
-            const bool stale = blockNumber + i != 0 &&
-                               (slot.carried ? previousRecoded : slot.previousParsedTo != parsedTo);
-            previousRecoded = stale;
-            if (!stale) continue;
-            slot.previousParsedTo = parsedTo;
-            codeSlots(i, i + 1, blockNumber, 1);
-        }
-
-        // Write in order.
-        for (std::size_t i = 0; i < count; ++i) {
-            Slot& slot = *slots_[i];
-            const uint32_t blockSize =
-                finishBlock(slot.output.data(), slot.byteIndex, slot.chunk, slot.raw.data());
-            checkValue.fold({slot.raw.data(), slot.chunk.rawCount});
-            result.checkValue = checkValue.value();
-            const int writeError = sink.writeBlock({slot.output.data(), blockSize});
-            if (writeError != 0) {
-                result.status = PackStatus::WriteFailed;
-                result.error = writeError;
-                return result;
-            }
-            result.fileSize += slot.chunk.rawCount;
-            result.packedBytes += blockSize;
-            progress.blockDone(slot.chunk.rawCount, blockSize);
-            if (progress.abortRequested()) {
-                result.status = PackStatus::Aborted;
-                return result;
-            }
-        }
-        if (readError != 0) {
-            result.status = PackStatus::ReadFailed;
-            result.error = readError;
-            return result;
-        }
-        if (count > 0) {
-            std::memcpy(carried_.data(), slots_[count - 1]->half.data(), kHistorySize);
-            carriedParsedTo_ = slots_[count - 1]->parsedTo;
-        }
-        blockNumber += count;
-        releaseThreads();
-    }
     return result;
+}
+
+void BlockPipeline::compressFiles(std::span<const PackJob> jobs, EntryDelivery& delivery) {
+    DeliveryWriter writer(delivery);
+    pack(jobs, writer);
 }
 
 }  // namespace codec

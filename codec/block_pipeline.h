@@ -1,4 +1,4 @@
-// Block-parallel packing of one file.
+// Block-parallel packing of a run of files.
 //
 // The chain methods (Normal, Max) clear their head table before every block
 // and rebuild the chains from the start of the history half, so a block's
@@ -10,68 +10,75 @@
 // window and from where the previous block's parse ended: its end, unless
 // SuperFast stopped it short to store it.
 //
-// The pipeline reads a batch of chunks, builds every block's window on the
-// likely assumption that it stays coded (and that every parse reaches its
-// block's end), codes the blocks on all workers, then redoes the blocks behind
-// a stored folded chunk or a stopped parse (rare) with what is then known,
-// and writes the blocks in order.  The bytes are those of the sequential
-// framing, whatever the number of threads; progress and the abort poll still
-// come once per block, in order.
+// The calling thread reads the files in order, one chunk at a time, and
+// builds every block's window on the likely assumption that the block before
+// stays coded (and that its parse reaches its end); the workers code the
+// blocks as they come, and the calling thread writes them in order, after
+// redoing (rarely) a block behind a stored folded chunk or a stopped parse with
+// what is then known.  The bytes are those of the sequential framing, whatever
+// the number of threads; progress and the abort poll still come once per
+// block, in order.
 //
-// With a ThreadBudget the pipeline codes each batch on as many threads as the
-// budget lends it then (its own thread and up to threads - 1 helpers), so that
-// cores that fall idle while other files are packed help with this one; its
-// workers and slots grow with what it is lent.
+// A fixed ring of blocks is in flight, so memory does not grow with the files,
+// and the blocks of the next files are coded while the last ones of a file
+// are, so the workers stay busy to the end of the run.  The single-candidate
+// methods hand out runs of consecutive blocks, which a worker codes on from
+// its own head table instead of making it from the window.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <span>
+#include <thread>
 #include <vector>
 
 #include "codec/block_steps.h"
 
 namespace codec {
 
-// Cores that packing threads lend each other: a thread that runs out of files
-// gives its core, a pipeline borrows cores for one batch at a time.
-class ThreadBudget {
-public:
-    // Up to `wanted` cores (none when none are free).
-    unsigned borrow(unsigned wanted);
-    void give(unsigned cores);
-
-private:
-    std::atomic<unsigned> free_{0};
-};
-
 class BlockPipeline {
 public:
-    BlockPipeline(const MethodParameters& method, unsigned threads, ThreadBudget* budget = nullptr);
+    BlockPipeline(const MethodParameters& method, unsigned threads);
     ~BlockPipeline();
     BlockPipeline(const BlockPipeline&) = delete;
     BlockPipeline& operator=(const BlockPipeline&) = delete;
 
     PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                             PackProgress& progress);
+    void compressFiles(std::span<const PackJob> jobs, EntryDelivery& delivery);
+
+    class Writer;  // where the blocks go: a file's sink, or a run's delivery
 
 private:
     struct Worker;
     struct Slot;
+    class Run;
 
-    const uint8_t* historyOf(std::size_t slot) const;
-    void codeSlots(std::size_t first, std::size_t count, uint64_t firstBlockNumber,
-                   unsigned threads);
-    unsigned takeThreads(uint32_t bytesLeft);  // for one batch: workers and slots to match
-    void releaseThreads();
+    void startWorkers();
+    void work(Worker& worker);
+    void code(Worker& worker, Slot& slot);
+    void pack(std::span<const PackJob> jobs, Writer& writer);
 
     MethodParameters method_;
     unsigned threads_;
-    ThreadBudget* budget_;
+    unsigned runBlocks_;  // consecutive blocks handed to a worker at a time
     std::vector<std::unique_ptr<Worker>> workers_;
+    std::unique_ptr<Worker> recoder_;  // the calling thread's, for blocks coded again
     std::vector<std::unique_ptr<Slot>> slots_;
-    std::vector<uint8_t> carried_;  // block half image before the batch
-    uint32_t carriedParsedTo_ = 0;  // where the parse of the block before the batch ended
+    std::vector<std::thread> running_;
+
+    // Shared with the workers, under mutex_.
+    std::mutex mutex_;
+    std::condition_variable workReady_;  // a block to code, or the end
+    std::condition_variable blockCoded_;
+    uint64_t placed_ = 0;        // blocks of the run placed in slots so far
+    uint64_t written_ = 0;       // blocks of the run written so far (the calling thread's)
+    uint64_t firstPending_ = 0;  // no block below it waits for a worker
+    unsigned coding_ = 0;        // blocks being coded now
+    bool held_ = false;          // no block is handed out (the calling thread redoes windows)
+    bool quit_ = false;
 };
 
 }  // namespace codec

@@ -11,8 +11,9 @@
 //     EntryProgress hears of every block and is polled for an abort;
 //   - packing, through the mirror seam: FilePacker::compressFile codes one
 //     file into an entry's blocks from a PackSource into a BlockSink, with a
-//     PackProgress per block (framing.h); packFiles packs several files on
-//     worker threads and hands the entries back in order (parallel_pack.h).
+//     PackProgress per block, and FilePacker::compressFiles packs a run of
+//     files, on worker threads, handing the entries' blocks back in order
+//     (framing.h, block_pipeline.h).
 // The block format (alphabets, codes, the table description) is in
 // block_format.h, the bit packing in bit_writer.h and bit_reader.h.
 #pragma once
@@ -24,7 +25,6 @@
 #include "codec/block_format.h"
 #include "codec/decode_tables.h"
 #include "codec/framing.h"
-#include "codec/parallel_pack.h"
 #include "platform/dos/process.h"
 
 namespace codec {

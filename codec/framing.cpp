@@ -19,17 +19,51 @@ struct FilePacker::Buffers {
     uint8_t blockBuffer[kBlockBufferSize];
 };
 
+namespace {
+
+// The blocks of the sequential packer handed on to an EntryDelivery; a delivery that says
+// stop aborts the file.
+class DeliveredBlocks : public BlockSink, public PackProgress {
+public:
+    DeliveredBlocks(EntryDelivery& delivery, std::size_t job) : delivery_(delivery), job_(job) {}
+    int writeBlock(std::span<const uint8_t> block) override {
+        block_ = block;
+        return 0;
+    }
+    void blockDone(uint32_t rawBytes, uint32_t) override {
+        going_ = delivery_.deliverBlock(job_, block_, rawBytes);
+    }
+    bool abortRequested() override { return !going_; }
+
+private:
+    EntryDelivery& delivery_;
+    std::size_t job_;
+    std::span<const uint8_t> block_;
+    bool going_ = true;
+};
+
+}  // namespace
+
 // A packer with a pipeline codes in the pipeline's buffers only.
-FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads, ThreadBudget* budget)
-    : method_(method) {
+FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads) : method_(method) {
     if (blockThreads > 1) {
         pipeline_ = std::make_unique<BlockPipeline>(kMethodParameters[static_cast<uint8_t>(method)],
-                                                    blockThreads, budget);
+                                                    blockThreads);
     } else {
         buffers_ = std::make_unique<Buffers>();
     }
 }
 FilePacker::~FilePacker() = default;
+
+void FilePacker::compressFiles(std::span<const PackJob> jobs, EntryDelivery& delivery) {
+    if (pipeline_) return pipeline_->compressFiles(jobs, delivery);
+    for (std::size_t job = 0; job < jobs.size(); ++job) {
+        DeliveredBlocks blocks(delivery, job);
+        const PackResult result =
+            compressFile(*jobs[job].source, jobs[job].sizeLimit, blocks, blocks);
+        if (result.status == PackStatus::Aborted || !delivery.deliverEnd(job, result)) return;
+    }
+}
 
 PackResult FilePacker::compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                                     PackProgress& progress) {

@@ -17,6 +17,7 @@
 // already read instead of reading the file again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -65,17 +66,34 @@ struct PackResult {
     bool fixedCodes = false;   // the entry carries efFixedCodes (SuperFast)
 };
 
+// One file of a run packed by FilePacker::compressFiles.
+struct PackJob {
+    PackSource* source = nullptr;
+    uint32_t sizeLimit = 0;  // the size taken at open
+};
+
+// Hears of the entries of compressFiles on the calling thread, in job order:
+// every block of a job as it is written, then its end.  Returning false stops
+// the work (nothing more is delivered).
+class EntryDelivery {
+public:
+    virtual ~EntryDelivery() = default;
+    // One whole block (header included) and the raw bytes it holds.
+    virtual bool deliverBlock(std::size_t job, std::span<const uint8_t> block,
+                              uint32_t rawBytes) = 0;
+    // After the job's last block: what compressFile returns for it (Done or
+    // ReadFailed, with the blocks read before the failure delivered).
+    virtual bool deliverEnd(std::size_t job, const PackResult& result) = 0;
+};
+
 class BlockPipeline;
-class ThreadBudget;
 
 // Owns the packing buffers of one method; reused from file to file.  With
-// blockThreads above 1 the blocks of a file are coded on that many threads
-// (the same bytes), or with a budget on as many of them as it lends
-// (block_pipeline.h).
+// blockThreads above 1 the blocks are coded on that many worker threads (the
+// same bytes; block_pipeline.h).
 class FilePacker {
 public:
-    explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1,
-                        ThreadBudget* budget = nullptr);
+    explicit FilePacker(CompressionMethod method, unsigned blockThreads = 1);
     ~FilePacker();
     FilePacker(const FilePacker&) = delete;
     FilePacker& operator=(const FilePacker&) = delete;
@@ -83,6 +101,12 @@ public:
     // Packs the whole source, at most sizeLimit bytes (the size taken at open).
     PackResult compressFile(PackSource& source, uint32_t sizeLimit, BlockSink& sink,
                             PackProgress& progress);
+
+    // Packs every job, one entry after the other; with worker threads the
+    // blocks of the next files are coded while those of a file are written, so
+    // the workers stay busy to the end of the run.  A job's source is read on
+    // the calling thread only.
+    void compressFiles(std::span<const PackJob> jobs, EntryDelivery& delivery);
 
 private:
     struct Buffers;

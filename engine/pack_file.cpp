@@ -15,9 +15,6 @@ namespace {
 
 constexpr std::size_t kFilesPerWorker = 4;  // files opened at a time per thread
 constexpr std::size_t kMaxFilesAhead = 64;  // and at most this many in all
-// Files side by side are held in memory packed until their turn: a group of files opened at a
-// time stops at this many bytes (a larger file is a group of its own).
-constexpr std::uint64_t kGroupBytes = 128u << 20;
 
 // Worker threads for packing: HBX_THREADS when set (1 packs on the calling thread alone),
 // else one per processor.
@@ -200,65 +197,42 @@ PackOutcome PackOpened(EngineState& state, codec::FilePacker& packer, std::strin
     return PackOutcome::Packed;
 }
 
-// A group of files opened in order, from the first of `names` until kGroupBytes; an open that
-// fails is reported only when the file's turn comes, so that the files before it are written
-// and logged first, as in one PackFile after the other. The group is packed on worker
-// threads, several files at once.
-class OpenedGroup {
+// A group of files opened in order, the first of `names` on; an open that fails is reported
+// only when the file's turn comes, so that the files before it are written and logged first,
+// as in one PackFile after the other. The group is packed in one run of the packer: on its
+// threads, the blocks of the next files are coded while those of a file are written.
+class OpenedGroup : private codec::EntryDelivery {
 public:
     OpenedGroup(EngineState& state, std::span<const std::string> names, EntryOutput& output,
                 const FilePacked& packed, std::size_t firstIndex)
         : state_(state), names_(names), output_(output), packed_(packed), firstIndex_(firstIndex),
           files_(names.size()) {
-        std::uint64_t bytes = 0;
-        std::size_t taken = 0;
-        for (; taken < names.size(); ++taken) {
+        for (std::size_t taken = 0; taken < names.size(); ++taken) {
             File& file = files_[taken];
             file.skipped = Refusal(state, names[taken]);
             if (file.skipped) continue;
             file.source = Describe(names[taken]);
             file.openError = OpenSource(names[taken], file.source);
             if (file.openError != dos::errNone) continue;
-            bytes += file.source.size;
-            if (taken > 0 && bytes > kGroupBytes) break;
             file.reader.emplace(file.source.file);
             jobs_.push_back({&*file.reader, file.source.size});
             jobFiles_.push_back(taken);
         }
-        files_.resize(taken);  // shrinking keeps the readers of the jobs where they are
     }
 
     // The number of files taken, from the first of `names` on.
     std::size_t size() const { return files_.size(); }
 
-    // False when the work stopped (Esc, or the caller said so). The files go side by side on
-    // the worker threads, the blocks of the last ones spread over the threads the others
-    // leave idle, which is never slower than one file after the other with its blocks shared
-    // out.
-    bool Pack(codec::CompressionMethod method, unsigned threads) {
-        return PackSideBySide(method, threads);
+    // False when the work stopped (Esc, or the caller said so). A fatal end while an entry is
+    // written stops the packer first: it leaves compressFiles as a plain stop and goes on
+    // from here.
+    bool Pack(codec::FilePacker& packer) {
+        packer.compressFiles(jobs_, *this);
+        if (fatal_) std::rethrow_exception(fatal_);
+        return going_ && WriteUpTo(files_.size());
     }
 
 private:
-    // A fatal end while an entry is written stops the workers first: it leaves packFiles as
-    // a plain stop and goes on from here.
-    bool PackSideBySide(codec::CompressionMethod method, unsigned threads) {
-        bool going = true;
-        std::exception_ptr fatal;
-        codec::packFiles(
-            method, jobs_, threads, [&](std::size_t job, const codec::PackedEntry& entry) {
-                try {
-                    going = WriteUpTo(jobFiles_[job]) && WritePacked(jobFiles_[job], entry);
-                } catch (...) {
-                    fatal = std::current_exception();
-                    going = false;
-                }
-                return going;
-            });
-        if (fatal) std::rethrow_exception(fatal);
-        return going && WriteUpTo(files_.size());
-    }
-
     struct File {
         std::optional<EntryStatus> skipped;
         Source source;
@@ -283,28 +257,52 @@ private:
         return true;
     }
 
-    // An entry packed on a worker, written as PackOpened writes one: every block reported and
-    // followed by the cancel poll.
-    bool WritePacked(std::size_t i, const codec::PackedEntry& entry) {
+    // The entry of file i begins as PackOpened begins one, after the files before it.
+    bool Begin(std::size_t i) {
+        if (begun_ == i) return true;
+        if (!WriteUpTo(i)) return false;
         Source& source = files_[i].source;
         output_.BeginEntry(source.header, source.storedPath);
         state_.report->EntryBegins(ReportOf(names_[i], EntryStatus::Packed));
-        std::uint32_t rawLeft = entry.result.fileSize;
-        for (const std::vector<std::uint8_t>& block : entry.blocks) {
-            output_.WriteBlock(block);
-            const std::uint32_t raw = std::min(rawLeft, codec::kMaxBlockLength);
-            rawLeft -= raw;
-            BlockDone(state_, raw);
-            if (CancelStops(state_)) {
-                ++next_;
-                Report(i, PackOutcome::Aborted);
-                return false;
-            }
-        }
-        FailOnError(entry.result);
-        Finish(state_, names_[i], source, entry.result, output_);
+        begun_ = i;
+        return true;
+    }
+
+    // Every block reported and followed by the cancel poll.
+    bool WriteBlock(std::size_t i, std::span<const std::uint8_t> block, std::uint32_t rawBytes) {
+        if (!Begin(i)) return false;
+        output_.WriteBlock(block);
+        BlockDone(state_, rawBytes);
+        if (!CancelStops(state_)) return true;
+        ++next_;
+        Report(i, PackOutcome::Aborted);
+        return false;
+    }
+
+    bool End(std::size_t i, const codec::PackResult& result) {
+        if (!Begin(i)) return false;
+        FailOnError(result);
+        Finish(state_, names_[i], files_[i].source, result, output_);
         ++next_;
         return Report(i, PackOutcome::Packed);
+    }
+
+    bool deliverBlock(std::size_t job, std::span<const std::uint8_t> block,
+                      std::uint32_t rawBytes) override {
+        return Guarded([&] { return WriteBlock(jobFiles_[job], block, rawBytes); });
+    }
+    bool deliverEnd(std::size_t job, const codec::PackResult& result) override {
+        return Guarded([&] { return End(jobFiles_[job], result); });
+    }
+    template <typename Step>
+    bool Guarded(const Step& step) {
+        try {
+            going_ = step();
+        } catch (...) {
+            fatal_ = std::current_exception();
+            going_ = false;
+        }
+        return going_;
     }
 
     EngineState& state_;
@@ -316,6 +314,9 @@ private:
     std::vector<codec::PackJob> jobs_;
     std::vector<std::size_t> jobFiles_;  // the file of each job
     std::size_t next_ = 0;               // the first file not yet written
+    std::optional<std::size_t> begun_;   // the file whose entry is being written
+    bool going_ = true;
+    std::exception_ptr fatal_;
 };
 
 }  // namespace
@@ -385,7 +386,7 @@ void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const st
         }
         if (end - at > 1) {
             OpenedGroup group(state, names.subspan(at, end - at), output, packed, at);
-            if (!group.Pack(MethodOf(state), threads)) return;
+            if (!group.Pack(packer)) return;
             at += group.size();
             continue;
         }

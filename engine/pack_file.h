@@ -83,9 +83,9 @@ PackOutcome PackFile(EngineState& state, codec::FilePacker& packer, std::string_
 using FilePacked = std::function<bool(std::size_t index, PackOutcome outcome)>;
 
 // PackFile for every name in order, until one is aborted or `packed` says stop. Files on
-// fixed drives are opened a group at a time and packed on all threads: several files side by
-// side on workers, or (Normal and Max) one after the other with their blocks side by side,
-// whichever the sizes say is sooner. HBX_THREADS caps the threads (1: this thread alone).
+// fixed drives are opened a group at a time and packed in one run of the packer: their blocks
+// side by side on all threads, the next files' blocks coded while a file's are written.
+// HBX_THREADS caps the threads (1: this thread alone).
 void PackFiles(EngineState& state, codec::FilePacker& packer, std::span<const std::string> names,
                EntryOutput& output, const FilePacked& packed);
 

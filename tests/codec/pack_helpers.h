@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "codec/codec.h"
@@ -84,6 +85,54 @@ inline Packed pack(codec::FilePacker& packer, const std::vector<uint8_t>& file) 
 inline Packed pack(int method, const std::vector<uint8_t>& file) {
     codec::FilePacker packer(static_cast<codec::CompressionMethod>(method));
     return pack(packer, file);
+}
+
+// The entries of one run of compressFiles, in the order their ends came: each with its blocks
+// joined and the raw bytes they were said to hold. The delivery says stop after stopAfter
+// blocks or entries.
+struct RunEntry {
+    size_t job = 0;
+    codec::PackResult result;
+    std::vector<uint8_t> blocks;
+    uint64_t rawBytes = 0;
+};
+
+class CollectedRun : public codec::EntryDelivery {
+public:
+    bool deliverBlock(size_t job, std::span<const uint8_t> block, uint32_t rawBytes) override {
+        if (job != current_.job) blocksOfOneJob = false;
+        current_.blocks.insert(current_.blocks.end(), block.begin(), block.end());
+        current_.rawBytes += rawBytes;
+        return ++blocks < stopAfterBlocks;
+    }
+    bool deliverEnd(size_t job, const codec::PackResult& result) override {
+        if (job != current_.job) blocksOfOneJob = false;
+        current_.result = result;
+        entries.push_back(std::move(current_));
+        current_ = RunEntry{};
+        current_.job = job + 1;
+        return entries.size() < stopAfterEntries;
+    }
+    std::vector<RunEntry> entries;
+    size_t blocks = 0;
+    bool blocksOfOneJob = true;  // every block came between its job's start and end
+    size_t stopAfterBlocks = ~size_t{0};
+    size_t stopAfterEntries = ~size_t{0};
+
+private:
+    RunEntry current_;
+};
+
+// Packs every file in one run of `packer`.
+inline void packRun(codec::FilePacker& packer, const std::vector<std::vector<uint8_t>>& files,
+                    CollectedRun& run) {
+    std::vector<std::unique_ptr<MemorySource>> sources;
+    std::vector<codec::PackJob> jobs;
+    for (const auto& file : files) {
+        sources.push_back(std::make_unique<MemorySource>(file));
+        jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+    }
+    packer.compressFiles(jobs, run);
 }
 
 }  // namespace packtest

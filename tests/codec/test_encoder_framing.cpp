@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "codec/parallel_pack.h"
 #include "tests/codec/kit/decode_check.h"
 #include "tests/codec/pack_helpers.h"
 #include "tests/codec/sample_data.h"
@@ -228,81 +227,80 @@ TEST(BlockParallelPacking, FailuresAndAbortAsSequential) {
 TEST(ParallelPacking, SameEntriesInJobOrder) {
     std::vector<std::vector<uint8_t>> files;
     for (uint64_t i = 0; i < 7; ++i) files.push_back(sample::mixture(20000 + 9000 * i, 20 + i));
+    files.insert(files.begin() + 3, std::vector<uint8_t>{});  // an empty file among them
     for (int method : {0, 4}) {
-        const auto m = static_cast<codec::CompressionMethod>(method);
-        std::vector<std::unique_ptr<MemorySource>> sources;
-        std::vector<codec::PackJob> jobs;
-        for (const auto& file : files) {
-            sources.push_back(std::make_unique<MemorySource>(file));
-            jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+        codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), 3);
+        packtest::CollectedRun run;
+        packtest::packRun(packer, files, run);
+        ASSERT_EQ(run.entries.size(), files.size());
+        EXPECT_TRUE(run.blocksOfOneJob);
+        for (size_t job = 0; job < files.size(); ++job) {
+            const packtest::RunEntry& entry = run.entries[job];
+            EXPECT_EQ(entry.job, job);
+            EXPECT_EQ(entry.blocks, packtest::pack(method, files[job]).blocks) << job;
+            EXPECT_EQ(entry.result.packedBytes, entry.blocks.size());
+            EXPECT_EQ(entry.rawBytes, files[job].size());
         }
-        std::vector<size_t> order;
-        codec::packFiles(m, jobs, 3, [&](size_t job, const codec::PackedEntry& entry) {
-            order.push_back(job);
-            std::vector<uint8_t> joined;
-            for (const auto& block : entry.blocks)
-                joined.insert(joined.end(), block.begin(), block.end());
-            EXPECT_EQ(joined, packtest::pack(method, files[job]).blocks) << job;
-            EXPECT_EQ(entry.result.packedBytes, joined.size());
-            return true;
-        });
-        EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
     }
 }
 
-// Files of very different sizes, the largest last: the workers take it first, and its blocks
-// (Normal, Max) spread over the workers that run out of files. The entries are those of the
-// sequential packer on any number of threads.
+// Files of very different sizes, the largest last, and noise that SuperFast stops short and
+// that makes folded chunks stored: the entries are those of the sequential packer on any
+// number of threads.
 TEST(ParallelPacking, SameBytesOnOneTwoOrSevenThreads) {
     std::vector<std::vector<uint8_t>> files;
     for (const auto& [size, seed] : std::vector<std::pair<size_t, uint64_t>>{
              {30000, 40}, {250000, 41}, {5000, 42}, {70000, 43}, {420000, 44}})
         files.push_back(sample::mixture(size, seed));
     files.push_back(sample::text(300000, 45, sample::LineEnd::CrLf, true));
+    files.push_back(sample::crLfNoise(200000, 46));
     for (int method = 0; method < 5; ++method) {
         std::vector<packtest::Packed> expected;
         for (const auto& file : files) expected.push_back(packtest::pack(method, file));
         for (unsigned threads : {1u, 2u, 7u}) {
-            std::vector<std::unique_ptr<MemorySource>> sources;
-            std::vector<codec::PackJob> jobs;
-            for (const auto& file : files) {
-                sources.push_back(std::make_unique<MemorySource>(file));
-                jobs.push_back({sources.back().get(), static_cast<uint32_t>(file.size())});
+            codec::FilePacker packer(static_cast<codec::CompressionMethod>(method), threads);
+            packtest::CollectedRun run;
+            packtest::packRun(packer, files, run);
+            ASSERT_EQ(run.entries.size(), files.size());
+            EXPECT_TRUE(run.blocksOfOneJob);
+            for (size_t job = 0; job < files.size(); ++job) {
+                const packtest::RunEntry& entry = run.entries[job];
+                const packtest::Packed& want = expected[job];
+                EXPECT_TRUE(entry.job == job && entry.blocks == want.blocks &&
+                            entry.result.checkValue == want.result.checkValue &&
+                            entry.result.fileSize == want.result.fileSize &&
+                            entry.result.fixedCodes == want.result.fixedCodes)
+                    << "method " << method << ", " << threads << " threads, file " << job;
             }
-            size_t delivered = 0;
-            codec::packFiles(static_cast<codec::CompressionMethod>(method), jobs, threads,
-                             [&](size_t job, const codec::PackedEntry& entry) {
-                                 std::vector<uint8_t> joined;
-                                 for (const auto& block : entry.blocks)
-                                     joined.insert(joined.end(), block.begin(), block.end());
-                                 const packtest::Packed& want = expected[job];
-                                 EXPECT_TRUE(joined == want.blocks &&
-                                             entry.result.checkValue == want.result.checkValue &&
-                                             entry.result.fileSize == want.result.fileSize &&
-                                             entry.result.fixedCodes == want.result.fixedCodes)
-                                     << "method " << method << ", " << threads << " threads, file "
-                                     << job;
-                                 EXPECT_EQ(job, delivered++);
-                                 return true;
-                             });
-            EXPECT_EQ(delivered, files.size());
         }
     }
 }
 
+// A delivery that says stop, at an entry's end or after a block inside one, gets nothing more;
+// the packer then packs the next run whole.
 TEST(ParallelPacking, DeliveryCanStopTheWork) {
     std::vector<std::vector<uint8_t>> files(6,
-                                            sample::text(30000, 6, sample::LineEnd::CrLf, false));
-    std::vector<std::unique_ptr<MemorySource>> sources;
-    std::vector<codec::PackJob> jobs;
-    for (const auto& file : files) {
-        sources.push_back(std::make_unique<MemorySource>(file));
-        jobs.push_back({sources.back().get(), 30000});
+                                            sample::text(70000, 6, sample::LineEnd::CrLf, false));
+    const std::vector<uint8_t> expected = packtest::pack(1, files[0]).blocks;
+    struct Stop {
+        size_t afterEntries, afterBlocks, entries, blocks;
+    };
+    for (const Stop& stop : {Stop{2, ~size_t{0}, 2, 6}, Stop{~size_t{0}, 4, 1, 4}}) {
+        for (unsigned threads : {1u, 4u}) {
+            codec::FilePacker packer(codec::CompressionMethod::Fast, threads);
+            packtest::CollectedRun stopped;
+            stopped.stopAfterEntries = stop.afterEntries;
+            stopped.stopAfterBlocks = stop.afterBlocks;
+            packtest::packRun(packer, files, stopped);
+            EXPECT_EQ(stopped.entries.size(), stop.entries) << threads;
+            EXPECT_EQ(stopped.blocks, stop.blocks) << threads;
+            packtest::CollectedRun whole;
+            packtest::packRun(packer, files, whole);
+            ASSERT_EQ(whole.entries.size(), files.size());
+            for (const packtest::RunEntry& entry : whole.entries)
+                EXPECT_EQ(entry.blocks, expected) << threads;
+        }
     }
-    size_t delivered = 0;
-    codec::packFiles(codec::CompressionMethod::Fast, jobs, 4,
-                     [&](size_t, const codec::PackedEntry&) { return ++delivered < 2; });
-    EXPECT_EQ(delivered, 2u);
 }
 
 }  // namespace
