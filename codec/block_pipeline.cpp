@@ -18,7 +18,12 @@ struct BlockPipeline::Worker {
 
 struct BlockPipeline::Slot {
     enum class State : uint8_t { Free, Pending, Coding, Coded };
-    std::vector<uint8_t> raw = std::vector<uint8_t>(kMaxBlockLength);
+    // The text methods read the chunk aside and fold it into the half; the others read it
+    // into the half.
+    explicit Slot(bool foldsChunks) : raw(foldsChunks ? kMaxBlockLength : 0) {}
+    uint8_t* chunkBytes() { return raw.empty() ? half.data() : raw.data(); }
+
+    std::vector<uint8_t> raw;
     std::vector<uint8_t> half = std::vector<uint8_t>(kHistorySize);  // block half after this block
     std::vector<uint8_t> output = std::vector<uint8_t>(kBlockBufferSize);
     const uint8_t* history = nullptr;  // the block half before: the previous slot's, or zeros
@@ -57,6 +62,7 @@ public:
     ~Run() {
         std::unique_lock lock(pipeline_.mutex_);
         pipeline_.held_ = true;
+        pipeline_.awaited_ = kAllCoded;
         pipeline_.blockCoded_.wait(lock, [&] { return pipeline_.coding_ == 0; });
         for (auto& slot : pipeline_.slots_) slot->state = Slot::State::Free;
         pipeline_.placed_ = pipeline_.written_ = pipeline_.firstPending_ = 0;
@@ -70,6 +76,11 @@ private:
 };
 
 namespace {
+
+// The block half a chunk placed in [0, blockLength) leaves: the rest is that of the half before.
+void keepTail(uint8_t* half, const uint8_t* before, uint32_t blockLength) {
+    std::memcpy(half + blockLength, before + blockLength, kHistorySize - blockLength);
+}
 
 // Blocks in flight per worker, beyond the run it codes: one waiting to be written, one
 // waiting for a worker.
@@ -99,7 +110,7 @@ BlockPipeline::~BlockPipeline() {
 void BlockPipeline::startWorkers() {
     if (!running_.empty()) return;
     const std::size_t slots = std::size_t{threads_} * (runBlocks_ + kSlotsPerThread) + 1;
-    while (slots_.size() < slots) slots_.push_back(std::make_unique<Slot>());
+    while (slots_.size() < slots) slots_.push_back(std::make_unique<Slot>(method_.chains));
     for (unsigned t = 0; t < threads_; ++t) {
         workers_.push_back(std::make_unique<Worker>());
         workers_.back()->finder.resetForFile();
@@ -154,9 +165,13 @@ void BlockPipeline::work(Worker& worker) {
         lock.unlock();
         for (Slot* slot : taken) code(worker, *slot);
         lock.lock();
-        for (Slot* slot : taken) slot->state = Slot::State::Coded;
+        bool awaited = false;
+        for (Slot* slot : taken) {
+            slot->state = Slot::State::Coded;
+            awaited = awaited || slot->number == awaited_;
+        }
         coding_ -= static_cast<unsigned>(taken.size());
-        blockCoded_.notify_all();
+        if (awaited || (coding_ == 0 && awaited_ == kAllCoded)) blockCoded_.notify_one();
     }
 }
 
@@ -176,6 +191,7 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
     std::vector<JobRead> read(jobs.size());
     std::size_t readJob = 0;
     uint32_t readSoFar = 0;
+    bool unannounced = false;  // blocks placed that no worker was told of
     // Places the next chunk in a free slot, or ends the job being read; false when every job
     // has been read.
     const auto readNext = [&] {
@@ -185,24 +201,28 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
         if (readSoFar < job.sizeLimit) {
             Slot& slot = slotOf(placed_);
             const uint32_t want = std::min(kMaxBlockLength, job.sizeLimit - readSoFar);
-            const ReadResult result = readFully(*job.source, {slot.raw.data(), want});
+            const ReadResult result = readFully(*job.source, {slot.chunkBytes(), want});
             if (result.error == 0 && result.count > 0) {
                 const Slot* before = reading.blocks == 0 ? nullptr : &slotOf(placed_ - 1);
                 slot.job = readJob;
                 slot.number = placed_;
                 slot.firstOfFile = before == nullptr;
                 slot.history = before ? before->half.data() : kNoHistory;
-                std::memcpy(slot.half.data(), slot.history, kHistorySize);
-                slot.chunk = placeChunk(method_, slot.raw.data(), result.count, slot.half.data());
+                slot.chunk = placeChunk(method_, slot.chunkBytes(), result.count, slot.half.data());
+                keepTail(slot.half.data(), slot.history, slot.chunk.blockLength);
                 slot.previousParsedTo = before ? kBlockStart + before->chunk.blockLength : 0;
                 readSoFar += result.count;
                 ++reading.blocks;
-                {
-                    std::lock_guard lock(mutex_);
-                    slot.state = Slot::State::Pending;
-                    ++placed_;
+                std::lock_guard lock(mutex_);
+                slot.state = Slot::State::Pending;
+                ++placed_;
+                // Workers hear of a whole run at a time, or of what there is when the ring
+                // is full or the files are read.
+                if (placed_ - firstPending_ >= runBlocks_) {
+                    workReady_.notify_all();
+                } else {
+                    unannounced = true;
                 }
-                workReady_.notify_one();
                 return true;
             }
             reading.error = result.error;
@@ -218,13 +238,14 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
     const auto redoBehind = [&](Slot& stored) {
         std::unique_lock lock(mutex_);
         held_ = true;
+        awaited_ = kAllCoded;
         blockCoded_.wait(lock, [&] { return coding_ == 0; });
-        std::memcpy(stored.half.data(), stored.history, kHistorySize);
         std::memcpy(stored.half.data(), stored.raw.data(), stored.chunk.rawCount);
+        keepTail(stored.half.data(), stored.history, stored.chunk.rawCount);
         for (uint64_t n = stored.number + 1; n < placed_ && slotOf(n).job == stored.job; ++n) {
             Slot& slot = slotOf(n);
-            std::memcpy(slot.half.data(), slot.history, kHistorySize);
             placeChunk(method_, slot.raw.data(), slot.chunk.rawCount, slot.half.data());
+            keepTail(slot.half.data(), slot.history, slot.chunk.blockLength);
             slot.state = Slot::State::Pending;
         }
         firstPending_ = std::min(firstPending_, stored.number + 1);
@@ -242,6 +263,11 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
     while (writeJob < jobs.size()) {
         // The slot of the block written last stays: the next block's window starts with it.
         while (placed_ - written_ + 1 < ringSize && readNext()) {}
+        if (unannounced) {
+            unannounced = false;
+            std::lock_guard lock(mutex_);
+            workReady_.notify_all();
+        }
         if (writtenOfJob == read[writeJob].blocks) {
             if (!read[writeJob].ended) continue;
             if (read[writeJob].error != 0) {
@@ -261,6 +287,7 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
         Slot& slot = slotOf(written_);
         {
             std::unique_lock lock(mutex_);
+            awaited_ = written_;
             blockCoded_.wait(lock, [&] { return slot.state == Slot::State::Coded; });
         }
         // SuperFast may stop a block short (it is then stored): a head table made afresh for
@@ -277,10 +304,10 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
             }
         }
         const uint32_t blockSize =
-            finishBlock(slot.output.data(), slot.byteIndex, slot.chunk, slot.raw.data());
+            finishBlock(slot.output.data(), slot.byteIndex, slot.chunk, slot.chunkBytes());
         if (!keepsCoded(slot.byteIndex, slot.chunk) && slot.chunk.crOnly) redoBehind(slot);
 
-        checkValue.fold({slot.raw.data(), slot.chunk.rawCount});
+        checkValue.fold({slot.chunkBytes(), slot.chunk.rawCount});
         result.checkValue = checkValue.value();
         if (!writer.block(writeJob, {slot.output.data(), blockSize}, slot.chunk.rawCount, result))
             return;

@@ -77,7 +77,10 @@ private:
     uint64_t written_ = 0;       // blocks of the run written so far (the calling thread's)
     uint64_t firstPending_ = 0;  // no block below it waits for a worker
     unsigned coding_ = 0;        // blocks being coded now
-    bool held_ = false;          // no block is handed out (the calling thread redoes windows)
+    // What the calling thread waits for: a block, or that none is being coded.
+    uint64_t awaited_ = kAllCoded;
+    static constexpr uint64_t kAllCoded = ~uint64_t{0};
+    bool held_ = false;  // no block is handed out (the calling thread redoes windows)
     bool quit_ = false;
 };
 
