@@ -64,7 +64,8 @@ public:
         pipeline_.held_ = true;
         pipeline_.awaited_ = kAllCoded;
         pipeline_.blockCoded_.wait(lock, [&] { return pipeline_.coding_ == 0; });
-        for (auto& slot : pipeline_.slots_) slot->state = Slot::State::Free;
+        for (auto& slot : pipeline_.slots_)
+            if (slot) slot->state = Slot::State::Free;
         pipeline_.placed_ = pipeline_.written_ = pipeline_.firstPending_ = 0;
         pipeline_.held_ = false;
     }
@@ -95,7 +96,8 @@ const uint8_t kNoHistory[kHistorySize] = {};  // a file's first block comes afte
 
 BlockPipeline::BlockPipeline(const MethodParameters& method, unsigned threads)
     : method_(method), threads_(std::max(1u, threads)),
-      runBlocks_(method.chains ? 1 : kSingleCandidateRun) {}
+      runBlocks_(method.chains ? 1 : kSingleCandidateRun),
+      slots_(std::size_t{threads_} * (runBlocks_ + kSlotsPerThread) + 1) {}
 
 BlockPipeline::~BlockPipeline() {
     {
@@ -106,17 +108,10 @@ BlockPipeline::~BlockPipeline() {
     for (std::thread& thread : running_) thread.join();
 }
 
-// The workers and the ring of slots, made when the first file is packed.
-void BlockPipeline::startWorkers() {
-    if (!running_.empty()) return;
-    const std::size_t slots = std::size_t{threads_} * (runBlocks_ + kSlotsPerThread) + 1;
-    while (slots_.size() < slots) slots_.push_back(std::make_unique<Slot>(method_.chains));
-    for (unsigned t = 0; t < threads_; ++t) {
-        workers_.push_back(std::make_unique<Worker>());
-        workers_.back()->finder.resetForFile();
-    }
-    for (auto& worker : workers_)
-        running_.emplace_back([this, worker = worker.get()] { work(*worker); });
+void BlockPipeline::startWorker() {
+    workers_.push_back(std::make_unique<Worker>());
+    workers_.back()->finder.resetForFile();
+    running_.emplace_back([this, worker = workers_.back().get()] { work(*worker); });
 }
 
 void BlockPipeline::code(Worker& worker, Slot& slot) {
@@ -158,7 +153,9 @@ void BlockPipeline::work(Worker& worker) {
         }
         if (taken.empty()) {
             if (quit_) return;
+            ++waiting_;
             workReady_.wait(lock);
+            --waiting_;
             continue;
         }
         coding_ += static_cast<unsigned>(taken.size());
@@ -176,7 +173,6 @@ void BlockPipeline::work(Worker& worker) {
 }
 
 void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
-    startWorkers();
     const Run run(*this);
     const std::size_t ringSize = slots_.size();
     const auto slotOf = [&](uint64_t n) -> Slot& { return *slots_[n % ringSize]; };
@@ -199,7 +195,11 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
         const PackJob& job = jobs[readJob];
         JobRead& reading = read[readJob];
         if (readSoFar < job.sizeLimit) {
-            Slot& slot = slotOf(placed_);
+            // Slots and workers are made as the blocks in flight need them, so that packing
+            // small files does not take the memory of every thread.
+            std::unique_ptr<Slot>& owned = slots_[placed_ % ringSize];
+            if (!owned) owned = std::make_unique<Slot>(method_.chains);
+            Slot& slot = *owned;
             const uint32_t want = std::min(kMaxBlockLength, job.sizeLimit - readSoFar);
             const ReadResult result = readFully(*job.source, {slot.chunkBytes(), want});
             if (result.error == 0 && result.count > 0) {
@@ -216,6 +216,7 @@ void BlockPipeline::pack(std::span<const PackJob> jobs, Writer& writer) {
                 std::lock_guard lock(mutex_);
                 slot.state = Slot::State::Pending;
                 ++placed_;
+                if (workers_.size() < threads_ && placed_ - firstPending_ > waiting_) startWorker();
                 // Workers hear of a whole run at a time, or of what there is when the ring
                 // is full or the files are read.
                 if (placed_ - firstPending_ >= runBlocks_) {

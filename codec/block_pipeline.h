@@ -56,7 +56,7 @@ private:
     struct Slot;
     class Run;
 
-    void startWorkers();
+    void startWorker();
     void work(Worker& worker);
     void code(Worker& worker, Slot& slot);
     void pack(std::span<const PackJob> jobs, Writer& writer);
@@ -64,9 +64,9 @@ private:
     MethodParameters method_;
     unsigned threads_;
     unsigned runBlocks_;  // consecutive blocks handed to a worker at a time
-    std::vector<std::unique_ptr<Worker>> workers_;
-    std::unique_ptr<Worker> recoder_;  // the calling thread's, for blocks coded again
-    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::unique_ptr<Worker>> workers_;  // up to threads_, started as needed
+    std::unique_ptr<Worker> recoder_;               // the calling thread's, for blocks coded again
+    std::vector<std::unique_ptr<Slot>> slots_;      // the ring, each made when first used
     std::vector<std::thread> running_;
 
     // Shared with the workers, under mutex_.
@@ -76,6 +76,7 @@ private:
     uint64_t placed_ = 0;        // blocks of the run placed in slots so far
     uint64_t written_ = 0;       // blocks of the run written so far (the calling thread's)
     uint64_t firstPending_ = 0;  // no block below it waits for a worker
+    unsigned waiting_ = 0;       // workers waiting for a block
     unsigned coding_ = 0;        // blocks being coded now
     // What the calling thread waits for: a block, or that none is being coded.
     uint64_t awaited_ = kAllCoded;

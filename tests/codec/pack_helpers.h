@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "codec/codec.h"
@@ -89,7 +90,7 @@ inline Packed pack(int method, const std::vector<uint8_t>& file) {
 
 // The entries of one run of compressFiles, in the order their ends came: each with its blocks
 // joined and the raw bytes they were said to hold. The delivery says stop after stopAfter
-// blocks or entries.
+// blocks or entries, or throws.
 struct RunEntry {
     size_t job = 0;
     codec::PackResult result;
@@ -103,7 +104,9 @@ public:
         if (job != current_.job) blocksOfOneJob = false;
         current_.blocks.insert(current_.blocks.end(), block.begin(), block.end());
         current_.rawBytes += rawBytes;
-        return ++blocks < stopAfterBlocks;
+        if (++blocks < stopAfterBlocks) return true;
+        if (throwAtStop) throw std::runtime_error("the delivery failed");
+        return false;
     }
     bool deliverEnd(size_t job, const codec::PackResult& result) override {
         if (job != current_.job) blocksOfOneJob = false;
@@ -118,6 +121,7 @@ public:
     bool blocksOfOneJob = true;  // every block came between its job's start and end
     size_t stopAfterBlocks = ~size_t{0};
     size_t stopAfterEntries = ~size_t{0};
+    bool throwAtStop = false;  // at stopAfterBlocks, as a fatal end of the caller does
 
 private:
     RunEntry current_;

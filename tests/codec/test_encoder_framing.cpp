@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -277,21 +278,29 @@ TEST(ParallelPacking, SameBytesOnOneTwoOrSevenThreads) {
 }
 
 // A delivery that says stop, at an entry's end or after a block inside one, gets nothing more;
-// the packer then packs the next run whole.
+// one that throws stops the work too. The packer then packs the next run whole.
 TEST(ParallelPacking, DeliveryCanStopTheWork) {
     std::vector<std::vector<uint8_t>> files(6,
                                             sample::text(70000, 6, sample::LineEnd::CrLf, false));
     const std::vector<uint8_t> expected = packtest::pack(1, files[0]).blocks;
     struct Stop {
-        size_t afterEntries, afterBlocks, entries, blocks;
+        size_t afterEntries, afterBlocks;
+        bool throws;
+        size_t entries, blocks;
     };
-    for (const Stop& stop : {Stop{2, ~size_t{0}, 2, 6}, Stop{~size_t{0}, 4, 1, 4}}) {
+    for (const Stop& stop : {Stop{2, ~size_t{0}, false, 2, 6}, Stop{~size_t{0}, 4, false, 1, 4},
+                             Stop{~size_t{0}, 5, true, 1, 5}}) {
         for (unsigned threads : {1u, 4u}) {
             codec::FilePacker packer(codec::CompressionMethod::Fast, threads);
             packtest::CollectedRun stopped;
             stopped.stopAfterEntries = stop.afterEntries;
             stopped.stopAfterBlocks = stop.afterBlocks;
-            packtest::packRun(packer, files, stopped);
+            stopped.throwAtStop = stop.throws;
+            if (stop.throws) {
+                EXPECT_THROW(packtest::packRun(packer, files, stopped), std::runtime_error);
+            } else {
+                packtest::packRun(packer, files, stopped);
+            }
             EXPECT_EQ(stopped.entries.size(), stop.entries) << threads;
             EXPECT_EQ(stopped.blocks, stop.blocks) << threads;
             packtest::CollectedRun whole;
