@@ -83,9 +83,10 @@ void keepTail(uint8_t* half, const uint8_t* before, uint32_t blockLength) {
     std::memcpy(half + blockLength, before + blockLength, kHistorySize - blockLength);
 }
 
-// Blocks in flight per worker, beyond the run it codes: one waiting to be written, one
-// waiting for a worker.
-constexpr unsigned kSlotsPerThread = 2;
+// Blocks in flight per worker, beyond the run it codes: waiting to be written or for a worker.
+// A deep ring keeps the others busy while a slow block, or a worker the system holds back,
+// keeps the one to be written next.
+constexpr unsigned kSlotsPerThread = 5;
 // The single-candidate methods' runs: long enough that making a head table from the window
 // is rare, short enough to keep a file's last blocks spread.
 constexpr unsigned kSingleCandidateRun = 4;
