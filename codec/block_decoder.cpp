@@ -203,13 +203,19 @@ namespace {
 
 // The fixed code's tables, built at the first use (an entry of many small blocks would
 // otherwise spend more on them than on its symbols).
-const DecodeTables& fixedTables() {
-    static const std::unique_ptr<const DecodeTables> tables = [] {
-        auto built = std::make_unique<DecodeTables>();
+struct FixedTables {
+    DecodeTables codes;
+    std::array<uint32_t, 1u << kFixedMatchTableBits> matches;
+};
+
+const FixedTables& fixedTables() {
+    static const std::unique_ptr<const FixedTables> tables = [] {
+        auto built = std::make_unique<FixedTables>();
         buildDecodeTable(fixedLiteralLengthCode().lengths, literalLengthSymbolEntries(),
-                         kLiteralLengthTableBits, kMaxCodeLength, built->literalLength);
+                         kLiteralLengthTableBits, kMaxCodeLength, built->codes.literalLength);
         buildDecodeTable(fixedDistanceCode().lengths, distanceSymbolEntries(), kDistanceTableBits,
-                         kMaxCodeLength, built->distance);
+                         kMaxCodeLength, built->codes.distance);
+        buildFixedMatchTable(built->codes.literalLength, built->codes.distance, built->matches);
         return built;
     }();
     return *tables;
@@ -226,18 +232,22 @@ const DecodeTables& fixedTables() {
 #define HBX_MULTIVERSION
 #endif
 
-HBX_MULTIVERSION
-BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
-                              DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
+namespace {
+
+// The block decoder of either kind of code, built for each (see decodeBlock).
+template <bool FixedCodes>
+[[gnu::always_inline]] inline BlockDecodeResult decodeBlockOf(
+    std::span<const uint8_t> input, uint32_t length, DecodeTables& tables,
+    std::span<uint8_t, kWindowSize> window) {
     BitStream description{input.data(), input.data() + kBlockHeaderSize,
                           input.data() + input.size()};
-    if (!fixedCodes && !readTableDescription(description, tables))
+    if (!FixedCodes && !readTableDescription(description, tables))
         return {description.zeroBytes > 0 ? BlockDecodeResult::Truncated
                                           : BlockDecodeResult::Damaged};
     // A copy whose address never escapes, so that it lives in registers.
     BitStream s = description;
 
-    const DecodeTables& used = fixedCodes ? fixedTables() : tables;
+    const DecodeTables& used = FixedCodes ? fixedTables().codes : tables;
     const uint32_t* const literalLength = used.literalLength.data();
     const uint32_t* const distances = used.distance.data();
     uint8_t* const windowStart = window.data();
@@ -250,28 +260,32 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
     // every symbol (and between a length and its distance when needed) and
     // looks the following code up before it copies a match. A match copied in
     // whole words must end 64 bytes before the block end, so that its overrun
-    // is overwritten later.
+    // is overwritten later. The fixed code's main table is its match table:
+    // the entry of a match of the commonest lengths holds the distance code too.
     constexpr ptrdiff_t kInputMargin = 2 * BitStream::kRefillBytes;
     constexpr ptrdiff_t kOutputMargin = 64;
-    constexpr uint32_t kLiteralLengthMask = (1u << kLiteralLengthTableBits) - 1;
+    constexpr unsigned kMainBits = FixedCodes ? kFixedMatchTableBits : kLiteralLengthTableBits;
+    constexpr uint32_t kMainMask = (1u << kMainBits) - 1;
+    const uint32_t* const mainTable = FixedCodes ? fixedTables().matches.data() : literalLength;
     constexpr unsigned kLongestDistanceBits = kMaxCodeLength + kDistanceCodes.back().extraBits;
     uint8_t* const fastEnd = length > kOutputMargin ? blockEnd - kOutputMargin : out;
     const uint8_t* const fastInputEnd =
         input.size() >= kInputMargin ? s.end - kInputMargin : s.begin;
     if (s.next <= fastInputEnd) s.refillFast();
-    uint32_t next = literalLength[s.bits & kLiteralLengthMask];
+    uint32_t next = mainTable[s.bits & kMainMask];
     while (out < fastEnd && s.next <= fastInputEnd) {
-        uint32_t entry = lookUp(s, next, literalLength);
+        // The fixed code has no sub-tables.
+        uint32_t entry = FixedCodes ? next : lookUp(s, next, literalLength);
         if (entry & kEntryLiteral) {
             s.consume(entryConsumed(entry));
             *out++ = static_cast<uint8_t>(entryValue(entry));
-            next = literalLength[s.bits & kLiteralLengthMask];
+            next = mainTable[s.bits & kMainMask];
             s.refillFast();
             // A second literal fits the round's margins as a match would.
             if (next & kEntryLiteral) {
                 s.consume(entryConsumed(next));
                 *out++ = static_cast<uint8_t>(entryValue(next));
-                next = literalLength[s.bits & kLiteralLengthMask];
+                next = mainTable[s.bits & kMainMask];
                 s.refillFast();
             }
             continue;
@@ -279,13 +293,24 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
         // An invalid entry of either table is left to the bounds tests below.
         // Short length codes leave enough bits for the distance and the next
         // look-up, so the refill between them is rarely needed.
-        const uint32_t matchLength = consumeEntry(s, entry) + 2;
-        if (s.count < kLongestDistanceBits + kLiteralLengthTableBits) [[unlikely]]
-            s.refillFast();
-        entry = lookUp(s, distances, kDistanceTableBits);
-        const uint32_t distance = consumeEntry(s, entry) + 1;
+        uint32_t matchLength, distance;
+        if (FixedCodes && (entry & kEntryMatch)) {
+            const uint64_t before = s.bits;
+            const unsigned consumed = entryConsumed(entry);
+            s.consume(consumed);
+            matchLength = fixedMatchLength(entry) + 2;
+            distance =
+                entryValue(entry) + 1 +
+                static_cast<uint32_t>((before ^ (s.bits << consumed)) >> kFixedMatchTableBits);
+        } else {
+            matchLength = consumeEntry(s, entry) + 2;
+            if (s.count < kLongestDistanceBits + kMainBits) [[unlikely]]
+                s.refillFast();
+            entry = lookUp(s, distances, kDistanceTableBits);
+            distance = consumeEntry(s, entry) + 1;
+        }
         CHECK(distance <= static_cast<uint32_t>(out - windowStart));
-        next = literalLength[s.bits & kLiteralLengthMask];
+        next = mainTable[s.bits & kMainMask];
         s.refillFast();
         if (static_cast<ptrdiff_t>(matchLength) <= fastEnd - out) {
             copyMatchFast(out, distance, matchLength);
@@ -326,6 +351,28 @@ BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, b
     const uint64_t lastByte = s.byteIndex();
     CHECK(lastByte < input.size());
     return {BlockDecodeResult::Decoded, static_cast<uint32_t>(lastByte + 1)};
+}
+
+HBX_MULTIVERSION
+BlockDecodeResult decodeFixedCodeBlock(std::span<const uint8_t> input, uint32_t length,
+                                       DecodeTables& tables,
+                                       std::span<uint8_t, kWindowSize> window) {
+    return decodeBlockOf<true>(input, length, tables, window);
+}
+
+HBX_MULTIVERSION
+BlockDecodeResult decodeBlockCodeBlock(std::span<const uint8_t> input, uint32_t length,
+                                       DecodeTables& tables,
+                                       std::span<uint8_t, kWindowSize> window) {
+    return decodeBlockOf<false>(input, length, tables, window);
+}
+
+}  // namespace
+
+BlockDecodeResult decodeBlock(std::span<const uint8_t> input, uint32_t length, bool fixedCodes,
+                              DecodeTables& tables, std::span<uint8_t, kWindowSize> window) {
+    return fixedCodes ? decodeFixedCodeBlock(input, length, tables, window)
+                      : decodeBlockCodeBlock(input, length, tables, window);
 }
 
 #undef CHECK

@@ -153,4 +153,23 @@ bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t
     return true;
 }
 
+void buildFixedMatchTable(std::span<const uint32_t> literalLength,
+                          std::span<const uint32_t> distance,
+                          std::span<uint32_t, 1u << kFixedMatchTableBits> table) {
+    constexpr uint32_t kFlags = kEntryLiteral | kEntrySubTable | kEntryInvalid;
+    for (uint32_t index = 0; index < table.size(); ++index) {
+        uint32_t entry = literalLength[index & ((1u << kLiteralLengthTableBits) - 1)];
+        const unsigned lengthBits = entryConsumed(entry);
+        if ((entry & kFlags) == 0 && entryCodewordBits(entry) == lengthBits) {
+            const uint32_t next =
+                distance[(index >> lengthBits) & ((1u << kDistanceTableBits) - 1)];
+            if ((next & kFlags) == 0 &&
+                lengthBits + entryCodewordBits(next) == kFixedMatchTableBits)
+                entry = (next & 0xFFFF0000) | kEntryMatch | (entryValue(entry) << 8) |
+                        (lengthBits + entryConsumed(next));
+        }
+        table[index] = entry;
+    }
+}
+
 }  // namespace codec

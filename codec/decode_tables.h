@@ -92,4 +92,18 @@ const std::array<uint32_t, kCodeLengthSymbols>& codeLengthSymbolEntries();
 bool buildDecodeTable(std::span<const uint8_t> lengths, std::span<const uint32_t> symbolEntries,
                       unsigned tableBits, unsigned longestCode, std::span<uint32_t> table);
 
+// The fixed code's literal/length table widened to kFixedMatchTableBits:
+// where those bits hold a length code without extra bits and the distance
+// code behind it, the entry is the whole match (kEntryMatch): bits 0-5 the
+// bits of both codewords and the distance's extra bits, bits 8-12 the
+// length's value, bits 16-31 the distance's first value; the distance's
+// extra bits follow the fixed codewords' kFixedMatchTableBits. The fixed
+// code has no sub-tables, so the sub-table flag marks these entries.
+inline constexpr unsigned kFixedMatchTableBits = 12;
+inline constexpr uint32_t kEntryMatch = kEntrySubTable;
+inline constexpr unsigned fixedMatchLength(uint32_t entry) { return (entry >> 8) & 0x1F; }
+void buildFixedMatchTable(std::span<const uint32_t> literalLength,
+                          std::span<const uint32_t> distance,
+                          std::span<uint32_t, 1u << kFixedMatchTableBits> table);
+
 }  // namespace codec

@@ -6,12 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "codec/block_decoder.h"
 #include "codec/codec.h"
+#include "codec/cr_expansion.h"
 
 namespace codec {
 
@@ -77,75 +74,6 @@ private:
     uint32_t next_ = 0;
     bool dataEnded_ = false;
 };
-
-// Copies [from, end) to `to` with an LF written after every CR and returns
-// the end of what it wrote. The output lies below the input and never
-// reaches the bytes still to be copied (see blockOutput).
-uint8_t* expandCrsByRuns(const uint8_t* from, const uint8_t* const end, uint8_t* to) {
-    const auto* cr = static_cast<const uint8_t*>(std::memchr(from, 13, end - from));
-    while (cr != nullptr) {
-        std::memcpy(to, from, cr + 1 - from);
-        to += cr + 1 - from;
-        *to++ = 10;
-        from = cr + 1;
-        cr = static_cast<const uint8_t*>(std::memchr(from, 13, end - from));
-    }
-    std::memcpy(to, from, end - from);
-    return to + (end - from);
-}
-
-#if defined(__SSE2__)
-constexpr std::ptrdiff_t kExpandChunk = 32;
-
-void copyChunk(uint8_t* to, const uint8_t* from) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
-}
-
-// Text lines are short, so a call per line (memchr, memcpy) costs more than
-// the bytes: this takes 32 bytes a step, a bitmap of their CRs, and copies
-// each run up to a CR, and the rest behind the last one, as a whole chunk;
-// what a chunk copy writes beyond its run is rewritten by the next copy.
-// A copy writes 32 bytes from its run's output place, which falls behind
-// the input by one more byte per CR: the loop keeps that distance at 64 or
-// more so that no copy overwrites bytes still to be read, and leaves the
-// block's last bytes (fewer than 64, where chunk copies would read beyond
-// the block) to the run-by-run copy.
-uint8_t* expandCrs(const uint8_t* from, const uint8_t* const end, uint8_t* to) {
-    const __m128i crs = _mm_set1_epi8(13);
-    while (end - from >= 2 * kExpandChunk && from - to >= 2 * kExpandChunk) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-        uint32_t crBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, crs))) |
-                          static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, crs))) << 16;
-        if (crBits == 0) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), low);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), high);
-            to += kExpandChunk;
-        } else {
-            const uint8_t* run = from;
-            do {
-                const uint8_t* const cr = from + std::countr_zero(crBits);
-                copyChunk(to, run);
-                to += cr + 1 - run;
-                *to++ = 10;
-                run = cr + 1;
-                crBits &= crBits - 1;
-            } while (crBits != 0);
-            copyChunk(to, run);
-            to += from + kExpandChunk - run;
-        }
-        from += kExpandChunk;
-    }
-    return expandCrsByRuns(from, end, to);
-}
-#else
-uint8_t* expandCrs(const uint8_t* from, const uint8_t* const end, uint8_t* to) {
-    return expandCrsByRuns(from, end, to);
-}
-#endif
 
 // The block's output: its bytes as decoded, or with an LF written after
 // every CR into the history half (free until the next block's window step).

@@ -130,6 +130,37 @@ TEST_F(DecoderTest, FixedCodeEntry) {
     EXPECT_EQ(run.result.status, DecodeStatus::Done);
 }
 
+TEST_F(DecoderTest, FixedCodeMatchesOfEveryLengthAndDistanceCode) {
+    // The first and last distance of every distance code, each reached from
+    // far enough into the block, behind every length without extra bits (the
+    // decoder takes those with their distance code in one look-up) and one
+    // longer length of a rotating code; literals between them keep the
+    // output distinct.
+    std::vector<Symbol> symbols;
+    for (uint32_t i = 0; i < 1200; ++i)
+        symbols.push_back(literal(static_cast<uint8_t>(i * 7 + i / 256)));
+    uint32_t produced = 1200;
+    unsigned longer = 8;
+    for (const codec::ExtraBitsCode distanceCode : codec::kDistanceCodes) {
+        const uint32_t last = distanceCode.base + (1u << distanceCode.extraBits);
+        for (const uint32_t distance :
+             {distanceCode.base + 1u, std::min(last, codec::kHistorySize + produced)}) {
+            const codec::ExtraBitsCode longCode = codec::kLengthCodes[longer++ % 24];
+            std::vector<uint32_t> lengths = {2, 3, 4, 5, 6, 7, 8, 9};
+            lengths.push_back(longCode.base + 2 + (1u << longCode.extraBits) - 1);
+            for (const uint32_t length : lengths) {
+                symbols.push_back(match(length, distance));
+                symbols.push_back(literal(static_cast<uint8_t>(produced)));
+                produced += length + 1;
+            }
+        }
+    }
+    ASSERT_LE(produced, codec::kMaxBlockLength);
+    const CodecRun run = decode(fixedBlock(symbols), produced, true);
+    EXPECT_EQ(run.result.status, DecodeStatus::Done);
+    EXPECT_EQ(run.output.size(), produced);
+}
+
 TEST_F(DecoderTest, CrOnlyBlockExpandsEveryCr) {
     // 16000 folded pairs make a block of 16000 bytes and 32000 of output.
     Bytes pairs;
