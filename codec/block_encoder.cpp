@@ -199,26 +199,68 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
 
 namespace {
 
+// The fixed code as the SuperFast parse writes it: a literal's code, and each
+// length and distance code with room for its extra bits, so that a match is
+// one field of at most 23 + 20 bits.
+struct FixedCodeWords {
+    struct Word {
+        uint16_t code;  // bit-reversed, ready for LSB-first output
+        uint8_t width;  // code bits
+        uint8_t extraBits;
+        uint16_t base;
+    };
+    std::array<Word, kLiteralCount> literals;
+    std::array<Word, kLengthCodeCount> lengths;
+    std::array<Word, kDistanceCodeCount> distances;
+
+    FixedCodeWords() {
+        const auto& literalLength = fixedLiteralLengthCode();
+        for (uint32_t i = 0; i < kLiteralCount; ++i)
+            literals[i] = {literalLength.codes[i], literalLength.lengths[i], 0, 0};
+        for (uint32_t i = 0; i < kLengthCodeCount; ++i)
+            lengths[i] = {literalLength.codes[kLiteralCount + i],
+                          literalLength.lengths[kLiteralCount + i], kLengthCodes[i].extraBits,
+                          kLengthCodes[i].base};
+        const auto& distance = fixedDistanceCode();
+        for (uint32_t i = 0; i < kDistanceCodeCount; ++i)
+            distances[i] = {distance.codes[i], distance.lengths[i], kDistanceCodes[i].extraBits,
+                            kDistanceCodes[i].base};
+    }
+};
+
+const FixedCodeWords& fixedCodeWords() {
+    static const FixedCodeWords words;
+    return words;
+}
+
 // Codes each decision of the SuperFast parse as it is made.
 class FixedCodeEmitter {
 public:
     FixedCodeEmitter(SymbolWriter& writer, const uint8_t* window)
-        : writer_(writer), window_(window), codes_{fixedLiteralLengthCode().lengths.data(),
-                                                   fixedLiteralLengthCode().codes.data(),
-                                                   fixedDistanceCode().lengths.data(),
-                                                   fixedDistanceCode().codes.data()} {}
+        : writer_(writer), window_(window), words_(fixedCodeWords()) {}
 
     bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
-    void literal(uint32_t pos) { codes_.literal(writer_, window_[pos]); }
+    void literal(uint32_t pos) {
+        const FixedCodeWords::Word& word = words_.literals[window_[pos]];
+        writer_.put(word.code, word.width);
+    }
     void match(uint32_t, Match m) {
-        codes_.match(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2),
-                     fastDistanceCode(m.distance - 1));
+        const uint32_t lengthMinus2 = m.length - 2, distanceMinus1 = m.distance - 1;
+        const FixedCodeWords::Word& length = words_.lengths[fastLengthCode(lengthMinus2)];
+        const FixedCodeWords::Word& distance = words_.distances[fastDistanceCode(distanceMinus1)];
+        const unsigned lengthWidth = length.width + length.extraBits;
+        const uint64_t lengthField = length.code | uint64_t{lengthMinus2 - length.base}
+                                                       << length.width;
+        const uint64_t distanceField = distance.code | uint64_t{distanceMinus1 - distance.base}
+                                                           << distance.width;
+        writer_.put(lengthField | distanceField << lengthWidth,
+                    lengthWidth + distance.width + distance.extraBits);
     }
 
 private:
     SymbolWriter& writer_;
     const uint8_t* window_;
-    SymbolCodes codes_;
+    const FixedCodeWords& words_;
 };
 
 }  // namespace
