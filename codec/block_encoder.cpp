@@ -105,38 +105,82 @@ private:
     unsigned count_;  // pending bits in the byte at out_, below 8
 };
 
-// The literal/length and distance codes a block's symbols are written with.
-struct SymbolCodes {
-    const uint8_t* literalLengthLengths;
-    const uint16_t* literalLengthCodes;
-    const uint8_t* distanceLengths;
-    const uint16_t* distanceCodes;
+// The literal/length and distance codes a block's symbols are written with, one
+// entry per symbol: a length or distance code with its width together with its
+// extra bits and the base they are added to.
+class SymbolWords {
+public:
+    SymbolWords(std::span<const uint8_t> literalLengthLengths,
+                std::span<const uint16_t> literalLengthCodes,
+                std::span<const uint8_t> distanceLengths, std::span<const uint16_t> distanceCodes) {
+        for (uint32_t i = 0; i < kLiteralCount; ++i)
+            literals_[i] = {literalLengthCodes[i], literalLengthLengths[i]};
+        for (uint32_t i = 0; i < kLengthCodeCount; ++i) {
+            const uint32_t k = kLiteralCount + i;
+            lengths_[i] = {
+                literalLengthCodes[k], literalLengthLengths[k],
+                static_cast<uint8_t>(literalLengthLengths[k] + kLengthCodes[i].extraBits),
+                kLengthCodes[i].base};
+        }
+        for (uint32_t i = 0; i < kDistanceCodeCount; ++i)
+            distances_[i] = {distanceCodes[i], distanceLengths[i],
+                             static_cast<uint8_t>(distanceLengths[i] + kDistanceCodes[i].extraBits),
+                             kDistanceCodes[i].base};
+    }
 
     HBX_HOT void literal(SymbolWriter& writer, uint8_t byte) const {
-        writer.put(literalLengthCodes[byte], literalLengthLengths[byte]);
+        writer.put(literals_[byte].code, literals_[byte].width);
     }
 
     // Two literal codes in one field: at most 32 bits.
     HBX_HOT void literals(SymbolWriter& writer, uint8_t first, uint8_t second) const {
-        writer.put(literalLengthCodes[first] | uint64_t{literalLengthCodes[second]}
-                                                   << literalLengthLengths[first],
-                   literalLengthLengths[first] + literalLengthLengths[second]);
+        const Literal& a = literals_[first];
+        const Literal& b = literals_[second];
+        writer.put(a.code | uint64_t{b.code} << a.width, a.width + b.width);
     }
 
-    // Each code with its extra bits in one field: at most 16 + 15 bits.
+    // Each code with its extra bits (at most 16 + 15 bits), both in one field
+    // unless that takes more than the writer's 56 bits.
     HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1,
                        uint32_t lengthCode, uint32_t distanceCode) const {
-        const uint32_t k = kLiteralCount + lengthCode;
-        const ExtraBitsCode& length = kLengthCodes[lengthCode];
-        writer.put(
-            literalLengthCodes[k] | uint64_t{lengthMinus2 - length.base} << literalLengthLengths[k],
-            literalLengthLengths[k] + length.extraBits);
-        const uint32_t d = distanceCode;
-        const ExtraBitsCode& distance = kDistanceCodes[d];
-        writer.put(
-            distanceCodes[d] | uint64_t{distanceMinus1 - distance.base} << distanceLengths[d],
-            distanceLengths[d] + distance.extraBits);
+        const Code& length = lengths_[lengthCode];
+        const Code& distance = distances_[distanceCode];
+        if (length.fieldWidth + distance.fieldWidth <= 56) {
+            matchInOneField(writer, lengthMinus2, distanceMinus1, lengthCode, distanceCode);
+        } else {
+            writer.put(length.field(lengthMinus2), length.fieldWidth);
+            writer.put(distance.field(distanceMinus1), distance.fieldWidth);
+        }
     }
+
+    // The same when both fields together take at most 56 bits (always with the
+    // fixed code: 8 + 15 and 5 + 15).
+    HBX_HOT void matchInOneField(SymbolWriter& writer, uint32_t lengthMinus2,
+                                 uint32_t distanceMinus1, uint32_t lengthCode,
+                                 uint32_t distanceCode) const {
+        const Code& length = lengths_[lengthCode];
+        const Code& distance = distances_[distanceCode];
+        writer.put(length.field(lengthMinus2) | distance.field(distanceMinus1) << length.fieldWidth,
+                   length.fieldWidth + distance.fieldWidth);
+    }
+
+private:
+    struct Literal {
+        uint16_t code;  // bit-reversed, ready for LSB-first output
+        uint8_t width;
+    };
+    struct Code {
+        uint16_t code;
+        uint8_t width;
+        uint8_t fieldWidth;  // width + extra bits
+        uint16_t base;
+
+        // The code followed by the extra bits of value.
+        uint64_t field(uint32_t value) const { return code | uint64_t{value - base} << width; }
+    };
+    std::array<Literal, kLiteralCount> literals_;
+    std::array<Code, kLengthCodeCount> lengths_;
+    std::array<Code, kDistanceCodeCount> distances_;
 };
 
 BitWriter zeroedWriter(std::span<uint8_t> buffer) {
@@ -170,8 +214,8 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
     assignCanonicalCodes(codeLength);
     writeTableDescription(writer, description, literalLength.lengths, distance.lengths, codeLength);
 
-    const SymbolCodes codes{literalLength.lengths.data(), literalLength.codes.data(),
-                            distance.lengths.data(), distance.codes.data()};
+    const SymbolWords codes(literalLength.lengths, literalLength.codes, distance.lengths,
+                            distance.codes);
     SymbolWriter symbols(buffer.data(), writer);
     uint32_t pos = kBlockStart;
     for (uint32_t i = 0;; ++i) {
@@ -199,37 +243,9 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
 
 namespace {
 
-// The fixed code as the SuperFast parse writes it: a literal's code, and each
-// length and distance code with room for its extra bits, so that a match is
-// one field of at most 23 + 20 bits.
-struct FixedCodeWords {
-    struct Word {
-        uint16_t code;  // bit-reversed, ready for LSB-first output
-        uint8_t width;  // code bits
-        uint8_t extraBits;
-        uint16_t base;
-    };
-    std::array<Word, kLiteralCount> literals;
-    std::array<Word, kLengthCodeCount> lengths;
-    std::array<Word, kDistanceCodeCount> distances;
-
-    FixedCodeWords() {
-        const auto& literalLength = fixedLiteralLengthCode();
-        for (uint32_t i = 0; i < kLiteralCount; ++i)
-            literals[i] = {literalLength.codes[i], literalLength.lengths[i], 0, 0};
-        for (uint32_t i = 0; i < kLengthCodeCount; ++i)
-            lengths[i] = {literalLength.codes[kLiteralCount + i],
-                          literalLength.lengths[kLiteralCount + i], kLengthCodes[i].extraBits,
-                          kLengthCodes[i].base};
-        const auto& distance = fixedDistanceCode();
-        for (uint32_t i = 0; i < kDistanceCodeCount; ++i)
-            distances[i] = {distance.codes[i], distance.lengths[i], kDistanceCodes[i].extraBits,
-                            kDistanceCodes[i].base};
-    }
-};
-
-const FixedCodeWords& fixedCodeWords() {
-    static const FixedCodeWords words;
+const SymbolWords& fixedCodeWords() {
+    static const SymbolWords words(fixedLiteralLengthCode().lengths, fixedLiteralLengthCode().codes,
+                                   fixedDistanceCode().lengths, fixedDistanceCode().codes);
     return words;
 }
 
@@ -240,27 +256,16 @@ public:
         : writer_(writer), window_(window), words_(fixedCodeWords()) {}
 
     bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
-    void literal(uint32_t pos) {
-        const FixedCodeWords::Word& word = words_.literals[window_[pos]];
-        writer_.put(word.code, word.width);
-    }
+    void literal(uint32_t pos) { words_.literal(writer_, window_[pos]); }
     void match(uint32_t, Match m) {
-        const uint32_t lengthMinus2 = m.length - 2, distanceMinus1 = m.distance - 1;
-        const FixedCodeWords::Word& length = words_.lengths[fastLengthCode(lengthMinus2)];
-        const FixedCodeWords::Word& distance = words_.distances[fastDistanceCode(distanceMinus1)];
-        const unsigned lengthWidth = length.width + length.extraBits;
-        const uint64_t lengthField = length.code | uint64_t{lengthMinus2 - length.base}
-                                                       << length.width;
-        const uint64_t distanceField = distance.code | uint64_t{distanceMinus1 - distance.base}
-                                                           << distance.width;
-        writer_.put(lengthField | distanceField << lengthWidth,
-                    lengthWidth + distance.width + distance.extraBits);
+        words_.matchInOneField(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2),
+                               fastDistanceCode(m.distance - 1));
     }
 
 private:
     SymbolWriter& writer_;
     const uint8_t* window_;
-    const FixedCodeWords& words_;
+    const SymbolWords& words_;
 };
 
 }  // namespace
