@@ -7,51 +7,67 @@
 
 namespace codec {
 
+// The rule: every used symbol, in the alphabet's order, enters a list sorted by
+// weight in front of the first listed node of equal or greater weight; then the
+// first two listed nodes are joined, again and again, into a node that enters the
+// list by the same rule.  Built here without the list: the leaves sorted once,
+// and the joined nodes kept in the order they are made.  Their weights never
+// fall, and a new node is heavier than the node taken just before it, so the
+// first listed node is the lighter of the first leaf and the newest of the
+// lightest joined nodes (on equal weight the joined one, which entered later).
 void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> lengths,
                       SymbolOrder order) {
     const uint32_t symbols = static_cast<uint32_t>(frequencies.size());
     std::fill(lengths.begin(), lengths.end(), uint8_t{0});
 
-    // Nodes 0 .. symbols-1 are the leaves, internal nodes follow in creation order.
+    // Nodes 0 .. symbols-1 are the leaves, joined nodes follow in creation order.
     constexpr uint32_t kMaxNodes = 2 * kEncoderLiteralLengthSymbols;
     std::array<uint32_t, kMaxNodes> weight;
     std::array<uint16_t, kMaxNodes> parent;
-    std::array<uint16_t, kMaxNodes> list;  // node numbers, ascending weight from listHead
-    uint32_t listHead = 0, listEnd = 0;
 
-    // Inserts a node in front of the first listed node of equal or greater weight
-    // (the list is sorted, so that place is found by bisection).
-    auto insert = [&](uint16_t node) {
-        const uint32_t nodeWeight = weight[node];
-        const uint32_t at = static_cast<uint32_t>(
-            std::lower_bound(list.data() + listHead, list.data() + listEnd, nodeWeight,
-                             [&](uint16_t listed, uint32_t w) { return weight[listed] < w; }) -
-            list.data());
-        std::memmove(&list[at + 1], &list[at], (listEnd - at) * sizeof(list[0]));
-        list[at] = node;
-        ++listEnd;
-    };
-
-    for (uint32_t i = 0; i < symbols; ++i) {
+    // Leaves by weight; among equal weights the one entered later first.
+    std::array<uint16_t, kEncoderLiteralLengthSymbols> leaves;
+    uint32_t leafCount = 0;
+    for (uint32_t i = symbols; i-- > 0;) {
         const uint32_t symbol = order == SymbolOrder::Ascending ? i : symbols - 1 - i;
         if (frequencies[symbol] == 0) continue;
         weight[symbol] = frequencies[symbol];
-        insert(static_cast<uint16_t>(symbol));
+        leaves[leafCount++] = static_cast<uint16_t>(symbol);
     }
-    if (listEnd == 0) return;
-    if (listEnd == 1) {
-        lengths[list[0]] = 1;
+    if (leafCount == 0) return;
+    if (leafCount == 1) {
+        lengths[leaves[0]] = 1;
         return;
     }
+    std::stable_sort(leaves.begin(), leaves.begin() + leafCount,
+                     [&](uint16_t a, uint16_t b) { return weight[a] < weight[b]; });
 
-    uint32_t nextNode = symbols;
-    while (listEnd - listHead > 1) {
-        const uint16_t a = list[listHead], b = list[listHead + 1];
-        listHead += 2;
-        const uint16_t node = static_cast<uint16_t>(nextNode++);
+    // Joined nodes symbols .. nextNode-1.  The lightest not yet taken are
+    // [runStart, runEnd); once one of them is taken, runEnd stays and they are
+    // taken from the newest down (taken counts them).
+    uint32_t nextNode = symbols, runStart = symbols, runEnd = symbols, taken = 0;
+    uint32_t leaf = 0;
+    auto takeFirst = [&]() -> uint32_t {
+        const bool joinedFirst =
+            runStart < nextNode && (leaf == leafCount || weight[runStart] <= weight[leaves[leaf]]);
+        if (!joinedFirst) return leaves[leaf++];
+        if (taken == 0) {  // the run may have grown until its first is taken
+            runEnd = runStart + 1;
+            while (runEnd < nextNode && weight[runEnd] == weight[runStart]) ++runEnd;
+        }
+        const uint32_t node = runEnd - 1 - taken++;
+        if (runEnd - runStart == taken) {
+            runStart = runEnd;
+            taken = 0;
+        }
+        return node;
+    };
+    for (uint32_t joins = leafCount - 1; joins-- > 0;) {
+        const uint32_t a = takeFirst();
+        const uint32_t b = takeFirst();
+        const uint32_t node = nextNode++;
         weight[node] = weight[a] + weight[b];
-        parent[a] = parent[b] = node;
-        insert(node);
+        parent[a] = parent[b] = static_cast<uint16_t>(node);
     }
 
     // Depths top-down: a parent is always created after its children.
