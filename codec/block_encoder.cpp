@@ -25,22 +25,27 @@ void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> 
     std::array<uint32_t, kMaxNodes> weight;
     std::array<uint16_t, kMaxNodes> parent;
 
-    // Leaves by weight; among equal weights the one entered later first.
-    std::array<uint16_t, kEncoderLiteralLengthSymbols> leaves;
+    // Leaves by weight; among equal weights the one entered later first: one sort
+    // of keys that hold the weight above the tie order.
+    std::array<uint64_t, kEncoderLiteralLengthSymbols> keys;
     uint32_t leafCount = 0;
-    for (uint32_t i = symbols; i-- > 0;) {
-        const uint32_t symbol = order == SymbolOrder::Ascending ? i : symbols - 1 - i;
+    for (uint32_t symbol = 0; symbol < symbols; ++symbol) {
         if (frequencies[symbol] == 0) continue;
         weight[symbol] = frequencies[symbol];
-        leaves[leafCount++] = static_cast<uint16_t>(symbol);
+        const uint32_t tie = order == SymbolOrder::Ascending ? 0xFFFF - symbol : symbol;
+        keys[leafCount++] = uint64_t{frequencies[symbol]} << 16 | tie;
     }
     if (leafCount == 0) return;
+    std::sort(keys.begin(), keys.begin() + leafCount);
+    std::array<uint16_t, kEncoderLiteralLengthSymbols> leaves;
+    for (uint32_t i = 0; i < leafCount; ++i) {
+        const uint32_t tie = keys[i] & 0xFFFF;
+        leaves[i] = static_cast<uint16_t>(order == SymbolOrder::Ascending ? 0xFFFF - tie : tie);
+    }
     if (leafCount == 1) {
         lengths[leaves[0]] = 1;
         return;
     }
-    std::stable_sort(leaves.begin(), leaves.begin() + leafCount,
-                     [&](uint16_t a, uint16_t b) { return weight[a] < weight[b]; });
 
     // Joined nodes symbols .. nextNode-1.  The lightest not yet taken are
     // [runStart, runEnd); once one of them is taken, runEnd stays and they are
