@@ -211,8 +211,11 @@ BitWriter zeroedWriter(std::span<uint8_t> buffer) {
 
 }  // namespace
 
-uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& parse,
-                     std::span<uint8_t> buffer) {
+// The symbol loops start at a cache line (as parseBlock's), so that their speed
+// does not move with the size of the code linked before them.
+__attribute__((aligned(64))) uint32_t encodeBlock(const uint8_t* window, uint32_t end,
+                                                  const BlockParse& parse,
+                                                  std::span<uint8_t> buffer) {
     BitWriter writer = zeroedWriter(buffer);
 
     LiteralLengthCode literalLength;
@@ -291,7 +294,9 @@ private:
 
 }  // namespace
 
-uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end, std::span<uint8_t> buffer) {
+// At the start of a cache line, as encodeBlock.
+__attribute__((aligned(64))) uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end,
+                                                           std::span<uint8_t> buffer) {
     SymbolWriter writer(buffer.data(), zeroedWriter(buffer));
     FixedCodeEmitter emit(writer, finder.window);
     finder.parsedTo = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);
