@@ -7,51 +7,72 @@
 
 namespace codec {
 
+// The rule: every used symbol, in the alphabet's order, enters a list sorted by
+// weight in front of the first listed node of equal or greater weight; then the
+// first two listed nodes are joined, again and again, into a node that enters the
+// list by the same rule.  Built here without the list: the leaves sorted once,
+// and the joined nodes kept in the order they are made.  Their weights never
+// fall, and a new node is heavier than the node taken just before it, so the
+// first listed node is the lighter of the first leaf and the newest of the
+// lightest joined nodes (on equal weight the joined one, which entered later).
 void buildCodeLengths(std::span<const uint32_t> frequencies, std::span<uint8_t> lengths,
                       SymbolOrder order) {
     const uint32_t symbols = static_cast<uint32_t>(frequencies.size());
     std::fill(lengths.begin(), lengths.end(), uint8_t{0});
 
-    // Nodes 0 .. symbols-1 are the leaves, internal nodes follow in creation order.
+    // Nodes 0 .. symbols-1 are the leaves, joined nodes follow in creation order.
     constexpr uint32_t kMaxNodes = 2 * kEncoderLiteralLengthSymbols;
     std::array<uint32_t, kMaxNodes> weight;
     std::array<uint16_t, kMaxNodes> parent;
-    std::array<uint16_t, kMaxNodes> list;  // node numbers, ascending weight from listHead
-    uint32_t listHead = 0, listEnd = 0;
 
-    // Inserts a node in front of the first listed node of equal or greater weight
-    // (the list is sorted, so that place is found by bisection).
-    auto insert = [&](uint16_t node) {
-        const uint32_t nodeWeight = weight[node];
-        const uint32_t at = static_cast<uint32_t>(
-            std::lower_bound(list.data() + listHead, list.data() + listEnd, nodeWeight,
-                             [&](uint16_t listed, uint32_t w) { return weight[listed] < w; }) -
-            list.data());
-        std::memmove(&list[at + 1], &list[at], (listEnd - at) * sizeof(list[0]));
-        list[at] = node;
-        ++listEnd;
-    };
-
-    for (uint32_t i = 0; i < symbols; ++i) {
-        const uint32_t symbol = order == SymbolOrder::Ascending ? i : symbols - 1 - i;
+    // Leaves by weight; among equal weights the one entered later first: one sort
+    // of keys that hold the weight above the tie order.
+    std::array<uint64_t, kEncoderLiteralLengthSymbols> keys;
+    uint32_t leafCount = 0;
+    for (uint32_t symbol = 0; symbol < symbols; ++symbol) {
         if (frequencies[symbol] == 0) continue;
         weight[symbol] = frequencies[symbol];
-        insert(static_cast<uint16_t>(symbol));
+        const uint32_t tie = order == SymbolOrder::Ascending ? 0xFFFF - symbol : symbol;
+        keys[leafCount++] = uint64_t{frequencies[symbol]} << 16 | tie;
     }
-    if (listEnd == 0) return;
-    if (listEnd == 1) {
-        lengths[list[0]] = 1;
+    if (leafCount == 0) return;
+    std::sort(keys.begin(), keys.begin() + leafCount);
+    std::array<uint16_t, kEncoderLiteralLengthSymbols> leaves;
+    for (uint32_t i = 0; i < leafCount; ++i) {
+        const uint32_t tie = keys[i] & 0xFFFF;
+        leaves[i] = static_cast<uint16_t>(order == SymbolOrder::Ascending ? 0xFFFF - tie : tie);
+    }
+    if (leafCount == 1) {
+        lengths[leaves[0]] = 1;
         return;
     }
 
-    uint32_t nextNode = symbols;
-    while (listEnd - listHead > 1) {
-        const uint16_t a = list[listHead], b = list[listHead + 1];
-        listHead += 2;
-        const uint16_t node = static_cast<uint16_t>(nextNode++);
+    // Joined nodes symbols .. nextNode-1.  The lightest not yet taken are
+    // [runStart, runEnd); once one of them is taken, runEnd stays and they are
+    // taken from the newest down (taken counts them).
+    uint32_t nextNode = symbols, runStart = symbols, runEnd = symbols, taken = 0;
+    uint32_t leaf = 0;
+    auto takeFirst = [&]() -> uint32_t {
+        const bool joinedFirst =
+            runStart < nextNode && (leaf == leafCount || weight[runStart] <= weight[leaves[leaf]]);
+        if (!joinedFirst) return leaves[leaf++];
+        if (taken == 0) {  // the run may have grown until its first is taken
+            runEnd = runStart + 1;
+            while (runEnd < nextNode && weight[runEnd] == weight[runStart]) ++runEnd;
+        }
+        const uint32_t node = runEnd - 1 - taken++;
+        if (runEnd - runStart == taken) {
+            runStart = runEnd;
+            taken = 0;
+        }
+        return node;
+    };
+    for (uint32_t joins = leafCount - 1; joins-- > 0;) {
+        const uint32_t a = takeFirst();
+        const uint32_t b = takeFirst();
+        const uint32_t node = nextNode++;
         weight[node] = weight[a] + weight[b];
-        parent[a] = parent[b] = node;
-        insert(node);
+        parent[a] = parent[b] = static_cast<uint16_t>(node);
     }
 
     // Depths top-down: a parent is always created after its children.
@@ -105,38 +126,82 @@ private:
     unsigned count_;  // pending bits in the byte at out_, below 8
 };
 
-// The literal/length and distance codes a block's symbols are written with.
-struct SymbolCodes {
-    const uint8_t* literalLengthLengths;
-    const uint16_t* literalLengthCodes;
-    const uint8_t* distanceLengths;
-    const uint16_t* distanceCodes;
+// The literal/length and distance codes a block's symbols are written with, one
+// entry per symbol: a length or distance code with its width together with its
+// extra bits and the base they are added to.
+class SymbolWords {
+public:
+    SymbolWords(std::span<const uint8_t> literalLengthLengths,
+                std::span<const uint16_t> literalLengthCodes,
+                std::span<const uint8_t> distanceLengths, std::span<const uint16_t> distanceCodes) {
+        for (uint32_t i = 0; i < kLiteralCount; ++i)
+            literals_[i] = {literalLengthCodes[i], literalLengthLengths[i]};
+        for (uint32_t i = 0; i < kLengthCodeCount; ++i) {
+            const uint32_t k = kLiteralCount + i;
+            lengths_[i] = {
+                literalLengthCodes[k], literalLengthLengths[k],
+                static_cast<uint8_t>(literalLengthLengths[k] + kLengthCodes[i].extraBits),
+                kLengthCodes[i].base};
+        }
+        for (uint32_t i = 0; i < kDistanceCodeCount; ++i)
+            distances_[i] = {distanceCodes[i], distanceLengths[i],
+                             static_cast<uint8_t>(distanceLengths[i] + kDistanceCodes[i].extraBits),
+                             kDistanceCodes[i].base};
+    }
 
     HBX_HOT void literal(SymbolWriter& writer, uint8_t byte) const {
-        writer.put(literalLengthCodes[byte], literalLengthLengths[byte]);
+        writer.put(literals_[byte].code, literals_[byte].width);
     }
 
     // Two literal codes in one field: at most 32 bits.
     HBX_HOT void literals(SymbolWriter& writer, uint8_t first, uint8_t second) const {
-        writer.put(literalLengthCodes[first] | uint64_t{literalLengthCodes[second]}
-                                                   << literalLengthLengths[first],
-                   literalLengthLengths[first] + literalLengthLengths[second]);
+        const Literal& a = literals_[first];
+        const Literal& b = literals_[second];
+        writer.put(a.code | uint64_t{b.code} << a.width, a.width + b.width);
     }
 
-    // Each code with its extra bits in one field: at most 16 + 15 bits.
+    // Each code with its extra bits (at most 16 + 15 bits), both in one field
+    // unless that takes more than the writer's 56 bits.
     HBX_HOT void match(SymbolWriter& writer, uint32_t lengthMinus2, uint32_t distanceMinus1,
                        uint32_t lengthCode, uint32_t distanceCode) const {
-        const uint32_t k = kLiteralCount + lengthCode;
-        const ExtraBitsCode& length = kLengthCodes[lengthCode];
-        writer.put(
-            literalLengthCodes[k] | uint64_t{lengthMinus2 - length.base} << literalLengthLengths[k],
-            literalLengthLengths[k] + length.extraBits);
-        const uint32_t d = distanceCode;
-        const ExtraBitsCode& distance = kDistanceCodes[d];
-        writer.put(
-            distanceCodes[d] | uint64_t{distanceMinus1 - distance.base} << distanceLengths[d],
-            distanceLengths[d] + distance.extraBits);
+        const Code& length = lengths_[lengthCode];
+        const Code& distance = distances_[distanceCode];
+        if (length.fieldWidth + distance.fieldWidth <= 56) {
+            matchInOneField(writer, lengthMinus2, distanceMinus1, lengthCode, distanceCode);
+        } else {
+            writer.put(length.field(lengthMinus2), length.fieldWidth);
+            writer.put(distance.field(distanceMinus1), distance.fieldWidth);
+        }
     }
+
+    // The same when both fields together take at most 56 bits (always with the
+    // fixed code: 8 + 15 and 5 + 15).
+    HBX_HOT void matchInOneField(SymbolWriter& writer, uint32_t lengthMinus2,
+                                 uint32_t distanceMinus1, uint32_t lengthCode,
+                                 uint32_t distanceCode) const {
+        const Code& length = lengths_[lengthCode];
+        const Code& distance = distances_[distanceCode];
+        writer.put(length.field(lengthMinus2) | distance.field(distanceMinus1) << length.fieldWidth,
+                   length.fieldWidth + distance.fieldWidth);
+    }
+
+private:
+    struct Literal {
+        uint16_t code;  // bit-reversed, ready for LSB-first output
+        uint8_t width;
+    };
+    struct Code {
+        uint16_t code;
+        uint8_t width;
+        uint8_t fieldWidth;  // width + extra bits
+        uint16_t base;
+
+        // The code followed by the extra bits of value.
+        uint64_t field(uint32_t value) const { return code | uint64_t{value - base} << width; }
+    };
+    std::array<Literal, kLiteralCount> literals_;
+    std::array<Code, kLengthCodeCount> lengths_;
+    std::array<Code, kDistanceCodeCount> distances_;
 };
 
 BitWriter zeroedWriter(std::span<uint8_t> buffer) {
@@ -146,8 +211,11 @@ BitWriter zeroedWriter(std::span<uint8_t> buffer) {
 
 }  // namespace
 
-uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& parse,
-                     std::span<uint8_t> buffer) {
+// The symbol loops start at a cache line (as parseBlock's), so that their speed
+// does not move with the size of the code linked before them.
+__attribute__((aligned(64))) uint32_t encodeBlock(const uint8_t* window, uint32_t end,
+                                                  const BlockParse& parse,
+                                                  std::span<uint8_t> buffer) {
     BitWriter writer = zeroedWriter(buffer);
 
     LiteralLengthCode literalLength;
@@ -170,8 +238,8 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
     assignCanonicalCodes(codeLength);
     writeTableDescription(writer, description, literalLength.lengths, distance.lengths, codeLength);
 
-    const SymbolCodes codes{literalLength.lengths.data(), literalLength.codes.data(),
-                            distance.lengths.data(), distance.codes.data()};
+    const SymbolWords codes(literalLength.lengths, literalLength.codes, distance.lengths,
+                            distance.codes);
     SymbolWriter symbols(buffer.data(), writer);
     uint32_t pos = kBlockStart;
     for (uint32_t i = 0;; ++i) {
@@ -199,31 +267,36 @@ uint32_t encodeBlock(const uint8_t* window, uint32_t end, const BlockParse& pars
 
 namespace {
 
+const SymbolWords& fixedCodeWords() {
+    static const SymbolWords words(fixedLiteralLengthCode().lengths, fixedLiteralLengthCode().codes,
+                                   fixedDistanceCode().lengths, fixedDistanceCode().codes);
+    return words;
+}
+
 // Codes each decision of the SuperFast parse as it is made.
 class FixedCodeEmitter {
 public:
     FixedCodeEmitter(SymbolWriter& writer, const uint8_t* window)
-        : writer_(writer), window_(window), codes_{fixedLiteralLengthCode().lengths.data(),
-                                                   fixedLiteralLengthCode().codes.data(),
-                                                   fixedDistanceCode().lengths.data(),
-                                                   fixedDistanceCode().codes.data()} {}
+        : writer_(writer), window_(window), words_(fixedCodeWords()) {}
 
     bool stop() const { return writer_.byteIndex() >= kEncoderStopByte; }
-    void literal(uint32_t pos) { codes_.literal(writer_, window_[pos]); }
+    void literal(uint32_t pos) { words_.literal(writer_, window_[pos]); }
     void match(uint32_t, Match m) {
-        codes_.match(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2),
-                     fastDistanceCode(m.distance - 1));
+        words_.matchInOneField(writer_, m.length - 2, m.distance - 1, fastLengthCode(m.length - 2),
+                               fastDistanceCode(m.distance - 1));
     }
 
 private:
     SymbolWriter& writer_;
     const uint8_t* window_;
-    SymbolCodes codes_;
+    const SymbolWords& words_;
 };
 
 }  // namespace
 
-uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end, std::span<uint8_t> buffer) {
+// At the start of a cache line, as encodeBlock.
+__attribute__((aligned(64))) uint32_t encodeSuperFastBlock(MatchFinder& finder, uint32_t end,
+                                                           std::span<uint8_t> buffer) {
     SymbolWriter writer(buffer.data(), zeroedWriter(buffer));
     FixedCodeEmitter emit(writer, finder.window);
     finder.parsedTo = parseSingleCandidate(finder, end, /*matchLimit=*/false, emit);

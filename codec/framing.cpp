@@ -50,7 +50,7 @@ FilePacker::FilePacker(CompressionMethod method, unsigned blockThreads) : method
         pipeline_ = std::make_unique<BlockPipeline>(kMethodParameters[static_cast<uint8_t>(method)],
                                                     blockThreads);
     } else {
-        buffers_ = std::make_unique<Buffers>();
+        buffers_ = std::make_unique_for_overwrite<Buffers>();
     }
 }
 FilePacker::~FilePacker() = default;

@@ -321,13 +321,24 @@ HBX_HOT Match headSearch(const MatchFinder& mf, uint32_t pos, uint32_t end) {
     return m;
 }
 
-// Head insertion of the single-candidate methods: position p, or [from, to).
+// Head insertion of the single-candidate methods: position p after a literal,
+// or after a match of length (3 or more) at pos: pos - 3 .. pos + length - 4.
 HBX_HOT void insertHead(MatchFinder& mf, uint32_t p) {
     mf.head[mf.hashes[p]] = static_cast<uint16_t>(p);
 }
 
-HBX_HOT void insertHeads(MatchFinder& mf, uint32_t from, uint32_t to) {
-    for (uint32_t p = from; p < to; ++p) insertHead(mf, p);
+// Returns the position after the match, taken from the loop's own count: where
+// the branch that ends the loop is predicted, the next search need not wait for
+// the length to be computed.
+HBX_HOT uint32_t insertMatchHeads(MatchFinder& mf, uint32_t pos, uint32_t length) {
+    const uint32_t to = pos - 3 + length;
+    uint32_t p = pos - 3;
+    do {
+        insertHead(mf, p);
+        ++p;
+        asm("" : "+r"(p));  // keeps the count from being replaced by to
+    } while (p < to);
+    return p + 3;
 }
 
 }  // namespace codec

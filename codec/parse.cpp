@@ -96,8 +96,10 @@ void parseLazyChains(MatchFinder& finder, uint32_t end, uint32_t limit, uint32_t
 
 }  // namespace
 
-void parseBlock(MatchFinder& finder, const MethodParameters& method, uint32_t end,
-                uint32_t twoByteReach, BlockParse& out) {
+// At the start of a cache line: the speed of the chain loops inlined here moved
+// by up to 10 % with the size of the code linked before them.
+__attribute__((aligned(64))) void parseBlock(MatchFinder& finder, const MethodParameters& method,
+                                             uint32_t end, uint32_t twoByteReach, BlockParse& out) {
     Recorder record(out, finder.window);
     const uint32_t reach = method.twoByte ? twoByteReach : 0;
     if (!method.chains) {

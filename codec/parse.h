@@ -73,8 +73,7 @@ uint32_t parseSingleCandidate(MatchFinder& finder, uint32_t end, bool matchLimit
         if (m.length >= 3) {
             emit.match(pos, m);
             ++matches;
-            insertHeads(finder, pos - 3, pos - 3 + m.length);
-            pos += m.length;
+            pos = insertMatchHeads(finder, pos, m.length);
         } else {
             emit.literal(pos);
             insertHead(finder, pos - 3);

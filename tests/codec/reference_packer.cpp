@@ -35,48 +35,6 @@ uint32_t distanceCode(uint32_t distance) {
     return k;
 }
 
-// Huffman code lengths by the sorted-list rule.
-std::vector<int> buildCodeLengths(const std::vector<uint32_t>& freq, bool ascending) {
-    struct Node {
-        uint32_t freq;
-        int parent;
-    };
-    const int n = static_cast<int>(freq.size());
-    std::vector<Node> nodes;
-    for (int s = 0; s < n; ++s) nodes.push_back({freq[s], -1});
-    std::list<int> list;
-    auto insert = [&](int node) {
-        auto it = list.begin();
-        while (it != list.end() && nodes[*it].freq < nodes[node].freq) ++it;
-        list.insert(it, node);
-    };
-    for (int i = 0; i < n; ++i) {
-        const int s = ascending ? i : n - 1 - i;
-        if (freq[s] != 0) insert(s);
-    }
-    std::vector<int> lengths(n, 0);
-    if (list.empty()) return lengths;
-    if (list.size() == 1) {
-        lengths[list.front()] = 1;
-        return lengths;
-    }
-    while (list.size() > 1) {
-        const int a = list.front();
-        list.pop_front();
-        const int b = list.front();
-        list.pop_front();
-        nodes.push_back({nodes[a].freq + nodes[b].freq, -1});
-        const int parent = static_cast<int>(nodes.size()) - 1;
-        nodes[a].parent = nodes[b].parent = parent;
-        insert(parent);
-    }
-    for (int s = 0; s < n; ++s) {
-        if (freq[s] == 0) continue;
-        for (int node = s; nodes[node].parent != -1; node = nodes[node].parent) ++lengths[s];
-    }
-    return lengths;
-}
-
 // Canonical codes, not reversed: sent most significant bit first.
 std::vector<uint32_t> canonicalCodes(const std::vector<int>& lengths) {
     std::vector<int> order;
@@ -491,5 +449,46 @@ private:
 }  // namespace
 
 PackedFile pack(const std::vector<uint8_t>& file, int method) { return Packer(method).pack(file); }
+
+std::vector<int> buildCodeLengths(const std::vector<uint32_t>& freq, bool ascending) {
+    struct Node {
+        uint32_t freq;
+        int parent;
+    };
+    const int n = static_cast<int>(freq.size());
+    std::vector<Node> nodes;
+    for (int s = 0; s < n; ++s) nodes.push_back({freq[s], -1});
+    std::list<int> list;
+    auto insert = [&](int node) {
+        auto it = list.begin();
+        while (it != list.end() && nodes[*it].freq < nodes[node].freq) ++it;
+        list.insert(it, node);
+    };
+    for (int i = 0; i < n; ++i) {
+        const int s = ascending ? i : n - 1 - i;
+        if (freq[s] != 0) insert(s);
+    }
+    std::vector<int> lengths(n, 0);
+    if (list.empty()) return lengths;
+    if (list.size() == 1) {
+        lengths[list.front()] = 1;
+        return lengths;
+    }
+    while (list.size() > 1) {
+        const int a = list.front();
+        list.pop_front();
+        const int b = list.front();
+        list.pop_front();
+        nodes.push_back({nodes[a].freq + nodes[b].freq, -1});
+        const int parent = static_cast<int>(nodes.size()) - 1;
+        nodes[a].parent = nodes[b].parent = parent;
+        insert(parent);
+    }
+    for (int s = 0; s < n; ++s) {
+        if (freq[s] == 0) continue;
+        for (int node = s; nodes[node].parent != -1; node = nodes[node].parent) ++lengths[s];
+    }
+    return lengths;
+}
 
 }  // namespace reference

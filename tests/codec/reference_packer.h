@@ -19,4 +19,10 @@ struct PackedFile {
 // method: SuperFast 0, Fast 1, LessMem 2, Normal 3, Max 4.
 PackedFile pack(const std::vector<uint8_t>& file, int method);
 
+// Huffman code lengths by the sorted-list rule: the used symbols enter a linked
+// list in alphabet order (ascending, else descending), each in front of the first
+// of equal or greater frequency; the first two are joined, and the join enters
+// the list by the same rule, until one node is left.
+std::vector<int> buildCodeLengths(const std::vector<uint32_t>& freq, bool ascending);
+
 }  // namespace reference

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "codec/block_encoder.h"
 #include "codec/parse.h"
+#include "tests/codec/reference_packer.h"
 #include "tests/codec/sample_data.h"
 
 namespace {
@@ -36,6 +38,27 @@ TEST(BuildCodeLengths, TiesFollowTheInsertionOrderOfTheAlphabet) {
         {{1, 2, 4, 8, 16}, SymbolOrder::Descending, {4, 4, 3, 2, 1}},
     };
     for (const Case& c : cases) EXPECT_EQ(lengthsOf(c.frequencies, c.order), c.lengths);
+}
+
+// Tables of every alphabet's size, sparse to full, with frequencies drawn from
+// small ranges (ties everywhere, joins equal to leaves and to earlier joins) or
+// wide ones, against the sorted linked list.
+TEST(BuildCodeLengths, AgreesWithTheSortedListOnTablesFullOfTies) {
+    std::mt19937 random(14);
+    for (int round = 0; round < 600; ++round) {
+        const std::size_t size = round % 3 == 0 ? 290 : round % 3 == 1 ? 32 : 16;
+        const uint32_t range = std::array<uint32_t, 5>{1, 2, 4, 50, 100000}[round % 5];
+        const uint32_t density = random() % 101;
+        std::vector<uint32_t> frequencies(size);
+        for (uint32_t& f : frequencies) f = random() % 100 < density ? 1 + random() % range : 0;
+        for (const bool ascending : {true, false}) {
+            const std::vector<uint8_t> lengths = lengthsOf(
+                frequencies, ascending ? SymbolOrder::Ascending : SymbolOrder::Descending);
+            const std::vector<int> expected = reference::buildCodeLengths(frequencies, ascending);
+            ASSERT_EQ(std::vector<int>(lengths.begin(), lengths.end()), expected)
+                << "round " << round << (ascending ? " ascending" : " descending");
+        }
+    }
 }
 
 TEST(CodeLookup, OneStepCodesEqualTheComparisonScans) {
