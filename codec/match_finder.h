@@ -55,9 +55,14 @@
 //     position) were 1.2 to 2 times slower, the walk waiting on every link;
 //     taking the history half's groups over from the previous block instead
 //     of sorting them again was 6 to 11 % slower (a second set of tables, a
-//     copy per group); a two-pass sort by the hash's high byte, then its low
-//     byte, was 1.4 to 1.8 times slower (its small counters serialise on
-//     repeated bytes).
+//     copy per group); keeping the previous block's grouping, unchanged, as
+//     the next block's history grouping (only the block's positions sorted, a
+//     second walk over the history group) halved the sort but was 5 to 22 %
+//     slower on x-ray, up to 10 % on ooffice (10 % faster on xml): a search
+//     then reads a second group's bounds and first entries from other cache
+//     lines, misses the contiguous group does not have; a two-pass sort by
+//     the hash's high byte, then its low byte, was 1.4 to 1.8 times slower
+//     (its small counters serialise on repeated bytes).
 //   - Everything lives in one struct, so a worker thread owns a complete,
 //     independent finder.
 //
