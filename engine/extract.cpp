@@ -220,8 +220,9 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
         return EntryOutcome::Aborted;
     }
     entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
-    FinishOutput(state.io, directory, temporary, name, header, !FailedCheck(entry.status),
-                 replaces);
+    const bool good = !FailedCheck(entry.status);
+    if (good) sink.Finish();
+    FinishOutput(state.io, directory, temporary, name, header, good, replaces);
     state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }
