@@ -7,6 +7,7 @@
 #include "common/common.h"
 #include "engine/entry_io.h"
 #include "engine/operation_start.h"
+#include "engine/replacement_batch.h"
 #include "engine/request.h"
 #include "engine/target_directory.h"
 #include "formats/request_file.h"
@@ -74,15 +75,23 @@ void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std
 
 // Closes the decoded file and renames it over the target, or removes it when its check failed.
 // A file that replaces one goes to stable storage first, so that the old file is only ever
-// replaced by the whole new one; a new file has nothing to protect. The new file takes the
-// old one's mode and owner, and its date and attributes, before the rename.
-void FinishOutput(common::IoState& io, const dos::Directory& directory,
-                  const std::string& temporary, const std::string& name,
-                  const formats::EntryHeader& header, bool good, bool replaces) {
+// replaced by the whole new one: at once, or with the others of `replacements` where the run
+// has a batch. A new file has nothing to protect. The new file takes the old one's mode and
+// owner, and its date and attributes, before the rename.
+void FinishOutput(common::IoState& io, dos::Directory& directory, const std::string& temporary,
+                  const std::string& name, const formats::EntryHeader& header, bool good,
+                  bool replaces, ReplacementBatch* replacements) {
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
     if (good) {
         common::CheckIO(io.workFile.TakeModeOf(directory, name));
         io.workFile.SetAttributes(header.attributes);
+    }
+    if (good && replaces && replacements) {
+        io.workFilePath.clear();
+        io.workFileIsScratch = false;
+        replacements->Add(std::move(io.workFile), std::move(directory), temporary, name,
+                          static_cast<std::uint32_t>(header.fileSize));
+        return;
     }
     if (good && replaces) common::CheckIO(io.workFile.Commit());
     common::CheckIO(io.workFile.Close());
@@ -164,7 +173,7 @@ dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath) {
 
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
                          const std::string& storedPath, std::uint32_t offset,
-                         codec::EntrySource& source) {
+                         codec::EntrySource& source, ReplacementBatch* replacements) {
     EntryReport entry;
     entry.fileName = formats::EntryFileName(header);
     entry.name = storedPath + entry.fileName;
@@ -199,6 +208,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     common::CheckIO(walked);
     const bool replaces = dos::FileExistsIn(directory, name);
     if (state.askOverwrite && replaces) {
+        // Nothing waits uncommitted while the user thinks.
+        if (replacements) replacements->Commit();
         switch (state.report->AskOverwrite(entry)) {
             case OverwriteAnswer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
             case OverwriteAnswer::Skip:
@@ -222,7 +233,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
     const bool good = !FailedCheck(entry.status);
     if (good) sink.Finish();
-    FinishOutput(state.io, directory, temporary, name, header, good, replaces);
+    FinishOutput(state.io, directory, temporary, name, header, good, replaces, replacements);
     state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }
@@ -255,22 +266,27 @@ Outcome Extract(EngineState& state) {
         if (!comment.empty()) state.report->Comment(comment, false);
     }
 
+    ReplacementBatch replacements;
     for (const std::string& record : state.workList) {
         const std::uint32_t offset = formats::ParseOffsetRecord(record).value_or(0);
         const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
         std::string storedPath;
         if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);
         if (!header || storedPath.size() != header->pathLength) {
+            replacements.Commit();
             ReportDamage(state);
             CloseRun(state);
             return Outcome::Stopped;
         }
         if (header->skipped()) continue;
         ArchiveEntrySource source(archive);
-        if (UnpackEntry(state, *header, storedPath, offset, source) == EntryOutcome::Aborted) {
+        if (UnpackEntry(state, *header, storedPath, offset, source, &replacements) ==
+            EntryOutcome::Aborted) {
+            replacements.Commit();
             return Outcome::Abandoned;
         }
     }
+    replacements.Commit();
     state.report->Ended();
     CloseRun(state);
     return Outcome::Done;
