@@ -55,15 +55,21 @@ EntryOutcome Refuse(EngineState& state, EntryReport& entry, const formats::Entry
 }
 
 // A new file for the decoded entry, created exclusively in the target's own directory, so that
-// the rename into place stays in that directory. Its DOS path, which a fatal end removes, may
-// pass the DOS limit beside a target in a directory deeper than DOS makes: only the host has
-// made those, and the directory handle reaches the name all the same.
+// the rename into place stays in that directory, and locked while this run has it open: a name
+// that a killed run left is taken over (common/work_files.h). Its DOS path, which a fatal end
+// removes, may pass the DOS limit beside a target in a directory deeper than DOS makes: only
+// the host has made those, and the directory handle reaches the name all the same.
 void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std::string& name) {
     for (int n = 0; n < kTemporaryNames; ++n) {
         name = "HBXTMP" + std::string{char('0' + n / 10), char('0' + n % 10)} +
                std::string(formats::kWorkFileExtension);
-        const dos::Error error = dos::CreateNewIn(directory, name, io.workFile);
+        dos::Error error = dos::CreateNewIn(directory, name, io.workFile);
+        if (error == dos::errFileExists &&
+            common::RemoveLeftOverIn(directory, name) == dos::errNone) {
+            error = dos::CreateNewIn(directory, name, io.workFile);
+        }
         if (error == dos::errNone) {
+            io.workFile.TryLock();
             io.workFilePath = directory.path() + name;
             io.workFileIsScratch = true;
             return;
