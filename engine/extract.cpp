@@ -54,18 +54,26 @@ EntryOutcome Refuse(EngineState& state, EntryReport& entry, const formats::Entry
     return EntryOutcome::Done;
 }
 
+std::string TemporaryName(int n) {
+    return "HBXTMP" + std::string{char('0' + n / 10), char('0' + n % 10)} +
+           std::string(formats::kWorkFileExtension);
+}
+
 // A new file for the decoded entry, created exclusively in the target's own directory, so that
-// the rename into place stays in that directory, and locked while this run has it open: a name
-// that a killed run left is taken over (common/work_files.h). Its DOS path, which a fatal end
-// removes, may pass the DOS limit beside a target in a directory deeper than DOS makes: only
-// the host has made those, and the directory handle reaches the name all the same.
+// the rename into place stays in that directory, and locked while this run has it open. A name
+// that a killed run left is taken over (common/work_files.h), and the other leftovers of
+// that run behind it go too. Its DOS path, which a fatal end removes, may pass the DOS limit
+// beside a target in a directory deeper than DOS makes: only the host has made those, and the
+// directory handle reaches the name all the same.
 void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std::string& name) {
     for (int n = 0; n < kTemporaryNames; ++n) {
-        name = "HBXTMP" + std::string{char('0' + n / 10), char('0' + n % 10)} +
-               std::string(formats::kWorkFileExtension);
+        name = TemporaryName(n);
         dos::Error error = dos::CreateNewIn(directory, name, io.workFile);
         if (error == dos::errFileExists &&
             common::RemoveLeftOverIn(directory, name) == dos::errNone) {
+            for (int later = n + 1; later < kTemporaryNames; ++later) {
+                common::RemoveLeftOverIn(directory, TemporaryName(later));
+            }
             error = dos::CreateNewIn(directory, name, io.workFile);
         }
         if (error == dos::errNone) {

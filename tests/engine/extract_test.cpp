@@ -1,7 +1,10 @@
 // "extract", "extractpath" and "test" run by the real hbxengine on archives built in memory.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 #include <sstream>
@@ -234,6 +237,25 @@ TEST(Extract, ReplacedFilesAllGoInPlaceInTheirOrder) {
     EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "NEU.TXT"), Text(TextData(10)));
     EXPECT_THAT(LogLines(run.lastScreen()), Each(HasSubstr("CRC OK")));
     EXPECT_EQ(machine.Files(), std::vector<std::string>(expected.begin(), expected.end()));
+}
+
+// What a killed run left beside the targets goes once a run needs a temporary there; the
+// temporary of a live run (locked) stays.
+TEST(Extract, TemporariesOfAKilledRunGoThoseOfALiveOneStay) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("A", Writer::Normal, TextData(100))});
+    for (const char* name : {"A.TXT", "HBXTMP00.&&&", "HBXTMP01.&&&", "HBXTMP07.&&&"}) {
+        testkit::WriteHostFile(machine.c() / "OUT" / name, "left");
+    }
+    const int live = open((machine.c() / "OUT" / "HBXTMP01.&&&").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    close(live);
+    ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
+    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
+                                                         "c/OUT/A.TXT", "c/OUT/HBXTMP01.&&&"}));
 }
 
 // A damaged entry, Esc or a wrong password never cost the existing file.
