@@ -48,7 +48,10 @@ int FileSink::WriteHeld(bool& full) {
     const int error = file_.Write(held_.data(), static_cast<std::uint32_t>(held_.size()), written);
     full = error == 0 && written < held_.size();
     held_.clear();
-    if (committedAtEnd_) file_.StartCommit();
+    if (committedAtEnd_ && (uncommitted_ += written) >= kCommitStep) {
+        file_.StartCommit();
+        uncommitted_ = 0;
+    }
     return error;
 }
 

@@ -42,8 +42,8 @@ private:
 // the host's write path and the page cache cost per call and per page group, both far less
 // for large writes (an old file made of small writes is also slower to free when replaced).
 // Finish writes what is held. One that is to be committed when it is complete starts writing
-// to stable storage after every block, while the rest is decoded, so that the commit waits
-// little.
+// to stable storage after every kCommitStep bytes, while the rest is decoded, so that the
+// commit waits little.
 class FileSink : public codec::OutputSink {
 public:
     explicit FileSink(dos::File& file, bool committedAtEnd = false);
@@ -52,12 +52,14 @@ public:
     void Finish();
 
 private:
-    static constexpr std::size_t kWriteBlock = 1 << 20;
+    static constexpr std::size_t kWriteBlock = 1 << 18;
+    static constexpr std::uint32_t kCommitStep = 1 << 20;
     // Writes the held bytes; 0 or a DOS error, `full` when the disk took fewer.
     int WriteHeld(bool& full);
 
     dos::File& file_;
     bool committedAtEnd_;
+    std::uint32_t uncommitted_ = 0;
     std::vector<std::uint8_t> held_;
 };
 

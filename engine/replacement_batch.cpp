@@ -6,15 +6,15 @@
 
 namespace engine {
 
-ReplacementBatch::ReplacementBatch()
-    : helper_([this](const std::stop_token& stop) { CommitAhead(stop); }) {}
-
 ReplacementBatch::~ReplacementBatch() { PutInPlace(Wait::ForAll); }
 
 void ReplacementBatch::Add(dos::File file, dos::Directory directory, std::string temporary,
                            std::string name, std::uint32_t size) {
     // Writeback of the file's last part starts now, not when the helper gets to it.
     file.StartCommit();
+    if (!helper_.joinable()) {
+        helper_ = std::jthread([this](const std::stop_token& stop) { CommitAhead(stop); });
+    }
     {
         const std::lock_guard lock(mutex_);
         waiting_.push_back(std::make_unique<Waiting>(Waiting{

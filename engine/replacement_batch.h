@@ -25,7 +25,7 @@ namespace engine {
 
 class ReplacementBatch {
 public:
-    ReplacementBatch();
+    ReplacementBatch() = default;
     // At a fatal end elsewhere the waiting files are put in place as Commit does, its errors
     // no longer reported: each target is old or new, and no temporary stays.
     ~ReplacementBatch();
@@ -68,7 +68,7 @@ private:
     std::size_t ahead_ = 0;
     std::vector<dos::File> replaced_;  // old files renamed over, for the helper to close
     std::uint64_t bytes_ = 0;
-    std::jthread helper_;  // last: stops first
+    std::jthread helper_;  // from the first Add; last: stops first
 };
 
 }  // namespace engine
