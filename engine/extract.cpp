@@ -236,6 +236,7 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     }
     std::string temporary;
     CreateTemporaryIn(state.io, directory, temporary);
+    state.io.workFile.Reserve(static_cast<std::uint32_t>(header.fileSize));
 
     TakeEntryComment(state, header);
     FileSink sink(state.io.workFile, replaces);

@@ -264,6 +264,10 @@ Error File::Truncate() {
     return errNone;
 }
 
+void File::Reserve(std::uint32_t bytes) {
+    if (fd_ >= 0 && capacity_ == 0 && bytes > 0) fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, bytes);
+}
+
 Error File::Commit() {
     if (fd_ < 0) return errInvalidHandle;
     return detail::WithCriticalRetry(true, [&](char& drive) {

@@ -76,6 +76,10 @@ public:
     Error Position(std::uint32_t& position) const;
     Error Size(std::uint32_t& size) const;
     Error Truncate();  // cut the file at the current position
+    // Sets aside room on the host's disk for the first `bytes` of a file about to be written,
+    // its size unchanged, so that writing them costs less. Only a hint: nothing is reported
+    // (a full disk still shows in the writes), and a removable disk is left alone.
+    void Reserve(std::uint32_t bytes);
     // To stable storage (fsync). After CommitAhead, with nothing written since, only what it
     // met is reported.
     Error Commit();
