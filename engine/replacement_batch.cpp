@@ -6,14 +6,23 @@
 
 namespace engine {
 
-ReplacementBatch::~ReplacementBatch() { PutInPlace(Wait::ForAll); }
+ReplacementBatch::~ReplacementBatch() {
+    PutInPlace(Wait::ForAll);
+    if (!helper_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    helper_.join();
+}
 
 void ReplacementBatch::Add(dos::File file, dos::Directory directory, std::string temporary,
                            std::string name, std::uint32_t size) {
     // Writeback of the file's last part starts now, not when the helper gets to it.
     file.StartCommit();
     if (!helper_.joinable()) {
-        helper_ = std::jthread([this](const std::stop_token& stop) { CommitAhead(stop); });
+        helper_ = std::thread([this] { CommitAhead(); });
     }
     {
         const std::lock_guard lock(mutex_);
@@ -27,23 +36,26 @@ void ReplacementBatch::Add(dos::File file, dos::Directory directory, std::string
 
 void ReplacementBatch::Commit() { common::CheckIO(PutInPlace(Wait::ForAll)); }
 
-void ReplacementBatch::CommitAhead(const std::stop_token& stop) {
+void ReplacementBatch::CommitAhead() {
     std::unique_lock lock(mutex_);
-    while (changed_.wait(lock, stop,
-                         [this] { return ahead_ < waiting_.size() || !replaced_.empty(); })) {
+    for (;;) {
+        changed_.wait(
+            lock, [this] { return stopping_ || ahead_ < waiting_.size() || !replaced_.empty(); });
         if (!replaced_.empty()) {
             std::vector<dos::File> replaced = std::exchange(replaced_, {});
             lock.unlock();
             replaced.clear();
             lock.lock();
-            continue;
+        } else if (ahead_ < waiting_.size()) {
+            Waiting& next = *waiting_[ahead_];
+            lock.unlock();
+            next.file.CommitAhead();
+            lock.lock();
+            ++ahead_;
+            changed_.notify_all();
+        } else {
+            return;
         }
-        Waiting& next = *waiting_[ahead_];
-        lock.unlock();
-        next.file.CommitAhead();
-        lock.lock();
-        ++ahead_;
-        changed_.notify_all();
     }
 }
 

@@ -57,18 +57,19 @@ private:
     };
     enum class Wait { ForNone, BeyondBounds, ForAll };
 
-    void CommitAhead(const std::stop_token& stop);  // the helper thread
+    void CommitAhead();  // the helper thread
     // Puts the first waiting files in place: those the helper is through with, and as many
     // more as `wait` says once it is. At the first error the rest are removed; returns it.
     dos::Error PutInPlace(Wait wait);
 
     std::mutex mutex_;
-    std::condition_variable_any changed_;
+    std::condition_variable changed_;
     std::deque<std::unique_ptr<Waiting>> waiting_;  // in order, the first `ahead_` committed
     std::size_t ahead_ = 0;
     std::vector<dos::File> replaced_;  // old files renamed over, for the helper to close
     std::uint64_t bytes_ = 0;
-    std::jthread helper_;  // from the first Add; last: stops first
+    bool stopping_ = false;  // the helper ends once it has nothing left
+    std::thread helper_;     // from the first Add
 };
 
 }  // namespace engine
