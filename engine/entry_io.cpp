@@ -38,9 +38,10 @@ int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& coun
 
 int ArchiveEntrySource::rewindForRetry() { return archive_.Seek(lastReadStart_); }
 
-FileSink::FileSink(dos::File& file, bool committedAtEnd)
+FileSink::FileSink(dos::File& file, std::uint32_t size, bool committedAtEnd)
     : file_(file), committedAtEnd_(committedAtEnd) {
-    held_.reserve(kWriteBlock);
+    if (size > kWriteBlock) file_.Reserve(size);
+    held_.reserve(std::min<std::size_t>(size, kWriteBlock));
 }
 
 int FileSink::WriteHeld(bool& full) {

@@ -236,10 +236,9 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     }
     std::string temporary;
     CreateTemporaryIn(state.io, directory, temporary);
-    state.io.workFile.Reserve(static_cast<std::uint32_t>(header.fileSize));
 
     TakeEntryComment(state, header);
-    FileSink sink(state.io.workFile, replaces);
+    FileSink sink(state.io.workFile, static_cast<std::uint32_t>(header.fileSize), replaces);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
         DiscardOutput(state.io);
