@@ -25,6 +25,15 @@ dos::Error RemoveLeftOver(std::string_view path) {
     return dos::Erase(path);
 }
 
+dos::Error RemoveLeftOverIn(const dos::Directory& directory, std::string_view name) {
+    dos::File file;
+    const dos::Error error = dos::OpenIn(directory, name, dos::Access::Read, file);
+    if (error == dos::errFileNotFound || error == dos::errPathNotFound) return dos::errNone;
+    if (error != dos::errNone) return error;
+    if (!file.TryLock()) return dos::errFileExists;
+    return dos::EraseIn(directory, name);
+}
+
 dos::Error CreateLocked(std::string_view path, dos::File& file) {
     if (const dos::Error error = RemoveLeftOver(path)) return error;
     const dos::Error error = dos::CreateNew(path, file);

@@ -19,6 +19,9 @@ namespace common {
 // looked at or removed.
 dos::Error RemoveLeftOver(std::string_view path);
 
+// RemoveLeftOver for the file `name` in `directory`.
+dos::Error RemoveLeftOverIn(const dos::Directory& directory, std::string_view name);
+
 // Creates the temporary file `path` anew, a leftover of that name removed first, and locks
 // it; errFileExists when a live run holds that name.
 dos::Error CreateLocked(std::string_view path, dos::File& file);

@@ -38,13 +38,40 @@ int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& coun
 
 int ArchiveEntrySource::rewindForRetry() { return archive_.Seek(lastReadStart_); }
 
-int FileSink::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
-    const int error = file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), written);
+FileSink::FileSink(dos::File& file, std::uint32_t size, bool committedAtEnd)
+    : file_(file), committedAtEnd_(committedAtEnd) {
+    if (size > kWriteBlock) file_.Reserve(size);
+    held_.reserve(std::min<std::size_t>(size, kWriteBlock));
+}
+
+int FileSink::WriteHeld(bool& full) {
+    std::uint32_t written = 0;
+    const int error = file_.Write(held_.data(), static_cast<std::uint32_t>(held_.size()), written);
+    full = error == 0 && written < held_.size();
+    held_.clear();
     if (committedAtEnd_ && (uncommitted_ += written) >= kCommitStep) {
         file_.StartCommit();
         uncommitted_ = 0;
     }
     return error;
+}
+
+int FileSink::write(std::span<const std::uint8_t> bytes, std::uint32_t& written) {
+    written = 0;
+    if (held_.size() + bytes.size() > kWriteBlock) {
+        bool full = false;
+        if (const int error = WriteHeld(full); error != 0 || full) return error;
+    }
+    held_.insert(held_.end(), bytes.begin(), bytes.end());
+    written = static_cast<std::uint32_t>(bytes.size());
+    return 0;
+}
+
+void FileSink::Finish() {
+    if (held_.empty()) return;
+    bool full = false;
+    common::CheckIO(static_cast<dos::Error>(WriteHeld(full)));
+    if (full) common::DiskFull();
 }
 
 void ReportedProgress::blockDone(std::uint32_t bytes) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "codec/codec.h"
 #include "engine/engine_state.h"
@@ -37,19 +38,30 @@ private:
     std::uint32_t lastReadStart_ = 0;
 };
 
-// Writes the decoded file. One that is to be committed when it is complete starts writing
-// to stable storage as it goes, while the rest is decoded, so that the commit waits little.
+// Writes the decoded file of `size` bytes in blocks of kWriteBlock bytes, whatever the
+// decoder's block size: the host's write path and the page cache cost per call and per page
+// group, both far less for large writes (an old file made of small writes is also slower to
+// free when replaced), and a file of more than one block has its room set aside first. Finish
+// writes what is held. One that is to be committed when it is complete starts writing to
+// stable storage after every kCommitStep bytes, while the rest is decoded, so that the commit
+// waits little.
 class FileSink : public codec::OutputSink {
 public:
-    explicit FileSink(dos::File& file, bool committedAtEnd = false)
-        : file_(file), committedAtEnd_(committedAtEnd) {}
+    FileSink(dos::File& file, std::uint32_t size, bool committedAtEnd);
     int write(std::span<const std::uint8_t> bytes, std::uint32_t& written) override;
+    // Writes the rest; an error is fatal, a short write is DiskFull (common/io_errors.h).
+    void Finish();
 
 private:
+    static constexpr std::size_t kWriteBlock = 1 << 18;
     static constexpr std::uint32_t kCommitStep = 1 << 20;
+    // Writes the held bytes; 0 or a DOS error, `full` when the disk took fewer.
+    int WriteHeld(bool& full);
+
     dos::File& file_;
     bool committedAtEnd_;
     std::uint32_t uncommitted_ = 0;
+    std::vector<std::uint8_t> held_;
 };
 
 // processedBytes after every block, reported; the cancel poll (Esc) sets userAbort.

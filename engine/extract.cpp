@@ -7,6 +7,7 @@
 #include "common/common.h"
 #include "engine/entry_io.h"
 #include "engine/operation_start.h"
+#include "engine/replacement_batch.h"
 #include "engine/request.h"
 #include "engine/target_directory.h"
 #include "formats/request_file.h"
@@ -53,16 +54,30 @@ EntryOutcome Refuse(EngineState& state, EntryReport& entry, const formats::Entry
     return EntryOutcome::Done;
 }
 
+std::string TemporaryName(int n) {
+    return "HBXTMP" + std::string{char('0' + n / 10), char('0' + n % 10)} +
+           std::string(formats::kWorkFileExtension);
+}
+
 // A new file for the decoded entry, created exclusively in the target's own directory, so that
-// the rename into place stays in that directory. Its DOS path, which a fatal end removes, may
-// pass the DOS limit beside a target in a directory deeper than DOS makes: only the host has
-// made those, and the directory handle reaches the name all the same.
+// the rename into place stays in that directory, and locked while this run has it open. A name
+// that a killed run left is taken over (common/work_files.h), and the other leftovers of
+// that run behind it go too. Its DOS path, which a fatal end removes, may pass the DOS limit
+// beside a target in a directory deeper than DOS makes: only the host has made those, and the
+// directory handle reaches the name all the same.
 void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std::string& name) {
     for (int n = 0; n < kTemporaryNames; ++n) {
-        name = "HBXTMP" + std::string{char('0' + n / 10), char('0' + n % 10)} +
-               std::string(formats::kWorkFileExtension);
-        const dos::Error error = dos::CreateNewIn(directory, name, io.workFile);
+        name = TemporaryName(n);
+        dos::Error error = dos::CreateNewIn(directory, name, io.workFile);
+        if (error == dos::errFileExists &&
+            common::RemoveLeftOverIn(directory, name) == dos::errNone) {
+            for (int later = n + 1; later < kTemporaryNames; ++later) {
+                common::RemoveLeftOverIn(directory, TemporaryName(later));
+            }
+            error = dos::CreateNewIn(directory, name, io.workFile);
+        }
         if (error == dos::errNone) {
+            io.workFile.TryLock();
             io.workFilePath = directory.path() + name;
             io.workFileIsScratch = true;
             return;
@@ -74,15 +89,23 @@ void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std
 
 // Closes the decoded file and renames it over the target, or removes it when its check failed.
 // A file that replaces one goes to stable storage first, so that the old file is only ever
-// replaced by the whole new one; a new file has nothing to protect. The new file takes the
-// old one's mode and owner, and its date and attributes, before the rename.
-void FinishOutput(common::IoState& io, const dos::Directory& directory,
-                  const std::string& temporary, const std::string& name,
-                  const formats::EntryHeader& header, bool good, bool replaces) {
+// replaced by the whole new one: at once, or with the others of `replacements` where the run
+// has a batch. A new file has nothing to protect. The new file takes the old one's mode and
+// owner, and its date and attributes, before the rename.
+void FinishOutput(common::IoState& io, dos::Directory& directory, const std::string& temporary,
+                  const std::string& name, const formats::EntryHeader& header, bool good,
+                  bool replaces, ReplacementBatch* replacements) {
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
     if (good) {
         common::CheckIO(io.workFile.TakeModeOf(directory, name));
         io.workFile.SetAttributes(header.attributes);
+    }
+    if (good && replaces && replacements) {
+        io.workFilePath.clear();
+        io.workFileIsScratch = false;
+        replacements->Add(std::move(io.workFile), std::move(directory), temporary, name,
+                          static_cast<std::uint32_t>(header.fileSize));
+        return;
     }
     if (good && replaces) common::CheckIO(io.workFile.Commit());
     common::CheckIO(io.workFile.Close());
@@ -164,7 +187,7 @@ dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath) {
 
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
                          const std::string& storedPath, std::uint32_t offset,
-                         codec::EntrySource& source) {
+                         codec::EntrySource& source, ReplacementBatch* replacements) {
     EntryReport entry;
     entry.fileName = formats::EntryFileName(header);
     entry.name = storedPath + entry.fileName;
@@ -199,6 +222,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     common::CheckIO(walked);
     const bool replaces = dos::FileExistsIn(directory, name);
     if (state.askOverwrite && replaces) {
+        // Nothing waits uncommitted while the user thinks.
+        if (replacements) replacements->Commit();
         switch (state.report->AskOverwrite(entry)) {
             case OverwriteAnswer::Abort: state.userAbort = true; return EntryOutcome::Aborted;
             case OverwriteAnswer::Skip:
@@ -213,15 +238,16 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     CreateTemporaryIn(state.io, directory, temporary);
 
     TakeEntryComment(state, header);
-    FileSink sink(state.io.workFile, replaces);
+    FileSink sink(state.io.workFile, static_cast<std::uint32_t>(header.fileSize), replaces);
     const codec::DecodeResult result = Decode(state, header, source, &sink);
     if (state.userAbort) {
         DiscardOutput(state.io);
         return EntryOutcome::Aborted;
     }
     entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
-    FinishOutput(state.io, directory, temporary, name, header, !FailedCheck(entry.status),
-                 replaces);
+    const bool good = !FailedCheck(entry.status);
+    if (good) sink.Finish();
+    FinishOutput(state.io, directory, temporary, name, header, good, replaces, replacements);
     state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }
@@ -254,22 +280,27 @@ Outcome Extract(EngineState& state) {
         if (!comment.empty()) state.report->Comment(comment, false);
     }
 
+    ReplacementBatch replacements;
     for (const std::string& record : state.workList) {
         const std::uint32_t offset = formats::ParseOffsetRecord(record).value_or(0);
         const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
         std::string storedPath;
         if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);
         if (!header || storedPath.size() != header->pathLength) {
+            replacements.Commit();
             ReportDamage(state);
             CloseRun(state);
             return Outcome::Stopped;
         }
         if (header->skipped()) continue;
         ArchiveEntrySource source(archive);
-        if (UnpackEntry(state, *header, storedPath, offset, source) == EntryOutcome::Aborted) {
+        if (UnpackEntry(state, *header, storedPath, offset, source, &replacements) ==
+            EntryOutcome::Aborted) {
+            replacements.Commit();
             return Outcome::Abandoned;
         }
     }
+    replacements.Commit();
     state.report->Ended();
     CloseRun(state);
     return Outcome::Done;

@@ -147,6 +147,8 @@ File& File::operator=(File&& other) noexcept {
         executable_ = std::exchange(other.executable_, false);
         attributesSet_ = std::exchange(other.attributesSet_, false);
         attributes_ = other.attributes_;
+        committedAhead_ = std::exchange(other.committedAhead_, false);
+        aheadErrno_ = std::exchange(other.aheadErrno_, 0);
     }
     return *this;
 }
@@ -168,6 +170,8 @@ Error File::Close() {
     if (close(fd_) != 0 && err == errNone) err = ErrorFromErrno(errno);
     fd_ = -1;
     written_ = timeSet_ = created_ = modeTaken_ = executable_ = attributesSet_ = false;
+    committedAhead_ = false;
+    aheadErrno_ = 0;
     return err;
 }
 
@@ -210,6 +214,7 @@ Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) 
             if (n < 0) return ErrorFromErrno(errno);
             done += static_cast<std::uint32_t>(n);
             written_ = true;
+            committedAhead_ = false;
         }
         return errNone;
     });
@@ -255,7 +260,12 @@ Error File::Truncate() {
     const off_t current = lseek(fd_, 0, SEEK_CUR);
     if (current < 0 || ftruncate(fd_, current) != 0) return ErrorFromErrno(errno);
     written_ = true;
+    committedAhead_ = false;
     return errNone;
+}
+
+void File::Reserve(std::uint32_t bytes) {
+    if (fd_ >= 0 && capacity_ == 0 && bytes > 0) fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, bytes);
 }
 
 Error File::Commit() {
@@ -263,12 +273,20 @@ Error File::Commit() {
     return detail::WithCriticalRetry(true, [&](char& drive) {
         drive = drive_;
         if (detail::FailsNow(FaultPoint::Commit)) return ErrorFromErrno(EIO);
+        if (const int ahead = std::exchange(aheadErrno_, 0)) return ErrorFromErrno(ahead);
+        if (committedAhead_) return errNone;
         return fsync(fd_) == 0 ? errNone : ErrorFromErrno(errno);
     });
 }
 
 void File::StartCommit() {
     if (fd_ >= 0) sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void File::CommitAhead() {
+    if (fd_ < 0) return;
+    committedAhead_ = fsync(fd_) == 0;
+    if (!committedAhead_) aheadErrno_ = errno;
 }
 
 bool File::TryLock() { return fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0; }

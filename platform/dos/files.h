@@ -76,10 +76,21 @@ public:
     Error Position(std::uint32_t& position) const;
     Error Size(std::uint32_t& size) const;
     Error Truncate();  // cut the file at the current position
-    Error Commit();    // to stable storage (fsync)
+    // Sets aside room on the host's disk for the first `bytes` of a file about to be written,
+    // its size unchanged, so that writing them costs less. Only a hint: nothing is reported
+    // (a full disk still shows in the writes), and a removable disk is left alone.
+    void Reserve(std::uint32_t bytes);
+    // To stable storage (fsync). After CommitAhead, with nothing written since, only what it
+    // met is reported.
+    Error Commit();
     // Starts writing what was written so far to stable storage and returns at once, so that a
     // later Commit has little left to wait for. Only a hint: nothing is reported.
     void StartCommit();
+    // Waits until what was written so far is on stable storage, without the critical-error
+    // handler: for a helper thread that does the waiting while the program goes on, after
+    // which Commit has nothing left to wait for (it reports what this met: the host reports a
+    // failed writeback only once). Nothing else may use the file meanwhile.
+    void CommitAhead();
     // Takes an advisory lock on the file that lasts until it is closed or the process ends
     // (DOS's share lock); false when another open of the file holds one. A temporary file is
     // locked while it is written, so that a later run tells it from one left by a run that
@@ -123,6 +134,8 @@ private:
     bool executable_ = false;
     bool attributesSet_ = false;
     std::uint8_t attributes_ = 0;
+    bool committedAhead_ = false;  // by CommitAhead, and nothing written since
+    int aheadErrno_ = 0;           // what CommitAhead met, for Commit
 };
 
 // Create (or truncate) a file for reading and writing; a DOS name gets its upper-case host

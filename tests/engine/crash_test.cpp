@@ -188,6 +188,79 @@ TEST_F(CrashTest, AKilledRunLeavesTheOldArchiveOrTheNewOne) {
     EXPECT_GT(killedBeforeInPlace, 0) << "no kill fell before the new archive was in place";
 }
 
+// An extract over existing files killed at seeded moments, some of them while files that
+// replace others wait for their commit: every target is the old file or the new one byte for
+// byte, and the next run puts every new file in place, the temporaries the killed one left
+// removed.
+TEST(ExtractCrashTest, AKilledExtractLeavesEachFileOldOrNewAndTheNextRunCleans) {
+    TempMachine machine;
+    ArchiveBuilder builder;
+    formats::Request request;
+    request.word = "extract";
+    request.archivePath = "C:\\ARCHIV.HBX";
+    request.targetDir = "C:\\OUT";
+    request.options.askOverwrite = false;
+    std::map<std::string, Bytes> fresh;
+    for (std::uint32_t n = 0; n < 6; ++n) {
+        ArchiveMember member;
+        member.name = "DATEI" + std::to_string(n);
+        member.writer = Writer::Stored;
+        member.data = NoiseData(300000, n);
+        request.workList.push_back(formats::FormatOffsetRecord(builder.Add(member)));
+        fresh["OUT/" + member.name + ".TXT"] = member.data;
+    }
+    testkit::WriteHostFile(machine.c() / "ARCHIV.HBX", builder.bytes());
+    const auto putOld = [&] {
+        for (const auto& [name, data] : fresh) testkit::WriteHostFile(machine.c() / name, name);
+    };
+    const auto temporariesLeft = [&] {
+        int left = 0;
+        for (const auto& entry : fs::directory_iterator(machine.c() / "OUT"))
+            left += entry.path().filename().string().starts_with("HBXTMP");
+        return left;
+    };
+    std::vector<std::string> expected = {"a/1/", "c/ARCHIV.HBX", "c/OUT/"};
+    for (const auto& [name, data] : fresh) expected.push_back("c/" + name);
+
+    putOld();
+    const Clock::time_point begin = Clock::now();
+    ASSERT_EQ(machine.Run(request).exitCode, 0);
+    const auto length = Clock::now() - begin;
+    std::mt19937 random(15);
+    int killedWhileOneWaited = 0;
+    for (int moment = 0; moment < kMomentsAnywhere + kMomentsInCopyBack; ++moment) {
+        // The later moments fall once a second temporary exists: the first file waits.
+        const bool whileOneWaits = moment >= kMomentsAnywhere;
+        SCOPED_TRACE(moment);
+        putOld();
+        const auto after = std::uniform_int_distribution<long>(
+            0, std::chrono::duration_cast<std::chrono::microseconds>(length).count())(random);
+        int pollsLeft = std::uniform_int_distribution<int>(0, 20)(random);
+        const Clock::time_point start = Clock::now();
+        bool secondFound = false;
+        const bool killed = machine.RunKilled(request, [&] {
+            if (!whileOneWaits) return Clock::now() - start >= std::chrono::microseconds(after);
+            secondFound = secondFound || fs::exists(machine.c() / "OUT" / "HBXTMP01.&&&");
+            return secondFound && pollsLeft-- == 0;
+        });
+        for (const auto& [name, data] : fresh) {
+            const std::string left = testkit::ReadHostFile(machine.c() / name);
+            EXPECT_TRUE(left == name || left == std::string(data.begin(), data.end()))
+                << name << " killed " << killed;
+        }
+        if (killed && temporariesLeft() >= 2) ++killedWhileOneWaited;
+
+        EXPECT_EQ(machine.Run(request).exitCode, 0);
+        for (const auto& [name, data] : fresh) {
+            EXPECT_EQ(testkit::ReadHostFile(machine.c() / name),
+                      std::string(data.begin(), data.end()))
+                << name;
+        }
+        EXPECT_EQ(machine.Files(), expected);
+    }
+    EXPECT_GT(killedWhileOneWaited, 0) << "no kill fell while a replacing file waited";
+}
+
 // 360 KB disks: the sources below make a set of three volumes.
 constexpr std::uint32_t kSmallFloppy = 368640;
 const std::string kTwoDiskChanges = "Ctrl-F4 Enter Space Enter Ctrl-F4 Enter Space Enter";

@@ -1,8 +1,12 @@
 // "extract", "extractpath" and "test" run by the real hbxengine on archives built in memory.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <set>
 #include <sstream>
 
 #include "engine/startup.h"
@@ -200,6 +204,58 @@ TEST(Extract, FlatExtractionOverwritesSameNames) {
     EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
     EXPECT_EQ(machine.Files(),
               (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/", "c/OUT/SAME.TXT"}));
+}
+
+// Files that replace others wait to be committed together and go in place in their order:
+// more of them than one batch takes, one large enough for several writes, a name replaced
+// twice (the later entry wins), a new file among them.
+TEST(Extract, ReplacedFilesAllGoInPlaceInTheirOrder) {
+    TempMachine machine;
+    std::vector<ArchiveMember> members = {Entry("GROSS", Writer::Stored, TextData(2600000))};
+    for (int n = 0; n < 20; ++n) {
+        members.push_back(Entry("F" + std::to_string(n), Writer::Normal, TextData(100 + n)));
+    }
+    members.push_back(Entry("SAME", Writer::Normal, TextData(100), "A\\"));
+    members.push_back(Entry("NEU", Writer::Normal, TextData(10)));
+    members.push_back(Entry("SAME", Writer::Normal, TextData(50), "B\\"));
+    const Built built = BuildArchive(machine, members);
+    std::set<std::string> expected = {"a/1/", "c/ARCHIV.HBX", "c/OUT/"};
+    for (const ArchiveMember& member : members) {
+        const std::string target = TargetOf(member, false);
+        if (member.name != "NEU") testkit::WriteHostFile(machine.c() / target, "the old file");
+        expected.insert("c/" + target);
+    }
+
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+    for (std::size_t i = 0; i + 3 < members.size(); ++i) {
+        EXPECT_EQ(testkit::ReadHostFile(machine.c() / TargetOf(members[i], false)),
+                  Text(members[i].data))
+            << members[i].name;
+    }
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "SAME.TXT"), Text(TextData(50)));
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "NEU.TXT"), Text(TextData(10)));
+    EXPECT_THAT(LogLines(run.lastScreen()), Each(HasSubstr("CRC OK")));
+    EXPECT_EQ(machine.Files(), std::vector<std::string>(expected.begin(), expected.end()));
+}
+
+// What a killed run left beside the targets goes once a run needs a temporary there; the
+// temporary of a live run (locked) stays.
+TEST(Extract, TemporariesOfAKilledRunGoThoseOfALiveOneStay) {
+    TempMachine machine;
+    const Built built = BuildArchive(machine, {Entry("A", Writer::Normal, TextData(100))});
+    for (const char* name : {"A.TXT", "HBXTMP00.&&&", "HBXTMP01.&&&", "HBXTMP07.&&&"}) {
+        testkit::WriteHostFile(machine.c() / "OUT" / name, "left");
+    }
+    const int live = open((machine.c() / "OUT" / "HBXTMP01.&&&").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    const EngineRun run = machine.Run(UnpackRequest("extract", built.offsets));
+    close(live);
+    ASSERT_EQ(run.exitCode, 0) << run.lastScreen();
+    EXPECT_EQ(testkit::ReadHostFile(machine.c() / "OUT" / "A.TXT"), Text(TextData(100)));
+    EXPECT_EQ(machine.Files(), (std::vector<std::string>{"a/1/", "c/ARCHIV.HBX", "c/OUT/",
+                                                         "c/OUT/A.TXT", "c/OUT/HBXTMP01.&&&"}));
 }
 
 // A damaged entry, Esc or a wrong password never cost the existing file.

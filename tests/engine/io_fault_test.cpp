@@ -126,6 +126,26 @@ const Case kCases[] = {
          }
          return request;
      }},
+    {"extract over several existing files, committed together",
+     [](const TempMachine& machine) {
+         std::vector<std::uint32_t> offsets;
+         WriteArchive(machine.c() / "ARCHIV.HBX",
+                      {Member("EINS", TextData(3000)), Member("KLEIN", TextData(1000)),
+                       Member("ZWEI", NoiseData(30000, 5)), Member("DREI", TextData(500))},
+                      &offsets);
+         for (const char* name : {"EINS.TXT", "ZWEI.TXT", "DREI.TXT"}) {
+             testkit::WriteHostFile(machine.c() / "OUT" / name, "the file before");
+         }
+         formats::Request request;
+         request.word = "extract";
+         request.archivePath = "C:\\ARCHIV.HBX";
+         request.targetDir = "C:\\OUT";
+         request.options.askOverwrite = false;
+         for (const std::uint32_t offset : offsets) {
+             request.workList.push_back(formats::FormatOffsetRecord(offset));
+         }
+         return request;
+     }},
 };
 
 // Every file of the machine with its bytes, the work directory's too; the request file, whose
