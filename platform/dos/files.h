@@ -174,6 +174,7 @@ private:
     friend struct DirectoryAccess;  // the calls below (directory.cpp)
     friend class File;
     int fd_ = -1;
+    std::uint64_t device_ = 0, inode_ = 0;  // what fd_ holds, as the host tells it
     std::string path_;
     std::string hostPath_;  // where the DOS names of its entries are looked up
     char drive_ = 0;

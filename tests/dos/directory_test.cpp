@@ -240,5 +240,27 @@ TEST_F(DirectoryTest, AttributesGivenOnAHandleComeAfterTheWrites) {
     EXPECT_EQ(HostMode("c/OUT/RO.TXT") & 0222, 0u);
 }
 
+// The look-ups in a directory held open see a change another program makes right after one of
+// ours, within one tick of the directory's clock, as those by path do.
+TEST_F(DirectoryTest, LookUpsInAHeldDirectorySeeChangesOfOthersAtOnce) {
+    const Directory out = Out();
+    for (int round = 0; round < 20; ++round) {
+        const std::string n = std::to_string(round), ours = "OURS" + n, theirs = "THEIRS" + n;
+        File file;
+        ASSERT_EQ(CreateNewIn(out, ours, file), errNone) << round;
+        ASSERT_EQ(file.Close(), errNone);
+        MakeHostFile("c/OUT/theirs" + n);
+        EXPECT_TRUE(FileExistsIn(out, theirs)) << round;
+        ASSERT_EQ(RenameIn(out, ours, "MOVED"), errNone) << round;
+        fs::remove(Host("c/OUT/theirs" + n));
+        EXPECT_FALSE(FileExistsIn(out, theirs)) << round;
+        ASSERT_EQ(EraseIn(out, "MOVED"), errNone) << round;
+        MakeHostFile("c/OUT/moved");
+        EXPECT_TRUE(FileExistsIn(out, "MOVED")) << round;
+        fs::remove(Host("c/OUT/moved"));
+        EXPECT_FALSE(FileExistsIn(out, "MOVED")) << round;
+    }
+}
+
 }  // namespace
 }  // namespace dos::testing
