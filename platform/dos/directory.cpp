@@ -136,12 +136,10 @@ struct DirectoryAccess {
             if (found == errNone) return errFileExists;
             if (found != errFileNotFound) return found;
             const std::string hostName = detail::NewHostName(dosName);
-            const int fd =
-                openat(directory.fd_, hostName.c_str(),
-                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+            const int fd = openat(directory.fd_, hostName.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) return ErrorFromErrno(errno);
-            if (Error err = FileAccess::Adopt(fd, Where(directory), true, file)) return err;
-            detail::ClearStoredBits(fd);
+            FileAccess::AdoptNew(fd, Where(directory), file);
             detail::NoteCreated(directory.hostPath_, hostName, false);
             return errNone;
         });

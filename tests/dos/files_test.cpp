@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,39 @@ TEST_F(FilesTest, TimeSetOnAHandleOutlastsLaterWrites) {
     ASSERT_EQ(file.Close(), errNone);
     ASSERT_EQ(GetFileTime("C:\\STAMP.TXT", packed), errNone);
     EXPECT_EQ(packed, stamp);
+}
+
+// The time set on a handle is the file's when it is closed, whatever came after it.
+TEST_F(FilesTest, TimeSetOnAHandleIsTheClosedFilesTime) {
+    const std::uint32_t stamp = PackDateTime({2001, 2, 3, 4, 5, 6});
+    struct Case {
+        const char* what;
+        std::function<Error(File&)> after;
+    };
+    const Case cases[] = {
+        {"nothing", [](File&) { return errNone; }},
+        {"a write",
+         [](File& file) {
+             std::uint32_t done = 0;
+             return file.Write("more", 4, done);
+         }},
+        {"a truncation",
+         [](File& file) {
+             if (Error err = file.Seek(1)) return err;
+             return file.Truncate();
+         }},
+    };
+    for (const Case& c : cases) {
+        File file;
+        ASSERT_EQ(Create("C:\\STAMP.TXT", file), errNone) << c.what;
+        std::uint32_t done = 0, packed = 0;
+        ASSERT_EQ(file.Write("data", 4, done), errNone);
+        ASSERT_EQ(file.SetTime(stamp), errNone);
+        ASSERT_EQ(c.after(file), errNone) << c.what;
+        ASSERT_EQ(file.Close(), errNone);
+        ASSERT_EQ(GetFileTime("C:\\STAMP.TXT", packed), errNone);
+        EXPECT_EQ(packed, stamp) << c.what;
+    }
 }
 
 TEST_F(FilesTest, PathsKeepTheDosLimits) {
