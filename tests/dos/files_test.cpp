@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,25 @@ TEST(DateTimeTest, HostTimesPackClampedAndHalved) {
     EXPECT_EQ(back.day, 29);
     EXPECT_EQ(back.second, 14);
     utc.Restore();
+    tzset();
+}
+
+// A packed time stands for the local time of the zone in force when it is converted, the same
+// one again included.
+TEST(DateTimeTest, PackedTimesStandForTheLocalTimeOfTheZoneInForce) {
+    const std::uint32_t packed = PackDateTime({2001, 9, 9, 1, 46, 40});
+    struct Case {
+        std::optional<std::string> zone;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"UTC", 1000000000}, {"UTC", 1000000000}, {"UTC-2", 1000000000 - 7200},
+        {"UTC", 1000000000}, {"", 1000000000},    {"UTC+1", 1000000000 + 3600},
+    };
+    for (const Case& c : cases) {
+        testkit::ScopedEnv zone("TZ", c.zone);
+        EXPECT_EQ(UnixTimeFromPacked(packed), c.expected) << c.zone.value_or("(unset)");
+    }
     tzset();
 }
 
