@@ -253,7 +253,10 @@ public:
             return err;
         }
         listing = fresh;
-        if (watch < 0 && !SettledFor(st)) return errNone;
+        if (watch < 0 && !SettledFor(st)) {
+            notKeepable_ = hostDir;
+            return errNone;
+        }
         const bool timesChecked = watch < 0 || !NotifiesEveryChange(hostDir);
         kept_[hostDir] = {st.st_dev, st.st_ino,    st.st_mtim, st.st_ctim,
                           watch,     timesChecked, {},         fresh};
@@ -286,6 +289,14 @@ public:
 
     void Clear() {
         while (!kept_.empty()) Drop(kept_.begin()->first);
+    }
+
+    // Whether the last look-up in a directory not kept was in hostDir too, where it can be kept
+    // (a directory that could not be kept the last time is not read for a look-up again).
+    bool LookedUpAgain(const std::string& hostDir) {
+        const bool again = hostDir == lastUnkept_ && hostDir != notKeepable_;
+        lastUnkept_ = hostDir;
+        return again;
     }
 
     void BeginWalk() { ++walks_; }
@@ -378,10 +389,12 @@ private:
     std::map<std::string, KeptListing> kept_;
     std::map<int, std::vector<std::string>> watched_;  // the kept directories of each watch
     bool started_ = false;
-    int notifications_ = -1;  // -1 once started: the host gives none
-    int walks_ = 0;           // the OneWalk scopes open now
-    bool caughtUp_ = false;   // read once already in the open walk
-    unsigned owner_ = 0;      // forksSeen when the notifications started
+    int notifications_ = -1;   // -1 once started: the host gives none
+    int walks_ = 0;            // the OneWalk scopes open now
+    bool caughtUp_ = false;    // read once already in the open walk
+    unsigned owner_ = 0;       // forksSeen when the notifications started
+    std::string lastUnkept_;   // where the last look-up found no kept listing
+    std::string notKeepable_;  // the last directory read that could not be kept
 };
 
 KeptListings& Kept() {
@@ -426,10 +439,12 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
     if (const KeptListing* kept = Kept().Current(hostDir, st)) {
         listing = kept->listing;
     } else {
-        // A host name that already is this upper-case 8.3 name always keeps it: no need to
-        // read the directory for it.
+        // A host name that already is this upper-case 8.3 name always keeps it: one look-up
+        // needs no read of the directory for it. The next one in the same directory reads it
+        // and keeps it, so that the look-ups after it cost a probe of the listing.
+        const bool probe = !Kept().LookedUpAgain(hostDir);
         struct stat found;
-        if (stat(JoinHost(hostDir, dosName).c_str(), &found) == 0 &&
+        if (probe && stat(JoinHost(hostDir, dosName).c_str(), &found) == 0 &&
             (S_ISREG(found.st_mode) || S_ISDIR(found.st_mode))) {
             entry = {dosName, dosName, S_ISDIR(found.st_mode)};
             return errNone;
