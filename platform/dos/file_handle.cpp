@@ -387,9 +387,13 @@ Error Open(std::string_view path, Access access, File& file) {
             return err;
         if (!target.exists) return errFileNotFound;
         if (target.isDirectory) return errAccessDenied;
-        struct stat st;
-        if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-        if (writing && detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
+        // What is opened is checked on its descriptor; only the read-only bit of a file to
+        // be written is asked first.
+        if (writing) {
+            struct stat st;
+            if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+            if (detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
+        }
         const int flags = access == Access::Read    ? O_RDONLY
                           : access == Access::Write ? O_WRONLY
                                                     : O_RDWR;
