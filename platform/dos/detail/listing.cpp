@@ -458,6 +458,7 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
 }
 
 Error LookUpIn(const HeldDirectory& directory, const std::string& dosName, HostEntry& entry) {
+    const OneWalk walk;  // the look-up by path that may follow reads no notifications again
     const KeptListing* kept = Kept().CurrentHeld(directory);
     if (!kept) return LookUp(directory.hostPath, dosName, entry);
     const HostEntry* found = kept->listing->FindDos(dosName);
