@@ -49,7 +49,7 @@ std::int64_t UnixTimeFromPacked(std::uint32_t packed) {
     thread_local std::optional<std::optional<std::string>> lastZone;  // TZ, where unset is none
     const char* tz = std::getenv("TZ");
     const std::optional<std::string> zone = tz ? std::optional<std::string>(tz) : std::nullopt;
-    if (lastZone == zone && packed == lastPacked) return lastTime;
+    if (lastZone.has_value() && *lastZone == zone && packed == lastPacked) return lastTime;
     const DateTime dt = UnpackDateTime(packed);
     std::tm local{};
     local.tm_year = dt.year - 1900;
