@@ -254,7 +254,7 @@ public:
         }
         listing = fresh;
         if (watch < 0 && !SettledFor(st)) {
-            notKeepable_ = hostDir;
+            lookedUp_[hostDir] = false;
             return errNone;
         }
         const bool timesChecked = watch < 0 || !NotifiesEveryChange(hostDir);
@@ -291,12 +291,12 @@ public:
         while (!kept_.empty()) Drop(kept_.begin()->first);
     }
 
-    // Whether the last look-up in a directory not kept was in hostDir too, where it can be kept
-    // (a directory that could not be kept the last time is not read for a look-up again).
+    // Whether hostDir, not kept now, has been looked up in before, where it can be kept (one
+    // that could not be kept when it was read last is not read for a look-up again).
     bool LookedUpAgain(const std::string& hostDir) {
-        const bool again = hostDir == lastUnkept_ && hostDir != notKeepable_;
-        lastUnkept_ = hostDir;
-        return again;
+        if (lookedUp_.size() >= kKeptLimit) lookedUp_.clear();
+        const auto [it, first] = lookedUp_.try_emplace(hostDir, true);
+        return !first && it->second;
     }
 
     void BeginWalk() { ++walks_; }
@@ -389,12 +389,12 @@ private:
     std::map<std::string, KeptListing> kept_;
     std::map<int, std::vector<std::string>> watched_;  // the kept directories of each watch
     bool started_ = false;
-    int notifications_ = -1;   // -1 once started: the host gives none
-    int walks_ = 0;            // the OneWalk scopes open now
-    bool caughtUp_ = false;    // read once already in the open walk
-    unsigned owner_ = 0;       // forksSeen when the notifications started
-    std::string lastUnkept_;   // where the last look-up found no kept listing
-    std::string notKeepable_;  // the last directory read that could not be kept
+    int notifications_ = -1;  // -1 once started: the host gives none
+    int walks_ = 0;           // the OneWalk scopes open now
+    bool caughtUp_ = false;   // read once already in the open walk
+    unsigned owner_ = 0;      // forksSeen when the notifications started
+    // The directories looked up in without a kept listing: whether they can be kept.
+    std::unordered_map<std::string, bool> lookedUp_;
 };
 
 KeptListings& Kept() {
@@ -440,8 +440,8 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
         listing = kept->listing;
     } else {
         // A host name that already is this upper-case 8.3 name always keeps it: one look-up
-        // needs no read of the directory for it. The next one in the same directory reads it
-        // and keeps it, so that the look-ups after it cost a probe of the listing.
+        // needs no read of the directory for it. The next one in that directory reads it and
+        // keeps it, so that the look-ups after it cost a probe of the listing.
         const bool probe = !Kept().LookedUpAgain(hostDir);
         struct stat found;
         if (probe && stat(JoinHost(hostDir, dosName).c_str(), &found) == 0 &&
