@@ -207,7 +207,7 @@ Error File::Close() {
     if (timeSet_ && !timeHeld_ && err == errNone) err = SetHostTime(fd_, hostTime_);
     if (close(fd_) != 0 && err == errNone) err = ErrorFromErrno(errno);
     fd_ = -1;
-    written_ = timeSet_ = timeHeld_ = created_ = modeTaken_ = executable_ = attributesSet_ = false;
+    written_ = timeSet_ = created_ = modeTaken_ = executable_ = attributesSet_ = false;
     return err;
 }
 
@@ -246,6 +246,7 @@ Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) 
         std::uint32_t wanted =
             done + static_cast<std::uint32_t>(std::min<std::int64_t>(count - done, room));
         if (detail::FailsNow(FaultPoint::Write)) wanted = done + (wanted - done) / 2;
+        if (done < wanted) timeHeld_ = false;  // the write gives the file a time of its own
         while (done < wanted) {
             const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, wanted - done);
             if (n < 0 && errno == EINTR) continue;
@@ -253,7 +254,6 @@ Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) 
             if (n < 0) return ErrorFromErrno(errno);
             done += static_cast<std::uint32_t>(n);
             written_ = true;
-            timeHeld_ = false;
         }
         return errNone;
     });
@@ -296,10 +296,10 @@ Error File::Size(std::uint32_t& size) const {
 
 Error File::Truncate() {
     if (fd_ < 0) return errInvalidHandle;
+    timeHeld_ = false;
     const off_t current = lseek(fd_, 0, SEEK_CUR);
     if (current < 0 || ftruncate(fd_, current) != 0) return ErrorFromErrno(errno);
     written_ = true;
-    timeHeld_ = false;
     return errNone;
 }
 
