@@ -77,21 +77,22 @@ private:
     EngineState& state_;
 };
 
-// Whether two DOS paths name the same host file (hard links and other names included).
-bool SameFile(std::string_view path, std::string_view other) {
-    if (other.empty()) return false;
-    std::string host, otherHost;
-    if (dos::DosToHostPath(path, host) != dos::errNone ||
-        dos::DosToHostPath(other, otherHost) != dos::errNone) {
-        return false;
-    }
-    std::error_code error;
-    return std::filesystem::equivalent(host, otherHost, error) && !error;
-}
-
-// The archive, or the file being written in its place, would be packed into itself.
+// The archive, or the file being written in its place, would be packed into itself: `name`
+// names the same host file as one of them (hard links and other names included). Its host
+// path is found once for both.
 bool IsArchiveBeingWritten(const EngineState& state, std::string_view name) {
-    return SameFile(name, state.archivePath) || SameFile(name, state.io.workFilePath);
+    std::string host;
+    if (dos::DosToHostPath(name, host) != dos::errNone) return false;
+    for (const std::string_view other :
+         {std::string_view(state.archivePath), std::string_view(state.io.workFilePath)}) {
+        std::string otherHost;
+        std::error_code error;
+        if (!other.empty() && dos::DosToHostPath(other, otherHost) == dos::errNone &&
+            std::filesystem::equivalent(host, otherHost, error) && !error) {
+            return true;
+        }
+    }
+    return false;
 }
 
 EntryReport ReportOf(std::string_view name, EntryStatus status) {

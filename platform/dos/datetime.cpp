@@ -1,5 +1,8 @@
 // Packed DOS dates and times.
+#include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "platform/dos/files.h"
 
@@ -38,7 +41,15 @@ std::uint32_t PackedFromUnixTime(std::int64_t unixSeconds) {
                  static_cast<std::uint8_t>(local.tm_min), static_cast<std::uint8_t>(local.tm_sec)});
 }
 
+// The host's conversion reads its time zone file again each time; files written together
+// mostly share their time, so the last one is remembered, with the zone it was taken in.
 std::int64_t UnixTimeFromPacked(std::uint32_t packed) {
+    thread_local std::uint32_t lastPacked = 0;
+    thread_local std::int64_t lastTime = 0;
+    thread_local std::optional<std::optional<std::string>> lastZone;  // TZ, where unset is none
+    const char* tz = std::getenv("TZ");
+    const std::optional<std::string> zone = tz ? std::optional<std::string>(tz) : std::nullopt;
+    if (lastZone.has_value() && *lastZone == zone && packed == lastPacked) return lastTime;
     const DateTime dt = UnpackDateTime(packed);
     std::tm local{};
     local.tm_year = dt.year - 1900;
@@ -48,7 +59,10 @@ std::int64_t UnixTimeFromPacked(std::uint32_t packed) {
     local.tm_min = dt.minute;
     local.tm_sec = dt.second;
     local.tm_isdst = -1;  // the zone's rule for that day
-    return mktime(&local);
+    lastTime = mktime(&local);
+    lastPacked = packed;
+    lastZone = zone;
+    return lastTime;
 }
 
 }  // namespace dos

@@ -25,7 +25,30 @@ struct DirectoryAccess {
     static Error LookUp(const Directory& directory, std::string_view name, std::string& dosName,
                         HostEntry& entry) {
         if (!detail::NormalizeComponent(name, false, dosName)) return errPathNotFound;
-        return detail::LookUp(directory.hostPath_, dosName, entry);
+        return detail::LookUpIn({directory.hostPath_, directory.device_, directory.inode_}, dosName,
+                                entry);
+    }
+
+    // Makes `directory` the holder of `fd`, an open directory; closes fd when it cannot.
+    static Error Hold(int fd, std::string path, std::string hostPath, const Target& where,
+                      Directory& directory) {
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            const Error err = ErrorFromErrno(errno);
+            close(fd);
+            return err;
+        }
+        Directory opened;
+        opened.fd_ = fd;
+        opened.device_ = st.st_dev;
+        opened.inode_ = st.st_ino;
+        opened.path_ = std::move(path);
+        opened.hostPath_ = std::move(hostPath);
+        opened.drive_ = where.drive;
+        opened.diskRoot_ = where.diskRoot;
+        opened.capacity_ = where.capacity;
+        directory = std::move(opened);
+        return errNone;
     }
 
     // errThroughLink when `hostName` in `directory` is a symbolic link, else `otherwise`.
@@ -42,15 +65,8 @@ struct DirectoryAccess {
         const int fd =
             openat(parent.fd_, hostName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return LinkOr(parent, hostName, ErrorFromErrno(errno));
-        Directory opened;
-        opened.fd_ = fd;
-        opened.path_ = parent.path_ + dosName + "\\";
-        opened.hostPath_ = detail::JoinHost(parent.hostPath_, hostName);
-        opened.drive_ = parent.drive_;
-        opened.diskRoot_ = parent.diskRoot_;
-        opened.capacity_ = parent.capacity_;
-        directory = std::move(opened);
-        return errNone;
+        return Hold(fd, parent.path_ + dosName + "\\", detail::JoinHost(parent.hostPath_, hostName),
+                    Where(parent), directory);
     }
 
     static Error Make(const Directory& parent, const std::string& dosName) {
@@ -84,16 +100,9 @@ struct DirectoryAccess {
             if (!target.exists || !target.isDirectory) return errPathNotFound;
             const int fd = open(target.hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (fd < 0) return ErrorFromErrno(errno);
-            Directory opened;
-            opened.fd_ = fd;
-            opened.path_ = target.dosPath;
-            if (opened.path_.back() != '\\') opened.path_ += '\\';
-            opened.hostPath_ = target.hostPath;
-            opened.drive_ = target.drive;
-            opened.diskRoot_ = target.diskRoot;
-            opened.capacity_ = target.capacity;
-            directory = std::move(opened);
-            return errNone;
+            std::string dosPath = target.dosPath;
+            if (dosPath.back() != '\\') dosPath += '\\';
+            return Hold(fd, std::move(dosPath), target.hostPath, target, directory);
         });
     }
 
@@ -101,6 +110,7 @@ struct DirectoryAccess {
                        Directory& directory) {
         return detail::WithCriticalRetry(create, [&](char& drive) {
             drive = parent.drive_;
+            const detail::OneWalk walk;
             std::string dosName;
             HostEntry entry;
             Error err = LookUp(parent, name, dosName, entry);
@@ -126,12 +136,10 @@ struct DirectoryAccess {
             if (found == errNone) return errFileExists;
             if (found != errFileNotFound) return found;
             const std::string hostName = detail::NewHostName(dosName);
-            const int fd =
-                openat(directory.fd_, hostName.c_str(),
-                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+            const int fd = openat(directory.fd_, hostName.c_str(),
+                                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) return ErrorFromErrno(errno);
-            if (Error err = FileAccess::Adopt(fd, Where(directory), true, file)) return err;
-            detail::ClearStoredBits(fd);
+            FileAccess::AdoptNew(fd, Where(directory), file);
             detail::NoteCreated(directory.hostPath_, hostName, false);
             return errNone;
         });
@@ -141,6 +149,7 @@ struct DirectoryAccess {
         return detail::WithCriticalRetry(true, [&](char& drive) {
             drive = directory.drive_;
             if (Error err = detail::CheckWritable(directory.drive_)) return err;
+            const detail::OneWalk walk;
             std::string fromName, toName;
             HostEntry source, target;
             if (Error err = LookUp(directory, from, fromName, source)) return err;
@@ -216,6 +225,8 @@ Directory& Directory::operator=(Directory&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        device_ = other.device_;
+        inode_ = other.inode_;
         path_ = std::move(other.path_);
         hostPath_ = std::move(other.hostPath_);
         drive_ = other.drive_;

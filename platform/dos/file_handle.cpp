@@ -30,8 +30,8 @@ constexpr std::int64_t kMaxFileSize = 0x7FFFFFFF;  // DOS sizes and positions ar
 // Errors of a write that DOS reports as a short count: the disk is full.
 bool IsDiskFull(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
-Error SetHostTime(int fd, std::uint32_t packed) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {UnixTimeFromPacked(packed), 0}};
+Error SetHostTime(int fd, std::int64_t hostTime) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {hostTime, 0}};
     return futimens(fd, times) == 0 ? errNone : ErrorFromErrno(errno);
 }
 
@@ -67,7 +67,18 @@ Error FileAccess::Adopt(int fd, const detail::Target& where, bool created, File&
     file.capacity_ = where.capacity;
     file.diskRoot_ = where.capacity ? where.diskRoot : std::string();
     file.created_ = created;
+    file.storesMark_ = detail::StoresByPath();
     return errNone;
+}
+
+void FileAccess::AdoptNew(int fd, const detail::Target& where, File& file) {
+    file.Close();
+    file.fd_ = fd;
+    file.drive_ = where.drive;
+    file.capacity_ = where.capacity;
+    file.diskRoot_ = where.capacity ? where.diskRoot : std::string();
+    file.created_ = true;
+    file.storesMark_ = detail::StoresByPath();
 }
 
 mode_t detail::NewFileMode() {
@@ -92,11 +103,18 @@ mode_t detail::NewFileMode() {
 namespace {
 
 // Opens the entry of `target`; a file made anew (O_EXCL) is private until its handle is closed.
-// Non-blocking, so that a FIFO put in place since the look-up cannot hang the open.
+// An existing one is opened non-blocking, so that a FIFO put in place since the look-up cannot
+// hang the open.
 Error OpenHost(const Target& target, int flags, File& file) {
+    if (flags & O_EXCL) {
+        const int fd = open(target.hostPath.c_str(), flags | O_CLOEXEC, 0600);
+        if (fd < 0) return ErrorFromErrno(errno);
+        FileAccess::AdoptNew(fd, target, file);
+        return errNone;
+    }
     const int fd = open(target.hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) return ErrorFromErrno(errno);
-    if (Error err = FileAccess::Adopt(fd, target, (flags & O_EXCL) != 0, file)) return err;
+    if (Error err = FileAccess::Adopt(fd, target, false, file)) return err;
     if (flags & O_CREAT) detail::ClearStoredBits(fd);  // a file made anew has the default bits
     return errNone;
 }
@@ -140,8 +158,11 @@ File& File::operator=(File&& other) noexcept {
         capacity_ = other.capacity_;
         written_ = std::exchange(other.written_, false);
         timeSet_ = std::exchange(other.timeSet_, false);
+        timeHeld_ = std::exchange(other.timeHeld_, false);
         time_ = other.time_;
+        hostTime_ = other.hostTime_;
         created_ = std::exchange(other.created_, false);
+        storesMark_ = other.storesMark_;
         modeTaken_ = std::exchange(other.modeTaken_, false);
         mode_ = other.mode_;
         executable_ = std::exchange(other.executable_, false);
@@ -153,20 +174,39 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-// Permissions first, so that the read-only attribute takes its write bits from the final mode.
+// The permissions are given in one step: the read-only attribute takes its write bits from the
+// final mode. Attributes set replace whatever the file had stored, so a write's archive bit
+// matters only without them; a file this handle made holds no stored bits unless the layer
+// stored some by its path since.
 Error File::Close() {
     if (fd_ < 0) return errInvalidHandle;
     Error err = errNone;
-    if (written_) detail::MarkWritten(fd_);
+    const bool noneStored = created_ && storesMark_ == detail::StoresByPath();
+    if (written_ && !attributesSet_ && !noneStored) detail::MarkWritten(fd_);
+    mode_t mode = 0;  // the permissions to give; 0: none
     if (created_ || modeTaken_ || executable_) {
-        mode_t mode = modeTaken_ ? mode_ : detail::NewFileMode();
+        mode = modeTaken_ ? mode_ : detail::NewFileMode();
         struct stat st;
         if (!created_ && !modeTaken_) mode = fstat(fd_, &st) == 0 ? st.st_mode & 0777 : 0;
         if (executable_) mode |= (mode & 0444) >> 2;
-        if (mode != 0 && fchmod(fd_, mode) != 0) err = ErrorFromErrno(errno);
     }
-    if (attributesSet_ && err == errNone) err = detail::StoreAttributes(fd_, attributes_);
-    if (timeSet_ && err == errNone) err = SetHostTime(fd_, time_);
+    if (attributesSet_) {
+        mode_t now = mode;
+        struct stat st;
+        if (now == 0) {
+            if (fstat(fd_, &st) == 0) {
+                now = st.st_mode & 07777;
+            } else {
+                err = ErrorFromErrno(errno);
+            }
+        }
+        if (err == errNone && (mode != 0 || detail::ModeWithAttributes(now, attributes_) != now))
+            mode = detail::ModeWithAttributes(now, attributes_);
+    }
+    if (mode != 0 && err == errNone && fchmod(fd_, mode) != 0) err = ErrorFromErrno(errno);
+    if (attributesSet_ && err == errNone)
+        err = detail::StoreAttributeBits(fd_, attributes_, noneStored);
+    if (timeSet_ && !timeHeld_ && err == errNone) err = SetHostTime(fd_, hostTime_);
     if (close(fd_) != 0 && err == errNone) err = ErrorFromErrno(errno);
     fd_ = -1;
     written_ = timeSet_ = created_ = modeTaken_ = executable_ = attributesSet_ = false;
@@ -198,15 +238,19 @@ Error File::Write(const void* buffer, std::uint32_t count, std::uint32_t& done) 
     return detail::WithCriticalRetry(true, [&](char& drive) {
         drive = drive_;
         const off_t position = lseek(fd_, 0, SEEK_CUR);
-        struct stat st;
-        if (position < 0 || fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+        if (position < 0) return ErrorFromErrno(errno);
         std::int64_t end = kMaxFileSize;
-        if (capacity_) end = std::min(end, CapacityEnd(diskRoot_, capacity_, st.st_size));
+        if (capacity_) {
+            struct stat st;
+            if (fstat(fd_, &st) != 0) return ErrorFromErrno(errno);
+            end = std::min(end, CapacityEnd(diskRoot_, capacity_, st.st_size));
+        }
         // A retry after a critical error goes on from where the write stopped.
         const std::int64_t room = std::max<std::int64_t>(0, end - position);
         std::uint32_t wanted =
             done + static_cast<std::uint32_t>(std::min<std::int64_t>(count - done, room));
         if (detail::FailsNow(FaultPoint::Write)) wanted = done + (wanted - done) / 2;
+        if (done < wanted) timeHeld_ = false;  // the write gives the file a time of its own
         while (done < wanted) {
             const ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, wanted - done);
             if (n < 0 && errno == EINTR) continue;
@@ -257,6 +301,7 @@ Error File::Size(std::uint32_t& size) const {
 
 Error File::Truncate() {
     if (fd_ < 0) return errInvalidHandle;
+    timeHeld_ = false;
     const off_t current = lseek(fd_, 0, SEEK_CUR);
     if (current < 0 || ftruncate(fd_, current) != 0) return ErrorFromErrno(errno);
     written_ = true;
@@ -306,8 +351,11 @@ Error File::GetTime(std::uint32_t& packed) const {
 Error File::SetTime(std::uint32_t packed) {
     if (fd_ < 0) return errInvalidHandle;
     time_ = packed;
+    hostTime_ = UnixTimeFromPacked(packed);
     timeSet_ = true;
-    return SetHostTime(fd_, packed);
+    const Error err = SetHostTime(fd_, hostTime_);
+    timeHeld_ = err == errNone;
+    return err;
 }
 
 void File::SetAttributes(std::uint8_t attributes) {
@@ -357,9 +405,13 @@ Error Open(std::string_view path, Access access, File& file) {
             return err;
         if (!target.exists) return errFileNotFound;
         if (target.isDirectory) return errAccessDenied;
-        struct stat st;
-        if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
-        if (writing && detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
+        // What is opened is checked on its descriptor; only the read-only bit of a file to
+        // be written is asked first.
+        if (writing) {
+            struct stat st;
+            if (stat(target.hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
+            if (detail::IsReadOnlyMode(st.st_mode)) return errAccessDenied;
+        }
         const int flags = access == Access::Read    ? O_RDONLY
                           : access == Access::Write ? O_WRONLY
                                                     : O_RDWR;

@@ -97,7 +97,7 @@ public:
     // was killed.
     bool TryLock();
     Error GetTime(std::uint32_t& packed) const;  // the file's packed date and time
-    Error SetTime(std::uint32_t packed);         // takes effect now and again at Close
+    Error SetTime(std::uint32_t packed);  // takes effect now, and again at Close after a write
     // The DOS attributes the file has once closed (writing sets the archive bit before).
     void SetAttributes(std::uint8_t attributes);
 
@@ -127,8 +127,11 @@ private:
     std::uint32_t capacity_ = 0;  // its capacity (0: a fixed drive)
     bool written_ = false;
     bool timeSet_ = false;
+    bool timeHeld_ = false;  // the host has time_ now: nothing written since it was given
     std::uint32_t time_ = 0;
-    bool created_ = false;  // made by this handle: private until closed
+    std::int64_t hostTime_ = 0;  // time_ as host time
+    bool created_ = false;       // made by this handle: private until closed
+    unsigned storesMark_ = 0;    // the layer's stores of attributes by path at the creation
     bool modeTaken_ = false;
     std::uint16_t mode_ = 0;  // host permissions given at Close (created_ or modeTaken_)
     bool executable_ = false;
@@ -187,6 +190,7 @@ private:
     friend struct DirectoryAccess;  // the calls below (directory.cpp)
     friend class File;
     int fd_ = -1;
+    std::uint64_t device_ = 0, inode_ = 0;  // what fd_ holds, as the host tells it
     std::string path_;
     std::string hostPath_;  // where the DOS names of its entries are looked up
     char drive_ = 0;

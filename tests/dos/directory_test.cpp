@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dos_fixture.h"
@@ -238,6 +239,72 @@ TEST_F(DirectoryTest, AttributesGivenOnAHandleComeAfterTheWrites) {
     ASSERT_EQ(GetAttributes("C:\\OUT\\RO.TXT", attributes), errNone);
     EXPECT_EQ(attributes, faReadOnly | faHidden) << "no archive bit from the writes";
     EXPECT_EQ(HostMode("c/OUT/RO.TXT") & 0222, 0u);
+}
+
+// The look-ups in a directory held open see a change another program makes right after one of
+// ours, within one tick of the directory's clock, as those by path do.
+TEST_F(DirectoryTest, LookUpsInAHeldDirectorySeeChangesOfOthersAtOnce) {
+    const Directory out = Out();
+    for (int round = 0; round < 20; ++round) {
+        const std::string n = std::to_string(round), ours = "OURS" + n, theirs = "THEIRS" + n;
+        File file;
+        ASSERT_EQ(CreateNewIn(out, ours, file), errNone) << round;
+        ASSERT_EQ(file.Close(), errNone);
+        MakeHostFile("c/OUT/theirs" + n);
+        EXPECT_TRUE(FileExistsIn(out, theirs)) << round;
+        ASSERT_EQ(RenameIn(out, ours, "MOVED"), errNone) << round;
+        fs::remove(Host("c/OUT/theirs" + n));
+        EXPECT_FALSE(FileExistsIn(out, theirs)) << round;
+        ASSERT_EQ(EraseIn(out, "MOVED"), errNone) << round;
+        MakeHostFile("c/OUT/moved");
+        EXPECT_TRUE(FileExistsIn(out, "MOVED")) << round;
+        fs::remove(Host("c/OUT/moved"));
+        EXPECT_FALSE(FileExistsIn(out, "MOVED")) << round;
+    }
+}
+
+// A file made anew holds the attribute bits given to it, on its handle or by its path while it
+// is open, and no others.
+TEST_F(DirectoryTest, AFileMadeAnewHoldsTheAttributesGivenToIt) {
+    MakeHostFile("c/OUT/PROBE.TXT");
+    std::uint8_t attributes = 0;
+    ASSERT_EQ(SetAttributes("C:\\OUT\\PROBE.TXT", faSysFile), errNone);
+    ASSERT_EQ(GetAttributes("C:\\OUT\\PROBE.TXT", attributes), errNone);
+    if (attributes != faSysFile) GTEST_SKIP() << "no user extended attributes here";
+    struct Case {
+        const char* what;
+        std::optional<std::uint8_t> byPath;    // while it is open, after a write
+        std::optional<std::uint8_t> onHandle;  // SetAttributes before Close
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {"none given", {}, {}, faArchive},
+        {"on its handle", {}, faReadOnly | faSysFile, faReadOnly | faSysFile},
+        {"by its path", faHidden | faSysFile, {}, faHidden | faSysFile | faArchive},
+        {"by its path, then the defaults on its handle", faHidden | faSysFile, faArchive,
+         faArchive},
+    };
+    const Directory out = Out();
+    for (const Case& c : cases) {
+        for (const bool inDirectory : {false, true}) {
+            File file;
+            ASSERT_EQ(inDirectory ? CreateNewIn(out, "NEW.TXT", file)
+                                  : CreateNew("C:\\OUT\\NEW.TXT", file),
+                      errNone)
+                << c.what;
+            std::uint32_t done = 0;
+            ASSERT_EQ(file.Write("data", 4, done), errNone);
+            if (c.byPath) {
+                ASSERT_EQ(SetAttributes("C:\\OUT\\NEW.TXT", *c.byPath), errNone);
+            }
+            if (c.onHandle) file.SetAttributes(*c.onHandle);
+            ASSERT_EQ(file.Close(), errNone);
+            ASSERT_EQ(GetAttributes("C:\\OUT\\NEW.TXT", attributes), errNone);
+            EXPECT_EQ(attributes, c.expected) << c.what << (inDirectory ? " in a directory" : "");
+            ASSERT_EQ(SetAttributes("C:\\OUT\\NEW.TXT", 0), errNone);
+            ASSERT_EQ(Erase("C:\\OUT\\NEW.TXT"), errNone);
+        }
+    }
 }
 
 }  // namespace

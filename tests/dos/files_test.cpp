@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,25 @@ TEST(DateTimeTest, HostTimesPackClampedAndHalved) {
     tzset();
 }
 
+// A packed time stands for the local time of the zone in force when it is converted, the same
+// one again included.
+TEST(DateTimeTest, PackedTimesStandForTheLocalTimeOfTheZoneInForce) {
+    const std::uint32_t packed = PackDateTime({2001, 9, 9, 1, 46, 40});
+    struct Case {
+        std::optional<std::string> zone;
+        std::int64_t expected;
+    };
+    const Case cases[] = {
+        {"UTC", 1000000000}, {"UTC", 1000000000}, {"UTC-2", 1000000000 - 7200},
+        {"UTC", 1000000000}, {"", 1000000000},    {"UTC+1", 1000000000 + 3600},
+    };
+    for (const Case& c : cases) {
+        testkit::ScopedEnv zone("TZ", c.zone);
+        EXPECT_EQ(UnixTimeFromPacked(packed), c.expected) << c.zone.value_or("(unset)");
+    }
+    tzset();
+}
+
 TEST_F(FilesTest, TimeSetOnAHandleOutlastsLaterWrites) {
     const std::uint32_t stamp = PackDateTime({1999, 12, 31, 23, 58, 30});
     File file;
@@ -204,6 +225,39 @@ TEST_F(FilesTest, TimeSetOnAHandleOutlastsLaterWrites) {
     ASSERT_EQ(file.Close(), errNone);
     ASSERT_EQ(GetFileTime("C:\\STAMP.TXT", packed), errNone);
     EXPECT_EQ(packed, stamp);
+}
+
+// The time set on a handle is the file's when it is closed, whatever came after it.
+TEST_F(FilesTest, TimeSetOnAHandleIsTheClosedFilesTime) {
+    const std::uint32_t stamp = PackDateTime({2001, 2, 3, 4, 5, 6});
+    struct Case {
+        const char* what;
+        std::function<Error(File&)> after;
+    };
+    const Case cases[] = {
+        {"nothing", [](File&) { return errNone; }},
+        {"a write",
+         [](File& file) {
+             std::uint32_t done = 0;
+             return file.Write("more", 4, done);
+         }},
+        {"a truncation",
+         [](File& file) {
+             if (Error err = file.Seek(1)) return err;
+             return file.Truncate();
+         }},
+    };
+    for (const Case& c : cases) {
+        File file;
+        ASSERT_EQ(Create("C:\\STAMP.TXT", file), errNone) << c.what;
+        std::uint32_t done = 0, packed = 0;
+        ASSERT_EQ(file.Write("data", 4, done), errNone);
+        ASSERT_EQ(file.SetTime(stamp), errNone);
+        ASSERT_EQ(c.after(file), errNone) << c.what;
+        ASSERT_EQ(file.Close(), errNone);
+        ASSERT_EQ(GetFileTime("C:\\STAMP.TXT", packed), errNone);
+        EXPECT_EQ(packed, stamp) << c.what;
+    }
 }
 
 TEST_F(FilesTest, PathsKeepTheDosLimits) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -194,6 +195,28 @@ TEST_F(NamesTest, ChangesOfOthersAreSeenAtOnce) {
         EXPECT_EQ(GetAttributes("C:\\THEIRS" + std::to_string(round), attr), errNone) << round;
         std::remove(Host("c/OURS" + std::to_string(round)).c_str());
         EXPECT_EQ(GetAttributes(ours, attr), errFileNotFound) << round;
+    }
+}
+
+// A directory put in the place of one whose names are known, or below a parent put in the
+// place of another, shows its own names.
+TEST_F(NamesTest, ADirectoryPutInThePlaceOfAKnownOneShowsItsOwnNames) {
+    struct Case {
+        const char* what;
+        const char* moved;
+        const char* to;
+    };
+    const Case cases[] = {{"the directory", "c/P/D", "c/P/OLD"}, {"its parent", "c/P", "c/Q"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Host("c/P"));
+        std::filesystem::remove_all(Host("c/Q"));
+        MakeHostFile("c/P/D/old.txt");
+        std::uint8_t attr = 0;
+        ASSERT_EQ(GetAttributes("C:\\P\\D\\OLD.TXT", attr), errNone) << c.what;
+        std::filesystem::rename(Host(c.moved), Host(c.to));
+        MakeHostFile("c/P/D/new.txt");
+        EXPECT_EQ(GetAttributes("C:\\P\\D\\NEW.TXT", attr), errNone) << c.what;
+        EXPECT_EQ(GetAttributes("C:\\P\\D\\OLD.TXT", attr), errFileNotFound) << c.what;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/xattr.h>
 
+#include <atomic>
 #include <cerrno>
 #include <optional>
 
@@ -45,18 +46,23 @@ struct AttributeChange {
     std::optional<unsigned char> stored;
 };
 
+std::optional<unsigned char> StoredFor(bool directory, bool dotName, std::uint8_t attributes) {
+    std::uint8_t stored = attributes & (directory ? kStoredDirBits : kStoredFileBits);
+    if (dotName) stored |= faHidden;
+    const std::uint8_t implied = (directory ? 0 : faArchive) | (dotName ? faHidden : 0);
+    if (stored == implied) return std::nullopt;
+    return stored;
+}
+
 AttributeChange ChangeFor(const struct stat& st, bool dotName, std::uint8_t attributes) {
     AttributeChange change;
     const bool directory = S_ISDIR(st.st_mode);
     if (!directory) {
-        const bool readOnly = attributes & faReadOnly;
-        if (readOnly != IsReadOnlyMode(st.st_mode))
-            change.mode = (readOnly ? (st.st_mode & ~0222) : (st.st_mode | S_IWUSR)) & 07777;
+        const mode_t mode = st.st_mode & 07777;
+        if (const mode_t wanted = ModeWithAttributes(mode, attributes); wanted != mode)
+            change.mode = wanted;
     }
-    std::uint8_t stored = attributes & (directory ? kStoredDirBits : kStoredFileBits);
-    if (dotName) stored |= faHidden;
-    const std::uint8_t implied = (directory ? 0 : faArchive) | (dotName ? faHidden : 0);
-    if (stored != implied) change.stored = stored;
+    change.stored = StoredFor(directory, dotName, attributes);
     return change;
 }
 
@@ -64,9 +70,20 @@ bool RemovedOrAbsent(int result) {
     return result == 0 || errno == ENODATA || errno == ENOTSUP || errno == ENOENT;
 }
 
+std::atomic<unsigned> storesByPath{0};
+
 }  // namespace
 
+mode_t ModeWithAttributes(mode_t mode, std::uint8_t attributes) {
+    const bool readOnly = attributes & faReadOnly;
+    if (readOnly == IsReadOnlyMode(mode)) return mode;
+    return readOnly ? (mode & ~0222) : (mode | S_IWUSR);
+}
+
+unsigned StoresByPath() { return storesByPath; }
+
 Error StoreAttributes(const std::string& hostPath, std::uint8_t attributes) {
+    ++storesByPath;
     struct stat st;
     if (stat(hostPath.c_str(), &st) != 0) return ErrorFromErrno(errno);
     const AttributeChange change = ChangeFor(st, StartsWithDot(hostPath), attributes);
@@ -81,15 +98,13 @@ Error StoreAttributes(const std::string& hostPath, std::uint8_t attributes) {
     return errNone;
 }
 
-Error StoreAttributes(int fd, std::uint8_t attributes) {
-    struct stat st;
-    if (fstat(fd, &st) != 0) return ErrorFromErrno(errno);
-    const AttributeChange change = ChangeFor(st, false, attributes);
-    if (change.mode && fchmod(fd, *change.mode) != 0) return ErrorFromErrno(errno);
-    if (!change.stored) {
+Error StoreAttributeBits(int fd, std::uint8_t attributes, bool noneStored) {
+    const std::optional<unsigned char> stored = StoredFor(false, false, attributes);
+    if (!stored) {
+        if (noneStored) return errNone;
         return RemovedOrAbsent(fremovexattr(fd, kAttributeName)) ? errNone : ErrorFromErrno(errno);
     }
-    if (fsetxattr(fd, kAttributeName, &*change.stored, 1, 0) != 0 && errno != ENOTSUP)
+    if (fsetxattr(fd, kAttributeName, &*stored, 1, 0) != 0 && errno != ENOTSUP)
         return ErrorFromErrno(errno);
     return errNone;
 }

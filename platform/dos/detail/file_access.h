@@ -13,6 +13,9 @@ struct FileAccess {
     // once fd is a regular file DOS can open; else closes fd and says why. `created`: fd made
     // the file (which is then private until closed).
     static Error Adopt(int fd, const detail::Target& where, bool created, File& file);
+    // The same for a file fd has just made (O_CREAT | O_EXCL, which opens nothing else): an
+    // empty regular file, with no stored attribute bits.
+    static void AdoptNew(int fd, const detail::Target& where, File& file);
 };
 
 namespace detail {

@@ -1,13 +1,16 @@
 #include "platform/dos/detail/listing.h"
 
 #include <dirent.h>
+#include <linux/magic.h>
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -152,6 +155,25 @@ bool Same(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Whether the change notifications of hostDir report every change of it: so on the local
+// file systems, where every change passes this kernel. A file system shared over a network
+// (or one of unknown kind) is changed elsewhere too, which only the directory's times show.
+bool NotifiesEveryChange(const std::string& hostDir) {
+    struct statfs fs;
+    if (statfs(hostDir.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2, ext3 too
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case RAMFS_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:  // its layers are not to be changed while it is mounted
+            return true;
+        default: return false;
+    }
+}
+
 // Directory times advance in clock ticks of a few milliseconds, so without notifications a
 // change in the same tick would go unseen: only a directory left alone for a while is kept.
 bool SettledFor(const struct stat& st) {
@@ -177,6 +199,9 @@ struct KeptListing {
     timespec modified;
     timespec changed;
     int watch;  // -1: no notifications (then the directory had settled)
+    // Whether a change shows only in the directory's times (no notifications, or ones that
+    // may miss changes): then those are compared at every look-up.
+    bool timesChecked;
     // The notifications the layer's own changes cause, not yet read.
     std::multiset<std::pair<std::uint32_t, std::string>> expected;
     std::shared_ptr<Listing> listing;
@@ -196,11 +221,22 @@ public:
         const auto it = kept_.find(hostDir);
         if (it == kept_.end()) return nullptr;
         KeptListing& k = it->second;
-        if (k.device == st.st_dev && k.inode == st.st_ino && Same(k.modified, st.st_mtim) &&
-            Same(k.changed, st.st_ctim))
+        if (k.device == st.st_dev && k.inode == st.st_ino &&
+            (!k.timesChecked || (Same(k.modified, st.st_mtim) && Same(k.changed, st.st_ctim))))
             return &k;
         Drop(hostDir);
         return nullptr;
+    }
+
+    // The kept listing of a directory held open, while it is current and of that directory,
+    // where its notifications tell every change; else null (the path may say more).
+    KeptListing* CurrentHeld(const HeldDirectory& held) {
+        ReadNotifications();
+        const auto it = kept_.find(held.hostPath);
+        if (it == kept_.end()) return nullptr;
+        KeptListing& k = it->second;
+        const bool same = k.device == held.device && k.inode == held.inode;
+        return same && !k.timesChecked ? &k : nullptr;
     }
 
     // Reads hostDir, keeping it where its later changes can be seen; `st` is its stat from
@@ -217,21 +253,27 @@ public:
             return err;
         }
         listing = fresh;
-        if (watch < 0 && !SettledFor(st)) return errNone;
-        kept_[hostDir] = {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, watch, {}, fresh};
+        if (watch < 0 && !SettledFor(st)) {
+            lookedUp_[hostDir] = false;
+            return errNone;
+        }
+        const bool timesChecked = watch < 0 || !NotifiesEveryChange(hostDir);
+        kept_[hostDir] = {st.st_dev, st.st_ino,    st.st_mtim, st.st_ctim,
+                          watch,     timesChecked, {},         fresh};
         if (watch >= 0) watched_[watch].push_back(hostDir);
         return errNone;
     }
 
     // Applies one of the layer's own changes to the kept listing of hostDir, if there is one;
-    // without notifications it is read afresh next time instead.
+    // without notifications it is read afresh next time instead. Where the times are compared,
+    // the ones the change gave the directory are taken.
     template <typename Apply>
     void Note(const std::string& hostDir, Change change, const std::string& hostName, Apply apply) {
         const auto it = kept_.find(hostDir);
         if (it == kept_.end()) return;
         KeptListing& k = it->second;
         struct stat st;
-        if (k.watch < 0 || stat(hostDir.c_str(), &st) != 0) {
+        if (k.watch < 0 || (k.timesChecked && stat(hostDir.c_str(), &st) != 0)) {
             Drop(hostDir);
             return;
         }
@@ -239,12 +281,22 @@ public:
         // Shared with a caller that still reads it: the caller keeps the old one.
         if (k.listing.use_count() > 1) k.listing = std::make_shared<Listing>(*k.listing);
         apply(*k.listing);
-        k.modified = st.st_mtim;
-        k.changed = st.st_ctim;
+        if (k.timesChecked) {
+            k.modified = st.st_mtim;
+            k.changed = st.st_ctim;
+        }
     }
 
     void Clear() {
         while (!kept_.empty()) Drop(kept_.begin()->first);
+    }
+
+    // Whether hostDir, not kept now, has been looked up in before, where it can be kept (one
+    // that could not be kept when it was read last is not read for a look-up again).
+    bool LookedUpAgain(const std::string& hostDir) {
+        if (lookedUp_.size() >= kKeptLimit) lookedUp_.clear();
+        const auto [it, first] = lookedUp_.try_emplace(hostDir, true);
+        return !first && it->second;
     }
 
     void BeginWalk() { ++walks_; }
@@ -301,8 +353,11 @@ private:
         if (notifications_ < 0) return;
         caughtUp_ = walks_ > 0;
         alignas(inotify_event) char buffer[16384];
-        for (;;) {
-            const ssize_t n = read(notifications_, buffer, sizeof buffer);
+        // A read gives as many whole events as fit: one that left room for the longest event
+        // found no more.
+        constexpr ssize_t kLongestEvent = sizeof(inotify_event) + NAME_MAX + 1;
+        for (ssize_t n = sizeof buffer; n + kLongestEvent > ssize_t{sizeof buffer};) {
+            n = read(notifications_, buffer, sizeof buffer);
             if (n <= 0) return;
             for (ssize_t at = 0; at < n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -338,6 +393,8 @@ private:
     int walks_ = 0;           // the OneWalk scopes open now
     bool caughtUp_ = false;   // read once already in the open walk
     unsigned owner_ = 0;      // forksSeen when the notifications started
+    // The directories looked up in without a kept listing: whether they can be kept.
+    std::unordered_map<std::string, bool> lookedUp_;
 };
 
 KeptListings& Kept() {
@@ -382,10 +439,12 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
     if (const KeptListing* kept = Kept().Current(hostDir, st)) {
         listing = kept->listing;
     } else {
-        // A host name that already is this upper-case 8.3 name always keeps it: no need to
-        // read the directory for it.
+        // A host name that already is this upper-case 8.3 name always keeps it: one look-up
+        // needs no read of the directory for it. The next one in that directory reads it and
+        // keeps it, so that the look-ups after it cost a probe of the listing.
+        const bool probe = !Kept().LookedUpAgain(hostDir);
         struct stat found;
-        if (stat(JoinHost(hostDir, dosName).c_str(), &found) == 0 &&
+        if (probe && stat(JoinHost(hostDir, dosName).c_str(), &found) == 0 &&
             (S_ISREG(found.st_mode) || S_ISDIR(found.st_mode))) {
             entry = {dosName, dosName, S_ISDIR(found.st_mode)};
             return errNone;
@@ -393,6 +452,16 @@ Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& 
         if (Error err = Kept().ReadAndKeep(hostDir, st, listing)) return err;
     }
     const HostEntry* found = listing->FindDos(dosName);
+    if (!found) return errFileNotFound;
+    entry = *found;
+    return errNone;
+}
+
+Error LookUpIn(const HeldDirectory& directory, const std::string& dosName, HostEntry& entry) {
+    const OneWalk walk;  // the look-up by path that may follow reads no notifications again
+    const KeptListing* kept = Kept().CurrentHeld(directory);
+    if (!kept) return LookUp(directory.hostPath, dosName, entry);
+    const HostEntry* found = kept->listing->FindDos(dosName);
     if (!found) return errFileNotFound;
     entry = *found;
     return errNone;

@@ -4,11 +4,13 @@
 // One listing per directory is kept per process, so that a look-up costs a hash probe instead
 // of a read of the whole directory. The layer's own creates, renames and deletes keep a kept
 // listing current (Note*); any other change of the directory (another process, a host tool)
-// makes it read afresh. Such changes are seen through the host's change notifications and the
+// makes it read afresh. Such changes are seen through the host's change notifications; on a file
+// system whose notifications may miss changes (one shared over a network) also through the
 // directory's times; where notifications are not to be had, only a directory that has been
 // left alone for a while is kept, as a change in the same clock tick would go unseen.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +56,15 @@ Error ListDirectory(const std::string& hostDir, std::shared_ptr<const Listing>& 
 // The entry of hostDir whose DOS name is dosName (an upper-case 8.3 name): errFileNotFound
 // when there is none; errPathNotFound when hostDir cannot be read.
 Error LookUp(const std::string& hostDir, const std::string& dosName, HostEntry& entry);
+// The same in a directory the caller holds open (the host's device and inode of what it holds):
+// where the kept listing is of that very directory and every change of it is
+// notified, the look-up asks the host nothing but the notifications.
+struct HeldDirectory {
+    const std::string& hostPath;
+    std::uint64_t device;
+    std::uint64_t inode;
+};
+Error LookUpIn(const HeldDirectory& directory, const std::string& dosName, HostEntry& entry);
 void ForgetListings();
 
 // While one exists, the host's change notifications are read once, at the first look-up: a walk
