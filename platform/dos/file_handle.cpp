@@ -61,23 +61,21 @@ Error FileAccess::Adopt(int fd, const detail::Target& where, bool created, File&
         close(fd);
         return err;
     }
+    Take(fd, where, created, file);
+    return errNone;
+}
+
+void FileAccess::AdoptNew(int fd, const detail::Target& where, File& file) {
+    Take(fd, where, true, file);
+}
+
+void FileAccess::Take(int fd, const detail::Target& where, bool created, File& file) {
     file.Close();
     file.fd_ = fd;
     file.drive_ = where.drive;
     file.capacity_ = where.capacity;
     file.diskRoot_ = where.capacity ? where.diskRoot : std::string();
     file.created_ = created;
-    file.storesMark_ = detail::StoresByPath();
-    return errNone;
-}
-
-void FileAccess::AdoptNew(int fd, const detail::Target& where, File& file) {
-    file.Close();
-    file.fd_ = fd;
-    file.drive_ = where.drive;
-    file.capacity_ = where.capacity;
-    file.diskRoot_ = where.capacity ? where.diskRoot : std::string();
-    file.created_ = true;
     file.storesMark_ = detail::StoresByPath();
 }
 

@@ -56,6 +56,19 @@ void WriteArchive(const fs::path& path, const std::vector<ArchiveMember>& member
     testkit::WriteHostFile(path, builder.bytes());
 }
 
+// An extract of the entries at `offsets` of C:\ARCHIV.HBX into C:\OUT, without questions.
+formats::Request ExtractToOut(const std::vector<std::uint32_t>& offsets) {
+    formats::Request request;
+    request.word = "extract";
+    request.archivePath = "C:\\ARCHIV.HBX";
+    request.targetDir = "C:\\OUT";
+    request.options.askOverwrite = false;
+    for (const std::uint32_t offset : offsets) {
+        request.workList.push_back(formats::FormatOffsetRecord(offset));
+    }
+    return request;
+}
+
 // An archive with two entries, one of them (NEU.TXT) older than the file of its name, and
 // two files to pack: what add, update and freshen work on.
 formats::Request Rebuild(const TempMachine& machine, const std::string& word) {
@@ -116,15 +129,7 @@ const Case kCases[] = {
                       {Member("KLEIN", TextData(1000)), Member("GROSS", NoiseData(30000, 3))},
                       &offsets);
          testkit::WriteHostFile(machine.c() / "OUT" / "GROSS.TXT", "the file before");
-         formats::Request request;
-         request.word = "extract";
-         request.archivePath = "C:\\ARCHIV.HBX";
-         request.targetDir = "C:\\OUT";
-         request.options.askOverwrite = false;
-         for (const std::uint32_t offset : offsets) {
-             request.workList.push_back(formats::FormatOffsetRecord(offset));
-         }
-         return request;
+         return ExtractToOut(offsets);
      }},
     {"extract over several existing files, committed together",
      [](const TempMachine& machine) {
@@ -136,15 +141,7 @@ const Case kCases[] = {
          for (const char* name : {"EINS.TXT", "ZWEI.TXT", "DREI.TXT"}) {
              testkit::WriteHostFile(machine.c() / "OUT" / name, "the file before");
          }
-         formats::Request request;
-         request.word = "extract";
-         request.archivePath = "C:\\ARCHIV.HBX";
-         request.targetDir = "C:\\OUT";
-         request.options.askOverwrite = false;
-         for (const std::uint32_t offset : offsets) {
-             request.workList.push_back(formats::FormatOffsetRecord(offset));
-         }
-         return request;
+         return ExtractToOut(offsets);
      }},
 };
 

@@ -16,6 +16,10 @@ struct FileAccess {
     // The same for a file fd has just made (O_CREAT | O_EXCL, which opens nothing else): an
     // empty regular file, with no stored attribute bits.
     static void AdoptNew(int fd, const detail::Target& where, File& file);
+
+private:
+    // What both hand over: fd, the drive and disk, and whether fd made the file.
+    static void Take(int fd, const detail::Target& where, bool created, File& file);
 };
 
 namespace detail {
