@@ -8,6 +8,7 @@
 # HBX_BENCH_COUNTS names the numbers of small files (default: 1000 2000 4000 16000).
 # Eight files: the corpus files of $HBX_CORPUS (bench/run.sh sets it) twice over. Small files:
 # C headers of the host (/usr/include) copied into one directory, 1000 to 16000 of them.
+# One file of one byte: what an add, an extract and a test cost whatever their work.
 # Each row: ours and the peer's median wall time, peer / ours (above 1: ours is faster) with
 # its range over the rounds, and the peak resident memory of each.
 set -euo pipefail
@@ -98,6 +99,20 @@ row --setup "$(extract_request EIGHT.HBX OUT)" \
   "libdeflate-gzip -d -k -f '$root'/peer/gz/*.gz"
 row --setup "$(saved test-EIGHT word=test "archive=C:\\EIGHT.HBX" "offsets-of=$c/EIGHT.HBX")" \
   "test 8 files / libdeflate -t" "$engine" "libdeflate-gzip -t '$root'/peer/gz/*.gz"
+
+# ---- One file of one byte: what a run costs whatever its work ----------------------------
+mkdir -p "$c/ONE" "$root/peer/one"
+printf x > "$c/ONE/ONE"
+printf x > "$root/peer/one/one"
+row --setup "$(add_request ONE ONE.HBX n) && rm -f '$root/peer/one/one.gz'" \
+  "add one 1-byte file, Normal / libdeflate -6" "$(add_engine ONE 1)" \
+  "libdeflate-gzip -6 -k '$root/peer/one/one'"
+pack ONE ONE.HBX n
+row --setup "rm -rf '$c/OUT' '$root/peer/one/one' && mkdir '$c/OUT' && $(extract_request ONE.HBX OUT)" \
+  "extract one 1-byte file / libdeflate -d" "$engine" \
+  "libdeflate-gzip -d -k '$root/peer/one/one.gz'"
+row --setup "$(saved test-ONE word=test "archive=C:\\ONE.HBX" "offsets-of=$c/ONE.HBX")" \
+  "test one 1-byte file / libdeflate -t" "$engine" "libdeflate-gzip -t '$root/peer/one/one.gz'"
 
 declare -A extract_seconds add_seconds
 counts=${HBX_BENCH_COUNTS:-1000 2000 4000 16000}

@@ -215,6 +215,15 @@ unsigned forksSeen = 0;
 
 class KeptListings {
 public:
+    // At exit the watches are taken off and the descriptor is left for the exit to close: a
+    // descriptor closed with watches on it, or by the program right after their removal, makes
+    // the host wait for their release, some 15 ms on every run. A forked child leaves them to
+    // the process that made them.
+    ~KeptListings() {
+        if (notifications_ < 0 || owner_ != forksSeen) return;
+        for (const auto& [watch, dirs] : watched_) inotify_rm_watch(notifications_, watch);
+    }
+
     // The kept listing of hostDir while it is current, else null.
     KeptListing* Current(const std::string& hostDir, const struct stat& st) {
         ReadNotifications();
