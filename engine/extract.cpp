@@ -34,10 +34,17 @@ std::string ReadArchiveBytes(dos::File& archive, std::size_t count) {
     return bytes;
 }
 
-std::optional<formats::EntryHeader> ReadHeaderAt(dos::File& archive, std::uint32_t offset) {
-    common::CheckIO(archive.Seek(offset));
+// `count` bytes from the reader's place; fewer when the archive ends first.
+std::uint32_t ReadFrom(ArchiveReader& archive, void* into, std::uint32_t count) {
+    std::uint32_t done = 0;
+    common::CheckIO(archive.Read(into, count, done));
+    return done;
+}
+
+std::optional<formats::EntryHeader> ReadHeaderAt(ArchiveReader& archive, std::uint32_t offset) {
+    archive.Seek(offset);
     formats::EntryHeaderBytes bytes{};
-    const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    const std::uint32_t read = ReadFrom(archive, bytes.data(), formats::kEntryHeaderSize);
     return formats::ReadEntryHeader(std::span(bytes).first(read));
 }
 
@@ -292,11 +299,15 @@ Outcome Extract(EngineState& state) {
 
     ReplacementBatch replacements;
     TargetDirectories directories;
+    ArchiveReader reader(archive);
     for (const std::string& record : state.workList) {
         const std::uint32_t offset = formats::ParseOffsetRecord(record).value_or(0);
-        const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
+        const std::optional<formats::EntryHeader> header = ReadHeaderAt(reader, offset);
         std::string storedPath;
-        if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);
+        if (header) {
+            storedPath.resize(header->pathLength);
+            storedPath.resize(ReadFrom(reader, storedPath.data(), header->pathLength));
+        }
         if (!header || storedPath.size() != header->pathLength) {
             replacements.Commit();
             ReportDamage(state);
@@ -304,7 +315,9 @@ Outcome Extract(EngineState& state) {
             return Outcome::Stopped;
         }
         if (header->skipped()) continue;
-        ArchiveEntrySource source(archive);
+        // The entry comment is read from the file itself.
+        if (header->commentLength != 0) common::CheckIO(reader.Follow());
+        ArchiveEntrySource source(reader);
         if (UnpackEntry(state, *header, storedPath, offset, source, &replacements, &directories) ==
             EntryOutcome::Aborted) {
             replacements.Commit();
