@@ -1,6 +1,7 @@
 #include "engine/entry_io.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/io_errors.h"
 
@@ -30,13 +31,59 @@ bool CommentEndsSoundly(dos::File& archive, std::uint32_t archiveStart,
     return walk.Step(AsBytes(first), entry) == formats::WalkStep::Entry;
 }
 
+dos::Error ArchiveReader::Position(std::uint32_t& position) {
+    if (followFile_) {
+        if (const dos::Error error = archive_.Position(position_)) return error;
+        followFile_ = false;
+    }
+    position = position_;
+    return dos::errNone;
+}
+
+dos::Error ArchiveReader::Read(void* into, std::uint32_t count, std::uint32_t& done) {
+    done = 0;
+    std::uint32_t from = 0;
+    if (const dos::Error error = Position(from)) return error;
+    auto* out = static_cast<std::uint8_t*>(into);
+    while (done < count) {
+        if (position_ >= heldStart_ && position_ - heldStart_ < held_.size()) {
+            const std::uint32_t offset = position_ - heldStart_;
+            const auto part = std::min<std::uint32_t>(
+                count - done, static_cast<std::uint32_t>(held_.size()) - offset);
+            std::memcpy(out + done, held_.data() + offset, part);
+            done += part;
+            position_ += part;
+            continue;
+        }
+        held_.resize(kBlock);
+        std::uint32_t got = 0;
+        dos::Error error = archive_.Seek(position_);
+        if (error == dos::errNone) error = archive_.Read(held_.data(), kBlock, got);
+        held_.resize(error == dos::errNone ? got : 0);
+        heldStart_ = position_;
+        if (error != dos::errNone) return error;
+        if (got == 0) break;
+    }
+    return dos::errNone;
+}
+
+dos::Error ArchiveReader::Follow() {
+    std::uint32_t position = 0;
+    if (const dos::Error error = Position(position)) return error;
+    followFile_ = true;
+    return archive_.Seek(position);
+}
+
 int ArchiveEntrySource::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
     count = 0;
     if (const dos::Error error = archive_.Position(lastReadStart_)) return error;
     return archive_.Read(buffer.data(), static_cast<std::uint32_t>(buffer.size()), count);
 }
 
-int ArchiveEntrySource::rewindForRetry() { return archive_.Seek(lastReadStart_); }
+int ArchiveEntrySource::rewindForRetry() {
+    archive_.Seek(lastReadStart_);
+    return dos::errNone;
+}
 
 FileSink::FileSink(dos::File& file, std::uint32_t size, bool committedAtEnd)
     : file_(file), committedAtEnd_(committedAtEnd) {

@@ -26,15 +26,45 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes);
 bool CommentEndsSoundly(dos::File& archive, std::uint32_t archiveStart,
                         const formats::ArchiveHeader& header);
 
-// Reads the archive from where it stands; a retry goes back to where the last read began.
+// The archive read ahead in blocks of kBlock bytes for a run over its entries, so that the
+// headers, stored paths and coded bytes of small entries come from one host read instead of
+// one each (an entry's decoder asks for a whole block buffer, whatever the entry's size). A
+// read gives the bytes and the count the file gives: fewer only at its end. Follow hands the
+// place back to the file, for those that read it directly.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(dos::File& archive) : archive_(archive) {}
+    void Seek(std::uint32_t offset) {
+        position_ = offset;
+        followFile_ = false;
+    }
+    // The place, the file's own where Follow was the last call.
+    dos::Error Position(std::uint32_t& position);
+    dos::Error Read(void* into, std::uint32_t count, std::uint32_t& done);
+    // Puts the file at the reader's place and takes the place from the file from now on, until
+    // the next Seek.
+    dos::Error Follow();
+
+private:
+    static constexpr std::uint32_t kBlock = 1 << 16;
+
+    dos::File& archive_;
+    std::vector<std::uint8_t> held_;
+    std::uint32_t heldStart_ = 0;  // the archive offset of held_[0]
+    std::uint32_t position_ = 0;
+    bool followFile_ = false;
+};
+
+// Reads the archive from where the reader stands; a retry goes back to where the last read
+// began.
 class ArchiveEntrySource : public codec::EntrySource {
 public:
-    explicit ArchiveEntrySource(dos::File& archive) : archive_(archive) {}
+    explicit ArchiveEntrySource(ArchiveReader& archive) : archive_(archive) {}
     int read(std::span<std::uint8_t> buffer, std::uint32_t& count) override;
     int rewindForRetry() override;
 
 private:
-    dos::File& archive_;
+    ArchiveReader& archive_;
     std::uint32_t lastReadStart_ = 0;
 };
 

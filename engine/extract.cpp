@@ -1,6 +1,7 @@
 #include "engine/extract.h"
 
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,10 +34,17 @@ std::string ReadArchiveBytes(dos::File& archive, std::size_t count) {
     return bytes;
 }
 
-std::optional<formats::EntryHeader> ReadHeaderAt(dos::File& archive, std::uint32_t offset) {
-    common::CheckIO(archive.Seek(offset));
+// `count` bytes from the reader's place; fewer when the archive ends first.
+std::uint32_t ReadFrom(ArchiveReader& archive, void* into, std::uint32_t count) {
+    std::uint32_t done = 0;
+    common::CheckIO(archive.Read(into, count, done));
+    return done;
+}
+
+std::optional<formats::EntryHeader> ReadHeaderAt(ArchiveReader& archive, std::uint32_t offset) {
+    archive.Seek(offset);
     formats::EntryHeaderBytes bytes{};
-    const std::uint32_t read = common::ReadBlock(archive, bytes.data(), formats::kEntryHeaderSize);
+    const std::uint32_t read = ReadFrom(archive, bytes.data(), formats::kEntryHeaderSize);
     return formats::ReadEntryHeader(std::span(bytes).first(read));
 }
 
@@ -92,9 +100,11 @@ void CreateTemporaryIn(common::IoState& io, const dos::Directory& directory, std
 // replaced by the whole new one: at once, or with the others of `replacements` where the run
 // has a batch. A new file has nothing to protect. The new file takes the old one's mode and
 // owner, and its date and attributes, before the rename.
-void FinishOutput(common::IoState& io, dos::Directory& directory, const std::string& temporary,
-                  const std::string& name, const formats::EntryHeader& header, bool good,
-                  bool replaces, ReplacementBatch* replacements) {
+void FinishOutput(common::IoState& io, std::shared_ptr<const dos::Directory> shared,
+                  const std::string& temporary, const std::string& name,
+                  const formats::EntryHeader& header, bool good, bool replaces,
+                  ReplacementBatch* replacements) {
+    const dos::Directory& directory = *shared;
     common::CheckIO(io.workFile.SetTime(static_cast<std::uint32_t>(header.dateTime)));
     if (good) {
         common::CheckIO(io.workFile.TakeModeOf(directory, name));
@@ -103,7 +113,7 @@ void FinishOutput(common::IoState& io, dos::Directory& directory, const std::str
     if (good && replaces && replacements) {
         io.workFilePath.clear();
         io.workFileIsScratch = false;
-        replacements->Add(std::move(io.workFile), std::move(directory), temporary, name,
+        replacements->Add(std::move(io.workFile), std::move(shared), temporary, name,
                           static_cast<std::uint32_t>(header.fileSize));
         return;
     }
@@ -169,7 +179,8 @@ void TakeEntryComment(EngineState& state, const formats::EntryHeader& header) {
 
 }  // namespace
 
-dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath) {
+dos::Error MakeDirs(const dos::Directory& target, std::string_view storedPath,
+                    dos::Directory& deepest) {
     std::size_t start = 0;
     while (start < storedPath.size()) {
         std::size_t end = storedPath.find('\\', start);
@@ -178,16 +189,18 @@ dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath) {
         start = end + 1;
         if (part.empty() || part == ".") continue;
         dos::Directory below;
-        if (const dos::Error error = dos::EnterDirectory(directory, part, true, below))
+        if (const dos::Error error =
+                dos::EnterDirectory(deepest.IsOpen() ? deepest : target, part, true, below))
             return error;
-        directory = std::move(below);
+        deepest = std::move(below);
     }
     return dos::errNone;
 }
 
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
                          const std::string& storedPath, std::uint32_t offset,
-                         codec::EntrySource& source, ReplacementBatch* replacements) {
+                         codec::EntrySource& source, ReplacementBatch* replacements,
+                         TargetDirectories* directories) {
     EntryReport entry;
     entry.fileName = formats::EntryFileName(header);
     entry.name = storedPath + entry.fileName;
@@ -211,15 +224,18 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     // Below the target nothing is reached through a link: an entry whose path runs through
     // one is refused as a name that could write outside. Any other failure on the way shows
     // once the entry's line is there, as the file's creation would.
-    dos::Directory directory;
-    dos::Error walked = dos::OpenDirectory(state.targetDir, directory);
-    if (walked == dos::errNone && !state.flatExtract) walked = MakeDirs(directory, storedPath);
+    TargetDirectories ownDirectories;
+    std::shared_ptr<const dos::Directory> opened;
+    const dos::Error walked =
+        (directories ? *directories : ownDirectories)
+            .Open(state.targetDir, state.flatExtract ? "" : storedPath, opened);
     if (walked == dos::errThroughLink) return Refuse(state, entry, header);
     const std::string name = target->substr(target->rfind('\\') + 1);
     entry.target = *target;
     entry.status = EntryStatus::Extracted;
     state.report->EntryBegins(entry);
     common::CheckIO(walked);
+    const dos::Directory& directory = *opened;
     const bool replaces = dos::FileExistsIn(directory, name);
     if (state.askOverwrite && replaces) {
         // Nothing waits uncommitted while the user thinks.
@@ -247,7 +263,8 @@ EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
     entry.status = CheckResult(state, header, result, EntryStatus::Extracted);
     const bool good = !FailedCheck(entry.status);
     if (good) sink.Finish();
-    FinishOutput(state.io, directory, temporary, name, header, good, replaces, replacements);
+    FinishOutput(state.io, std::move(opened), temporary, name, header, good, replaces,
+                 replacements);
     state.report->EntryEnds(entry);
     return EntryOutcome::Done;
 }
@@ -281,11 +298,16 @@ Outcome Extract(EngineState& state) {
     }
 
     ReplacementBatch replacements;
+    TargetDirectories directories;
+    ArchiveReader reader(archive);
     for (const std::string& record : state.workList) {
         const std::uint32_t offset = formats::ParseOffsetRecord(record).value_or(0);
-        const std::optional<formats::EntryHeader> header = ReadHeaderAt(archive, offset);
+        const std::optional<formats::EntryHeader> header = ReadHeaderAt(reader, offset);
         std::string storedPath;
-        if (header) storedPath = ReadArchiveBytes(archive, header->pathLength);
+        if (header) {
+            storedPath.resize(header->pathLength);
+            storedPath.resize(ReadFrom(reader, storedPath.data(), header->pathLength));
+        }
         if (!header || storedPath.size() != header->pathLength) {
             replacements.Commit();
             ReportDamage(state);
@@ -293,8 +315,10 @@ Outcome Extract(EngineState& state) {
             return Outcome::Stopped;
         }
         if (header->skipped()) continue;
-        ArchiveEntrySource source(archive);
-        if (UnpackEntry(state, *header, storedPath, offset, source, &replacements) ==
+        // The entry comment is read from the file itself.
+        if (header->commentLength != 0) common::CheckIO(reader.Follow());
+        ArchiveEntrySource source(reader);
+        if (UnpackEntry(state, *header, storedPath, offset, source, &replacements, &directories) ==
             EntryOutcome::Aborted) {
             replacements.Commit();
             return Outcome::Abandoned;

@@ -19,6 +19,7 @@
 #include "engine/engine_state.h"
 #include "engine/operations.h"
 #include "engine/replacement_batch.h"
+#include "engine/target_directory.h"
 #include "formats/archive_format.h"
 #include "platform/dos/dos.h"
 
@@ -27,11 +28,12 @@ namespace engine {
 // The operations "extract", "extractpath" (flatExtract decides) and "test" (testMode).
 Outcome Extract(EngineState& state);
 
-// Enters the directories of `storedPath` (which ends in "\") below `directory`, the target
-// directory, making those that are missing; `directory` ends as the deepest. errThroughLink
-// when one of them is a symbolic link (the entry is then refused), another DOS error when one
-// cannot be entered or made.
-dos::Error MakeDirs(dos::Directory& directory, std::string_view storedPath);
+// Enters the directories of `storedPath` (which ends in "\") below `target`, the target
+// directory, making those that are missing; `deepest` ends as the deepest (not opened when the
+// path names none). errThroughLink when one of them is a symbolic link (the entry is then
+// refused), another DOS error when one cannot be entered or made.
+dos::Error MakeDirs(const dos::Directory& target, std::string_view storedPath,
+                    dos::Directory& deepest);
 
 enum class EntryOutcome {
     Done,     // extracted or tested, whatever its check said; or refused or skipped
@@ -44,9 +46,11 @@ enum class EntryOutcome {
 // check value count. Its beginning, question and result go to the state's report. A file that
 // replaces one waits in `replacements` where given (its result is reported before it is
 // committed: a failing commit later is fatal and leaves the old file), else it is committed
-// and renamed at once.
+// and renamed at once. The directories written into are those of `directories` where given
+// (kept for the entries after), else opened for this entry alone.
 EntryOutcome UnpackEntry(EngineState& state, const formats::EntryHeader& header,
                          const std::string& storedPath, std::uint32_t offset,
-                         codec::EntrySource& source, ReplacementBatch* replacements = nullptr);
+                         codec::EntrySource& source, ReplacementBatch* replacements = nullptr,
+                         TargetDirectories* directories = nullptr);
 
 }  // namespace engine

@@ -17,8 +17,8 @@ ReplacementBatch::~ReplacementBatch() {
     helper_.join();
 }
 
-void ReplacementBatch::Add(dos::File file, dos::Directory directory, std::string temporary,
-                           std::string name, std::uint32_t size) {
+void ReplacementBatch::Add(dos::File file, std::shared_ptr<const dos::Directory> directory,
+                           std::string temporary, std::string name, std::uint32_t size) {
     // Writeback of the file's last part starts now, not when the helper gets to it.
     file.StartCommit();
     if (!helper_.joinable()) {
@@ -81,8 +81,8 @@ dos::Error ReplacementBatch::PutInPlace(Wait wait) {
         if (error == dos::errNone) error = next->file.Close();
         if (error == dos::errNone) {
             dos::File old;
-            dos::OpenIn(next->directory, next->name, dos::Access::Read, old);
-            error = dos::RenameIn(next->directory, next->temporary, next->name);
+            dos::OpenIn(*next->directory, next->name, dos::Access::Read, old);
+            error = dos::RenameIn(*next->directory, next->temporary, next->name);
             if (error == dos::errNone) {
                 if (old.IsOpen()) {
                     const std::lock_guard lock(mutex_);
@@ -93,7 +93,7 @@ dos::Error ReplacementBatch::PutInPlace(Wait wait) {
             }
         }
         next->file.Close();
-        dos::EraseIn(next->directory, next->temporary);
+        dos::EraseIn(*next->directory, next->temporary);
     }
     return error;
 }

@@ -33,10 +33,11 @@ public:
     ReplacementBatch& operator=(const ReplacementBatch&) = delete;
 
     // Takes `file` (complete, of `size` bytes; its time, mode and attributes set), the
-    // temporary `temporary` in `directory` that is to replace `name` there. The files whose
-    // commit the helper has waited for go in place; an error there is fatal, as in Commit.
-    void Add(dos::File file, dos::Directory directory, std::string temporary, std::string name,
-             std::uint32_t size);
+    // temporary `temporary` in `directory` (shared with the run's other files there) that is to
+    // replace `name` there. The files whose commit the helper has waited for go in place; an
+    // error there is fatal, as in Commit.
+    void Add(dos::File file, std::shared_ptr<const dos::Directory> directory, std::string temporary,
+             std::string name, std::uint32_t size);
     // Commits and renames every waiting file in order. An error is fatal (common::FailIO): the
     // file it struck and every one after it stay old, their temporaries removed.
     void Commit();
@@ -50,7 +51,7 @@ private:
 
     struct Waiting {
         dos::File file;
-        dos::Directory directory;
+        std::shared_ptr<const dos::Directory> directory;
         std::string temporary;
         std::string name;
         std::uint32_t size;

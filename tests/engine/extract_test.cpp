@@ -437,6 +437,41 @@ TEST(Extract, LinksInTheTargetAreNeverFollowed) {
     }
 }
 
+// Entries whose stored paths change from one to the next, some replacing files that wait for
+// their commit together, each land in their own directory; one through a link between them is
+// refused and leaves the others alone.
+TEST(Extract, EntriesOfChangingDirectoriesLandInTheirOwn) {
+    TempMachine machine;
+    const fs::path root = machine.c().parent_path();
+    fs::create_directories(root / "elsewhere");
+    const std::vector<ArchiveMember> members = {
+        Entry("EINS", Writer::Normal, TextData(100), "A\\"),
+        Entry("ZWEI", Writer::Normal, TextData(200), "LINK\\"),
+        Entry("DREI", Writer::Normal, TextData(300), "A\\"),
+        Entry("VIER", Writer::Normal, TextData(400)),
+        Entry("FUENF", Writer::Normal, TextData(500), "A\\B\\"),
+        Entry("SECHS", Writer::Normal, TextData(600), "A\\"),
+    };
+    const Built built = BuildArchive(machine, members);
+    const fs::path out = machine.c() / "OUT";
+    fs::create_symlink(root / "elsewhere", out / "LINK");
+    fs::create_directories(out / "A");
+    for (const char* old : {"A/DREI.TXT", "VIER.TXT", "A/SECHS.TXT"}) {
+        testkit::WriteHostFile(out / old, "alt");
+    }
+    const EngineRun run = machine.Run(UnpackRequest("extractpath", built.offsets));
+    EXPECT_EQ(run.exitCode, engine::kExitEntriesFailed) << run.lastScreen();
+    for (const ArchiveMember& member : members) {
+        if (member.name == "ZWEI") continue;
+        EXPECT_EQ(testkit::ReadHostFile(machine.c() / TargetOf(member, true)), Text(member.data))
+            << member.name;
+    }
+    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
+    EXPECT_THAT(LogLines(run.lastScreen()),
+                ::testing::Contains("LINK\\ZWEI.TXT   Unzulässiger Name! Datei übersprungen."));
+    EXPECT_THAT(machine.Files(), Each(Not(HasSubstr("HBXTMP"))));
+}
+
 // The file that replaces one takes its mode: a private file stays private. A new one gets the
 // mode of a new file.
 TEST(Extract, ReplacedFileKeepsItsMode) {
