@@ -8,11 +8,12 @@
 
 namespace launcher {
 
-// $XDG_CONFIG_HOME/hyperbale, or ~/.config/hyperbale: the program directory (HBX.CFG stays
-// writable there).
+// The program directory, hyperbale in the user's configuration directory (XDG_CONFIG_HOME, else
+// .config in the home directory); HBX.CFG stays writable there.
 std::string UserConfigDir();
-// $XDG_STATE_HOME/hyperbale/work, or ~/.local/state/hyperbale/work: the work directory. It
-// outlives a run, since the next start of the shell restores its state from the request file.
+// The work directory, hyperbale/work in the user's state directory (XDG_STATE_HOME, else
+// .local/state in the home directory). It outlives a run, since the next start of the shell
+// restores its state from the request file.
 std::string UserWorkDir();
 
 // The directory of the running program (where hbx and hbxengine are, beside hbxrun).

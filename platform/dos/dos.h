@@ -12,8 +12,9 @@
 // Every call returns a DOS error code (0 = success); nothing throws.
 //
 // Settings (environment, read at first use and again by ReloadConfiguration):
-//   HBX_DRIVES   drive-table file; unset: $XDG_CONFIG_HOME/hyperbale/drives when present,
-//                else C: = "/" and removable A:, B: in $XDG_DATA_HOME/hyperbale/{A,B}
+//   HBX_DRIVES   drive-table file; unset: hyperbale/drives in the configuration directory
+//                when present, else C: = "/" and removable A:, B: in hyperbale/A and
+//                hyperbale/B of the data directory (the XDG base directories)
 //   HBX_MACHINE  machine-state file (current drive, directories, disks); unset: the state
 //                lives in the process, starting from the host's current directory
 //   HBX_MEMORY   memory budget in bytes (default 573440, what DOS leaves a program)
