@@ -55,6 +55,20 @@ bool EraseFile(const std::string& path) {
     return false;
 }
 
+// Hands each marked file's name to `action` until Esc; marked directories are only counted, in
+// the tally's first row.
+template <typename Action>
+void ForEachMarkedFile(TDirWindow& window, Tally& tally, Action action) {
+    for (const FoundEntry& file : window.MarkedEntries()) {
+        if (common::EscPressed()) break;
+        if (IsDirectory(file)) {
+            ++tally.rows[0].count;
+            continue;
+        }
+        action(file.name);
+    }
+}
+
 }  // namespace
 
 void CopyMarkedFiles(ShellState& state, common::IoState& io, TDirWindow& window) {
@@ -63,20 +77,14 @@ void CopyMarkedFiles(ShellState& state, common::IoState& io, TDirWindow& window)
     Tally tally{{{0, "Verzeichnis(se)"},
                  {0, "Datei(en) auf sich selbst"},
                  {0, "Datei(en): der Zielpfad hat mehr als 79 Zeichen"}}};
-    for (const FoundEntry& file : window.MarkedEntries()) {
-        if (common::EscPressed()) break;
-        if (IsDirectory(file)) {
-            ++tally.rows[0].count;
-            continue;
-        }
-        const std::string& name = file.name;
+    ForEachMarkedFile(window, tally, [&](const std::string& name) {
         ShowStatus("Kopiere " + name);
         switch (CopyFile(io, window.PathOf(name), prefix + name)) {
             case CopyOutcome::Copied: break;
             case CopyOutcome::SameFile: ++tally.rows[1].count; break;
             case CopyOutcome::PathTooLong: ++tally.rows[2].count; break;
         }
-    }
+    });
     window.drawView();
     tally.Show("Nicht kopiert:");
 }
@@ -84,16 +92,10 @@ void CopyMarkedFiles(ShellState& state, common::IoState& io, TDirWindow& window)
 void DeleteMarkedFiles(ShellState& state, TDirWindow& window) {
     if (NothingMarked(state) || !Confirm(common::Cp437("Lösche selektierte Datei(en)"))) return;
     Tally tally{{{0, "Verzeichnis(se)"}, {0, "Datei(en): Löschen fehlgeschlagen"}}};
-    for (const FoundEntry& file : window.MarkedEntries()) {
-        if (common::EscPressed()) break;
-        if (IsDirectory(file)) {
-            ++tally.rows[0].count;
-            continue;
-        }
-        const std::string& name = file.name;
+    ForEachMarkedFile(window, tally, [&](const std::string& name) {
         ShowStatus(common::Cp437("Lösche ") + name);
         if (!EraseFile(window.PathOf(name))) ++tally.rows[1].count;
-    }
+    });
     window.ReadDirectory();
     window.drawView();
     tally.Show("Nicht gelöscht:");
